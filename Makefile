@@ -1,0 +1,41 @@
+# The two set-up commands (make demo, make test) and the other entry points.
+# Each configures its own build folder with CMake and builds what it needs.
+
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all build demo test test-sanitize bench install clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Build and run the tour in this terminal.
+demo: build
+	./$(BUILD)/tesseline-demo
+
+# Build and run every test.
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every test again, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSELINE_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# Build the benchmarks in release mode and run them all.
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSELINE_BENCH=ON -DTESSELINE_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf build build-sanitize build-bench

@@ -1,0 +1,23 @@
+# Installing: the library, its public headers, a CMake package (tesseline::tesseline)
+# and a pkg-config file.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS tesseline EXPORT tesseline-targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY include/tesseline DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS tesseline-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tesseline)
+install(EXPORT tesseline-targets NAMESPACE tesseline:: DESTINATION ${package_dir})
+configure_package_config_file(cmake/tesseline-config.cmake.in
+    ${PROJECT_BINARY_DIR}/tesseline-config.cmake INSTALL_DESTINATION ${package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tesseline-config-version.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/tesseline-config.cmake
+    ${PROJECT_BINARY_DIR}/tesseline-config-version.cmake DESTINATION ${package_dir})
+
+configure_file(cmake/tesseline.pc.in ${PROJECT_BINARY_DIR}/tesseline.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tesseline.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

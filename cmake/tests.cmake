@@ -1,0 +1,35 @@
+# Tests: one GoogleTest program per folder of tests/ (tests/<layer>/*_test.cpp),
+# sharing the fixture in tests/support/.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB support_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+add_library(tesseline_test_support STATIC ${support_sources})
+target_include_directories(tesseline_test_support PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(tesseline_test_support PUBLIC tesseline GTest::gtest)
+tesseline_warnings(tesseline_test_support)
+
+file(GLOB test_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
+foreach(dir IN LISTS test_dirs)
+    get_filename_component(name ${dir} NAME)
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    if(NOT IS_DIRECTORY ${dir} OR NOT sources)
+        continue()
+    endif()
+    add_executable(${name}_tests ${sources})
+    target_link_libraries(${name}_tests PRIVATE tesseline_test_support GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+        TESSELINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        TESSELINE_BINARY_DIR="${PROJECT_BINARY_DIR}"
+        TESSELINE_DEMO="$<TARGET_FILE:tesseline-demo>")
+    add_dependencies(${name}_tests tesseline-demo)
+    tesseline_warnings(${name}_tests)
+    gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+endforeach()
+
+# Shell tests (tests/*/*.sh): each script is one test, run with the build folder as argument.
+file(GLOB shell_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*/*_test.sh)
+foreach(script IN LISTS shell_tests)
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME ${name} COMMAND bash ${script} ${PROJECT_BINARY_DIR} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+endforeach()

@@ -1,0 +1,27 @@
+// screen.h -- the page as a host sees it: the 4000 bytes of the text screen,
+// the hardware cursor, the adapter's mode and whether the display is on.
+#pragma once
+
+#include <cstdint>
+
+namespace tesseline {
+
+constexpr int screen_rows = 25;
+constexpr int screen_cols = 80;
+constexpr int page_bytes = screen_rows * screen_cols * 2;
+
+// The 4000-byte page: cell (row, col), 0-based, at 160 x row + 2 x col, the
+// character code then the attribute.  Read and write.
+std::uint8_t* video_page();
+// The hardware cursor, 0-based, as it was last set (it may lie off the screen).
+void read_cursor(int& row, int& col);
+// Set the hardware cursor, 0-based.
+void write_cursor(int row, int col);
+// 7 selects the monochrome adapter; anything else the colour adapter (mode 3).
+void set_video_mode(int mode);
+// The video mode the adapter reports.
+int video_mode();
+// false between display_off and display_on on the colour adapter.
+bool display_is_on();
+
+} // namespace tesseline

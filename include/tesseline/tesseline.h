@@ -1,0 +1,123 @@
+// tesseline.h -- the library's operations: whole-screen colour, cursor, characters,
+// bars, scrolls, boxes and printing, rectangle save and restore, and the windows.
+#pragma once
+
+#include <cstdint>
+
+namespace tesseline {
+
+// ---- The screen -----------------------------------------------------------
+// Positions are 1-based: rows 1 to 25, columns 1 to 80.  Attributes are
+// foreground + 16 x background; bit 7 blinks.
+
+// The attribute of everything written and every cell blanked (its low byte).
+// 7 at start.  Window operations set it while they draw and put it back.
+extern std::int16_t current_color;
+
+// 1 once a rectangle copy has seen the monochrome adapter (video mode 7).
+extern std::int16_t mono_display;
+
+// The segment of display memory (B000h on the monochrome adapter, B800h
+// otherwise); sets mono_display.  Asks the adapter afresh on every call.
+std::uint16_t video_segment();
+// The segment that names the program's own memory to the far copy.
+std::uint16_t data_segment();
+// Wait for the next vertical retrace and blank the colour display; nothing on
+// the monochrome adapter.
+void display_off();
+// Show the colour display again (80-column colour text, blinking enabled);
+// nothing on the monochrome adapter.
+void display_on();
+
+// Copy a screen rectangle (corners included) into buffer, direction 0, or the
+// buffer onto the rectangle, any other direction.  The buffer holds the rows
+// from the top, each row's cells from the left, two bytes a cell; the caller
+// gives rows x cols x 2 bytes.  Nothing happens when bottom < top or right <
+// left; bytes that would fall outside the 4000-byte page are not copied (a save
+// leaves those buffer bytes as they were).
+void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+                  std::uint8_t* buffer, std::int16_t direction);
+// Copy count bytes from source to destination, forwards; nothing for count <= 0.
+void copy_bytes(const std::uint8_t* source, std::uint8_t* destination, std::int16_t count);
+
+// ---- Colour, cursor and characters ----------------------------------------
+
+// Set current_color to fg + 16 x bg, unmasked: 16 or more carries upward.
+void color(std::int16_t fg, std::int16_t bg);
+// Put the cursor at (row, col).  Returns 0.
+std::int16_t locate(std::int16_t row, std::int16_t col);
+// Write ch at the cursor in the current colour and move one cell on: to the
+// next row's first column after column 80, nowhere from row 25, column 80.
+// Returns 0.
+std::int16_t place(std::int16_t ch);
+// count cells of ch straight down from the cursor; the cursor ends on the last
+// of them.  Returns 0.
+std::int16_t v_bar(std::int16_t count, std::int16_t ch);
+// count cells of ch rightwards from the cursor; the cursor ends on the cell
+// after the bar (column 81 after a bar that ends in column 80).  Returns 0.
+std::int16_t h_bar(std::int16_t count, std::int16_t ch);
+// Scroll the rectangle up (direction 0) or down (1) by lines, blank rows in the
+// current colour coming in; lines 0 blanks it.  The cursor stays.  Other
+// directions do nothing.  Returns 0.
+std::int16_t scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+                    std::int16_t lines, std::int16_t direction);
+
+// ---- Boxes ------------------------------------------------------------------
+
+// A double-line frame on the rectangle in the current colour; the inside is
+// left alone; the cursor ends on the bottom-right corner.
+void box(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
+// The same in single lines.
+void minor_box(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
+// An exploding box: double-line frames growing from the centre to the
+// rectangle, each with a blank inside.  A one-cell target draws nothing.
+void window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
+
+// ---- Printing -----------------------------------------------------------------
+
+// Format as the standard printf does and write the text at the cursor in the
+// current colour: line feed (new line, column 1), carriage return, backspace
+// (not in column 1), form feed (clear the screen), tab (eight columns on) act;
+// every other byte is written as its glyph; output wraps at column 80 and the
+// whole screen scrolls below row 25.  Shows at most 499 characters, stops at a
+// NUL, and returns the formatter's full count.
+std::int16_t printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Blank the whole screen in the current colour; the cursor goes to row 1, column 1.
+void cls();
+
+// ---- Windows ------------------------------------------------------------------
+// Up to 255 windows, each addressed by the id open_window gave it.  The top
+// window has a double-line frame, the others a single-line one.  An id that
+// names no open window changes nothing; those that return a value return -1.
+
+// Open a window with its frame on the rectangle, in the current colour, on top
+// of the others, with what lies under it saved.  The cursor goes to its first
+// inside cell.  Returns its id, or -1 when the table is full, the rectangle is
+// not on the screen (or is less than two rows or two columns), or its save
+// buffer cannot be had.
+std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16_t bottom_row,
+                         std::int16_t right_col);
+// Close a window and put back what lay under it; the windows over it keep
+// their contents and order.  Returns 0, or -1 when no window is open.
+std::int16_t close_window(std::int16_t id);
+// Bring the window to the top and put the cursor at (row, col) of its inside
+// (1,1 the first inside cell), cut back to its last inside row and column.
+void locate_window(std::int16_t id, std::int16_t row, std::int16_t col);
+// Bring the window to the top.  Returns 0, or -1 when no window is open.
+std::int16_t activate(std::int16_t id);
+// Set the colour the window's text, blank rows and frame are drawn in from now on.
+void color_window(std::int16_t id, std::int16_t fg, std::int16_t bg);
+// Bring the window to the top and scroll its inside up (0) or down (1) by lines;
+// lines 0 blanks it.
+void scroll_window(std::int16_t id, std::int16_t lines, std::int16_t direction);
+// Bring the window to the top, blank its inside, cursor to its first inside cell.
+void cls_window(std::int16_t id);
+// Bring the window to the top and print text at its cursor in its colour:
+// tab (ten columns on, or back to column 1), line feed, form feed, carriage
+// return act; everything else is a glyph; wraps and scrolls inside the frame.
+void print_window(std::int16_t id, const char* text);
+// Bring the window to the top and move it one row or column: 1 up, 2 right,
+// 3 down, 4 left; refused at the screen's edge; other values do not move it.
+void move_window(std::int16_t id, std::int16_t direction);
+
+} // namespace tesseline

@@ -1,0 +1,157 @@
+// screen/adapter.cpp -- the adapter's state (cursor, mode, display enable) and
+// the six video services over the page in display memory.
+
+#include "screen/screen.h"
+#include "sys/sys.h"
+
+namespace tesseline {
+
+// ---- The adapter's state -----------------------------------------------------
+
+static std::uint8_t cursor_row = 0;
+static std::uint8_t cursor_col = 0;
+static int adapter_mode = 3;
+static bool display_enabled = true;
+
+constexpr int row_bytes = screen_cols * 2;
+
+// A machine switched on shows a cleared text screen.
+static bool page_cleared = [] {
+    for (std::size_t i = 0; i < display_memory_bytes; i += 2) {
+        display_memory[i] = 0x20;
+        display_memory[i + 1] = 0x07;
+    }
+    return true;
+}();
+
+void reset_screen()
+{
+    for (std::size_t i = 0; i < display_memory_bytes; i += 2) {
+        display_memory[i] = 0x20;
+        display_memory[i + 1] = 0x07;
+    }
+    cursor_row = 0;
+    cursor_col = 0;
+    adapter_mode = 3;
+    display_enabled = true;
+    mono_display = 0;
+    (void)page_cleared;
+}
+
+// ---- Host-facing access --------------------------------------------------------
+
+std::uint8_t* video_page() { return display_memory; }
+
+void read_cursor(int& row, int& col)
+{
+    row = cursor_row;
+    col = cursor_col;
+}
+
+void write_cursor(int row, int col)
+{
+    cursor_row = static_cast<std::uint8_t>(row);
+    cursor_col = static_cast<std::uint8_t>(col);
+}
+
+void set_video_mode(int mode) { adapter_mode = mode == 7 ? 7 : 3; }
+
+int video_mode() { return adapter_mode; }
+
+bool display_is_on() { return display_enabled; }
+
+void set_display_register(bool on) { display_enabled = on; }
+
+// ---- Video services ---------------------------------------------------------------
+
+void video_set_cursor(std::uint8_t row, std::uint8_t col)
+{
+    cursor_row = row;
+    cursor_col = col;
+    host_video_service(0x02, 0);
+}
+
+void video_read_cursor(std::uint8_t& row, std::uint8_t& col)
+{
+    row = cursor_row;
+    col = cursor_col;
+    host_video_service(0x03, 0);
+}
+
+void video_write_char(std::uint8_t ch, std::uint8_t attribute, std::uint16_t count)
+{
+    // Display memory is one run of cells: a count past the row's end goes on
+    // into the next rows, and stops at the end of the page.
+    const long start = static_cast<long>(cursor_row) * row_bytes + cursor_col * 2;
+    long end = start + 2L * count;
+    if (end > static_cast<long>(display_memory_bytes))
+        end = display_memory_bytes;
+    int cells = 0;
+    for (long at = start; at < end; at += 2, ++cells) {
+        display_memory[at] = ch;
+        display_memory[at + 1] = attribute;
+    }
+    host_video_service(0x09, cells);
+}
+
+static void blank_row(int row, int left, int right, std::uint8_t attribute)
+{
+    for (int col = left; col <= right; ++col) {
+        display_memory[row * row_bytes + col * 2] = 0x20;
+        display_memory[row * row_bytes + col * 2 + 1] = attribute;
+    }
+}
+
+static void copy_row(int from, int to, int left, int right)
+{
+    for (int at = left * 2; at <= right * 2 + 1; ++at)
+        display_memory[to * row_bytes + at] = display_memory[from * row_bytes + at];
+}
+
+// Scrolls by lines rows; up moves text towards the top.
+static void scroll_rectangle(bool up, std::uint8_t lines, std::uint8_t attribute, int top, int left,
+                             int bottom, int right)
+{
+    if (bottom > screen_rows - 1)
+        bottom = screen_rows - 1;
+    if (right > screen_cols - 1)
+        right = screen_cols - 1;
+    if (top > bottom || left > right) {
+        host_video_service(up ? 0x06 : 0x07, 0);
+        return;
+    }
+    const int height = bottom - top + 1;
+    const int n = (lines == 0 || lines > height) ? height : lines;
+    if (up) {
+        for (int row = top; row + n <= bottom; ++row)
+            copy_row(row + n, row, left, right);
+        for (int row = bottom - n + 1; row <= bottom; ++row)
+            blank_row(row, left, right, attribute);
+    } else {
+        for (int row = bottom; row - n >= top; --row)
+            copy_row(row - n, row, left, right);
+        for (int row = top; row < top + n; ++row)
+            blank_row(row, left, right, attribute);
+    }
+    host_video_service(up ? 0x06 : 0x07, height * (right - left + 1));
+}
+
+void video_scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
+                     std::uint8_t bottom, std::uint8_t right)
+{
+    scroll_rectangle(true, lines, attribute, top, left, bottom, right);
+}
+
+void video_scroll_down(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
+                       std::uint8_t bottom, std::uint8_t right)
+{
+    scroll_rectangle(false, lines, attribute, top, left, bottom, right);
+}
+
+std::uint8_t video_state()
+{
+    host_video_service(0x0F, 0);
+    return static_cast<std::uint8_t>(adapter_mode);
+}
+
+} // namespace tesseline

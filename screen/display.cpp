@@ -1,0 +1,76 @@
+// screen/display.cpp -- the display segment, display blanking around rectangle
+// copies, and the rectangle save and restore itself.
+
+#include "screen/screen.h"
+#include "sys/sys.h"
+
+namespace tesseline {
+
+std::int16_t mono_display = 0;
+
+std::uint16_t video_segment()
+{
+    if (video_state() == 7) {
+        mono_display = 1;
+        return mono_segment;
+    }
+    mono_display = 0;
+    return colour_segment;
+}
+
+std::uint16_t data_segment() { return program_segment; }
+
+void display_off()
+{
+    if (mono_display == 1)
+        return;
+    // Not yet known to be monochrome: the colour ports are asked all the same.
+    // On the monochrome adapter they do not exist: the status port reads as
+    // all ones (retrace at once) and the write is lost.
+    if (video_mode() == 7)
+        return;
+    host_retrace_wait();
+    set_display_register(false);
+    host_display_switched(false);
+}
+
+void display_on()
+{
+    if (mono_display == 1 || video_mode() == 7)
+        return;
+    set_display_register(true);
+    host_display_switched(true);
+}
+
+void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+                  std::uint8_t* buffer, std::int16_t direction)
+{
+    // 16-bit arithmetic, as the adapter's offsets are; the far copy drops
+    // every byte that falls outside the page.
+    const std::int16_t width = static_cast<std::int16_t>((right - left + 1) * 2);
+    std::int16_t offset = static_cast<std::int16_t>((top - 1) * 160 + (left - 1) * 2);
+    // A rectangle with no columns has no bytes: its width would otherwise be
+    // taken as a huge unsigned count and run over the caller's buffer.
+    if (width <= 0)
+        return;
+    std::uint8_t* at = buffer;
+    for (std::int16_t row = top; row <= bottom; ++row) {
+        const std::uint16_t segment = video_segment();
+        const auto screen_offset = static_cast<std::uint16_t>(offset);
+        const auto buffer_offset = reinterpret_cast<std::uintptr_t>(at);
+        if (direction == 0)
+            far_copy(segment, screen_offset, data_segment(), buffer_offset, static_cast<std::uint16_t>(width));
+        else
+            far_copy(data_segment(), buffer_offset, segment, screen_offset, static_cast<std::uint16_t>(width));
+        at += width;
+        offset = static_cast<std::int16_t>(offset + 160);
+    }
+}
+
+void copy_bytes(const std::uint8_t* source, std::uint8_t* destination, std::int16_t count)
+{
+    for (std::int16_t i = 0; i < count; ++i)
+        destination[i] = source[i];
+}
+
+} // namespace tesseline

@@ -1,0 +1,73 @@
+// sys/sys.h -- the run-time services the library stands on: key read, console
+// output, formatting, storage, the far byte copy, and the calls into the host.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+namespace tesseline {
+
+// ---- Memory and the far byte copy ---------------------------------------------
+// A far address is a segment and an offset.  The display segments (B800h for
+// colour, B000h for monochrome) name the adapter's 4000-byte display memory,
+// offset 0 its first byte; data_segment() names the program's own memory, whose
+// offsets carry a pointer.
+
+constexpr std::uint16_t colour_segment = 0xB800;
+constexpr std::uint16_t mono_segment = 0xB000;
+constexpr std::uint16_t program_segment = 0x0DA7;
+constexpr std::size_t display_memory_bytes = 4000;
+
+// The adapter's display memory.  Only screen/ touches it by name.
+extern std::uint8_t display_memory[display_memory_bytes];
+
+// Copy count bytes forwards, one at a time.  Bytes whose display-memory offset
+// lies outside the 4000 bytes are not copied; other segments copy nothing.
+void far_copy(std::uint16_t source_segment, std::uintptr_t source_offset,
+              std::uint16_t destination_segment, std::uintptr_t destination_offset,
+              std::uint16_t count);
+
+// ---- Storage ------------------------------------------------------------------
+
+// A block of bytes, or nullptr for 0 bytes or when none can be had.
+void* allocate(std::size_t bytes);
+// Give a block back; nullptr is ignored.
+void release(void* block);
+// Test switch: the nth allocation from now (1 = the next) fails; 0 turns it off.
+void fail_allocation(int nth);
+// Blocks allocated and not yet released.
+int live_allocations();
+
+// ---- Formatting -----------------------------------------------------------------
+
+// The standard formatted print into destination, never past size bytes (NUL
+// included).  Returns the full count the format produces.
+int format_text(char* destination, std::size_t size, const char* format, std::va_list arguments);
+int format_string(char* destination, std::size_t size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// ---- Keyboard and console -----------------------------------------------------------
+
+// Wait for a key and return its code, 0 to 255, with no echo.  A key without a
+// character gives 0, then its scan code at the next read.
+std::int16_t read_key();
+// Write ch at the cursor as the console does and return it.
+std::int16_t console_out(std::int16_t ch);
+
+// ---- Calls into the host ------------------------------------------------------------
+// Defined in host/.  With no host started they cost nothing and show nothing;
+// a key read then ends the program (there is no keyboard).
+
+// Video service `function` (02h, 03h, 06h, 07h, 09h, 0Fh) ran and touched `cells` cells.
+void host_video_service(int function, int cells);
+// A wait for vertical retrace is starting; returns when the retrace has come.
+void host_retrace_wait();
+// The colour display was switched off or on.
+void host_display_switched(bool on);
+// The next key code, 0 to 255.
+int host_read_key();
+// The console's character output: ch at the cursor, the cursor moved on.
+void host_console_char(std::uint8_t ch);
+
+} // namespace tesseline
