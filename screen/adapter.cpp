@@ -15,6 +15,26 @@ static bool display_enabled = true;
 
 constexpr int row_bytes = screen_cols * 2;
 
+static bool tracing = false;
+static int trace_length = 0;
+static video_call trace[video_trace_capacity];
+
+static void record(const video_call& call)
+{
+    if (tracing && trace_length < video_trace_capacity)
+        trace[trace_length++] = call;
+}
+
+void trace_video(bool on)
+{
+    tracing = on;
+    trace_length = 0;
+}
+
+int video_trace_length() { return trace_length; }
+
+const video_call& video_trace_entry(int index) { return trace[index]; }
+
 // A machine switched on shows a cleared text screen.
 static bool page_cleared = [] {
     for (std::size_t i = 0; i < display_memory_bytes; i += 2) {
@@ -35,6 +55,7 @@ void reset_screen()
     adapter_mode = 3;
     display_enabled = true;
     mono_display = 0;
+    trace_video(false);
     (void)page_cleared;
 }
 
@@ -68,6 +89,7 @@ void video_set_cursor(std::uint8_t row, std::uint8_t col)
 {
     cursor_row = row;
     cursor_col = col;
+    record({0x02, row, col, 0, 0, 0, 0, 0, 0, 0});
     host_video_service(0x02, 0);
 }
 
@@ -75,6 +97,7 @@ void video_read_cursor(std::uint8_t& row, std::uint8_t& col)
 {
     row = cursor_row;
     col = cursor_col;
+    record({0x03, row, col, 0, 0, 0, 0, 0, 0, 0});
     host_video_service(0x03, 0);
 }
 
@@ -91,6 +114,7 @@ void video_write_char(std::uint8_t ch, std::uint8_t attribute, std::uint16_t cou
         display_memory[at] = ch;
         display_memory[at + 1] = attribute;
     }
+    record({0x09, cursor_row, cursor_col, ch, attribute, count, 0, 0, 0, 0});
     host_video_service(0x09, cells);
 }
 
@@ -112,6 +136,9 @@ static void copy_row(int from, int to, int left, int right)
 static void scroll_rectangle(bool up, std::uint8_t lines, std::uint8_t attribute, int top, int left,
                              int bottom, int right)
 {
+    record({static_cast<std::uint8_t>(up ? 0x06 : 0x07), cursor_row, cursor_col, 0, attribute, lines,
+            static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(bottom),
+            static_cast<std::uint8_t>(right)});
     if (bottom > screen_rows - 1)
         bottom = screen_rows - 1;
     if (right > screen_cols - 1)
@@ -150,6 +177,7 @@ void video_scroll_down(std::uint8_t lines, std::uint8_t attribute, std::uint8_t 
 
 std::uint8_t video_state()
 {
+    record({0x0F, cursor_row, cursor_col, 0, 0, 0, 0, 0, 0, 0});
     host_video_service(0x0F, 0);
     return static_cast<std::uint8_t>(adapter_mode);
 }

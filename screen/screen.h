@@ -32,6 +32,21 @@ std::uint8_t video_state();
 // (80-column colour text, video on, blinking enabled) when true.
 void set_display_register(bool on);
 
+// A record of the video services as they are called, for tests that must see
+// each step of a drawing rather than only its end.  Off unless switched on;
+// holds the first video_trace_capacity calls after the switch.
+struct video_call {
+    std::uint8_t function;  // 02h, 03h, 06h, 07h, 09h, 0Fh
+    std::uint8_t row, col;  // the cursor (02h: as set; 09h: where the write goes)
+    std::uint8_t ch, attribute;
+    std::uint16_t count;    // 09h: the count; 06h/07h: the line count
+    std::uint8_t top, left, bottom, right;  // 06h/07h: the rectangle as given
+};
+constexpr int video_trace_capacity = 8192;
+void trace_video(bool on);
+int video_trace_length();
+const video_call& video_trace_entry(int index);
+
 // Back to the state of a machine just switched on: the page all blanks in 07h,
 // cursor 0,0, video mode 3, display on, mono_display 0.
 void reset_screen();
