@@ -19,5 +19,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/tesseline-config-version.
 install(FILES ${PROJECT_BINARY_DIR}/tesseline-config.cmake
     ${PROJECT_BINARY_DIR}/tesseline-config-version.cmake DESTINATION ${package_dir})
 
+# The pkg-config file finds the prefix from where it lies, so an install with
+# --prefix (or a moved tree) still works.
+file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
 configure_file(cmake/tesseline.pc.in ${PROJECT_BINARY_DIR}/tesseline.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tesseline.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
