@@ -33,4 +33,50 @@ extern std::int16_t open_count;
 // Every window forgotten and its save buffer released, as at program start.
 void reset_windows();
 
+// ---- The steps the operations are made of ----------------------------------------
+// None of them checks its id: the public operations do that first.
+
+// true when id is 0 to 254 and its slot holds an open window.  Every public
+// operation asks this before it touches the table.
+bool is_open_window(std::int16_t id);
+
+// Bytes of the window's rectangle, frame included: rows x cols x 2 (at most 4000).
+std::int16_t window_bytes(const window_slot& slot);
+
+// The lowest free slot's id, or -1 when all 255 are in use.  With no window
+// open the whole table is first marked free.
+std::int16_t find_free_slot();
+
+// Take open window id out of the stacking order.  Its own below and above are
+// left as they were, so the caller can still follow them.
+void unlink_window(std::int16_t id);
+
+// Put window id, not linked at the moment, on top of the order.
+void link_on_top(std::int16_t id);
+
+// Draw the window's frame over its rectangle in its attribute: double-line
+// (box) or single-line (minor_box).  Leaves current_color set to the
+// attribute and the hardware cursor on the frame's bottom-right corner.
+void redraw_frame(std::int16_t id, bool double_line);
+
+// Swap the window's screen rectangle with its saved_cells, through scratch
+// (at least window_bytes long).
+void exchange_cells(std::int16_t id, std::uint8_t* scratch);
+
+// exchange_cells on every window from top_window downwards until stop (not
+// touched).  The screen then shows stop and the windows below it.
+void peel_down_to(std::int16_t stop, std::uint8_t* scratch);
+
+// exchange_cells on start and every window above it, upwards to the top; -1
+// does nothing.
+void restack_up_from(std::int16_t start, std::uint8_t* scratch);
+
+// locate_window, reporting whether its activation succeeded (0) or not (-1,
+// nothing done then).  The operations that build on locate_window stop when
+// it fails.
+std::int16_t locate_in_window(std::int16_t id, std::int16_t row, std::int16_t col);
+
+// scroll_window, with the same report.
+std::int16_t scroll_in_window(std::int16_t id, std::int16_t lines, std::int16_t direction);
+
 } // namespace tesseline
