@@ -1,0 +1,221 @@
+// tests/host/keyboard_test.cpp -- the keyboard decoder: terminal byte
+// sequences and the DOS key codes they give, whole and cut across reads.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+
+namespace tesseline {
+namespace {
+
+// Key codes as a string of bytes, the way the key read hands them out.
+std::string k(std::initializer_list<int> codes)
+{
+    std::string s;
+    for (int c : codes)
+        s += static_cast<char>(c);
+    return s;
+}
+
+std::string decode_all(const std::vector<std::string>& reads, bool timeout_at_end)
+{
+    key_decoder decoder;
+    std::string codes;
+    for (const std::string& r : reads)
+        decode_bytes(decoder, r.data(), r.size(), codes);
+    if (timeout_at_end && decoder_waiting(decoder))
+        decode_timeout(decoder, codes);
+    return codes;
+}
+
+std::string printable(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x21 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "<%02X>", c);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+struct sequence_case {
+    const char* what;
+    std::string bytes;
+    std::string codes;
+};
+
+// Every case is fed whole, then cut at every position into two reads, then
+// one byte a read: the codes must come out the same each time.
+const std::vector<sequence_case> sequences = {
+    // characters
+    {"letters and digits", "aZ9 ~", "aZ9 ~"},
+    {"Enter", "\r", k({13})},
+    {"Ctrl-J stays a line feed", "\n", k({10})},
+    {"Backspace as DEL", "\x7f", k({8})},
+    {"Backspace as Ctrl-H", "\x08", k({8})},
+    {"Tab", "\t", k({9})},
+    {"Ctrl-letter", "\x01\x1a", k({1, 26})},
+    {"Ctrl-Space is NUL, a two-code key", std::string(1, '\0'), k({0, 3})},
+    // xterm and VT cursor and editing keys
+    {"arrows CSI", "\x1b[A\x1b[B\x1b[D\x1b[C", k({0, 72, 0, 80, 0, 75, 0, 77})},
+    {"arrows SS3", "\x1bOA\x1bOB\x1bOD\x1bOC", k({0, 72, 0, 80, 0, 75, 0, 77})},
+    {"Home End CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", k({0, 71, 0, 79, 0, 71, 0, 79})},
+    {"VT220 editing keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+     k({0, 71, 0, 82, 0, 83, 0, 79, 0, 73, 0, 81})},
+    {"rxvt Home End", "\x1b[7~\x1b[8~", k({0, 71, 0, 79})},
+    {"Shift-Tab", "\x1b[Z", k({0, 15})},
+    // function keys
+    {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", k({0, 59, 0, 60, 0, 61, 0, 62})},
+    {"F1-F5 VT", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", k({0, 59, 0, 60, 0, 61, 0, 62, 0, 63})},
+    {"F5-F12 xterm", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+     k({0, 63, 0, 64, 0, 65, 0, 66, 0, 67, 0, 68, 0, 133, 0, 134})},
+    {"Linux console F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", k({0, 59, 0, 60, 0, 61, 0, 62, 0, 63})},
+    // modifiers, xterm form
+    {"Ctrl-Left Ctrl-Right", "\x1b[1;5D\x1b[1;5C", k({0, 115, 0, 116})},
+    {"Ctrl-Up Ctrl-Down Ctrl-Home Ctrl-End", "\x1b[1;5A\x1b[1;5B\x1b[1;5H\x1b[1;5F",
+     k({0, 141, 0, 145, 0, 119, 0, 117})},
+    {"Ctrl-PgUp Ctrl-PgDn Ctrl-Ins Ctrl-Del", "\x1b[5;5~\x1b[6;5~\x1b[2;5~\x1b[3;5~",
+     k({0, 132, 0, 118, 0, 146, 0, 147})},
+    {"Alt with the cursor keys", "\x1b[1;3A\x1b[1;3D\x1b[3;3~", k({0, 152, 0, 155, 0, 163})},
+    {"Shift leaves the cursor keys alone", "\x1b[1;2A\x1b[1;2F", k({0, 72, 0, 79})},
+    {"Shift-F1 F4 F5 F10", "\x1b[1;2P\x1b[1;2S\x1b[15;2~\x1b[21;2~", k({0, 84, 0, 87, 0, 88, 0, 93})},
+    {"Ctrl-F1 F10", "\x1b[1;5P\x1b[21;5~", k({0, 94, 0, 103})},
+    {"Alt-F1 F10", "\x1b[1;3P\x1b[21;3~", k({0, 104, 0, 113})},
+    {"F11 F12 with Shift Ctrl Alt", "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~",
+     k({0, 135, 0, 136, 0, 137, 0, 138, 0, 139, 0, 140})},
+    {"Alt wins over Ctrl and Shift", "\x1b[1;8P\x1b[1;7D", k({0, 104, 0, 155})},
+    {"Ctrl-Shift counts as Ctrl", "\x1b[1;6D", k({0, 115})},
+    {"Meta counts as Alt", "\x1b[1;9A", k({0, 152})},
+    {"old xterm modifier in SS3", "\x1bO5D\x1bO2P", k({0, 115, 0, 84})},
+    // modifiers DOS has no code for are dropped
+    {"Shift-keypad-5 and plain keypad 5", "\x1b[E\x1b[1;2E\x1bOEx", "x"},
+    {"Ctrl-Alt-letter", "\x1b\x01x", "x"},
+    {"Ctrl-digit", "\x1b[49;5u" "x", "x"},
+    // Alt with characters: Esc prefix
+    {"Alt-letters, either case", "\x1bq\x1bp\x1b" "a\x1bL\x1bz\x1bM", k({0, 16, 0, 25, 0, 30, 0, 38, 0, 44, 0, 50})},
+    {"Alt-digits, minus, equals", "\x1b" "1\x1b" "9\x1b" "0\x1b-\x1b=", k({0, 120, 0, 128, 0, 129, 0, 130, 0, 131})},
+    {"Alt-Backspace Alt-Enter Alt-Tab", "\x1b\x7f\x1b\r\x1b\t", k({0, 14, 0, 28, 0, 165})},
+    {"Alt-punctuation", "\x1b]\x1b;\x1b'\x1b/\x1b\\", k({0, 27, 0, 39, 0, 40, 0, 53, 0, 43})},
+    {"Alt-Space types a space", "\x1b ", " "},
+    // rxvt
+    {"rxvt Shift with arrows", "\x1b[a\x1b[d", k({0, 72, 0, 75})},
+    {"rxvt Ctrl with arrows", "\x1bOd\x1bOc\x1bOa", k({0, 115, 0, 116, 0, 141})},
+    {"rxvt Ctrl and Shift suffixes", "\x1b[11^\x1b[2^\x1b[3$\x1b[23$", k({0, 94, 0, 146, 0, 83, 0, 135})},
+    {"rxvt and Linux Shift-F3..F10", "\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[34~",
+     k({0, 86, 0, 87, 0, 88, 0, 89, 0, 90, 0, 93})},
+    {"rxvt Alt by Esc before a sequence", "\x1b\x1b[A\x1b\x1bOP", k({0, 152, 0, 104})},
+    // keypad in application mode
+    {"application keypad", "\x1bOM\x1bOp\x1bOy\x1bOk", k({13}) + "09+"},
+    // CSI u and modifyOtherKeys forms
+    {"CSI u", "\x1b[97;5u\x1b[97;3u\x1b[9;2u\x1b[13;5u", k({1, 0, 30, 0, 15, 10})},
+    {"modifyOtherKeys", "\x1b[27;5;97~\x1b[27;3;120~", k({1, 0, 45})},
+    // unknown and broken sequences are swallowed whole, never stray letters
+    {"unknown CSI", "\x1b[99~\x1b[1;5X\x1b[?1;2c\x1b[I" "a", "a"},
+    {"DECRQM reply is not a key", "\x1b[?2026;2$y" "b", "b"},
+    {"unknown SS3", "\x1bOz" "c", "c"},
+    {"unknown Linux console", "\x1b[[Z" "d", "d"},
+    {"CSI broken by a control byte", "\x1b[12\r", k({13})},
+    {"CSI broken by Esc", "\x1b[1\x1b[B", k({0, 80})},
+    // text
+    {"non-ASCII UTF-8 dropped whole", "\xc3\xa9\xe2\x94\x80\xf0\x9f\x98\x80" "e", "e"},
+    {"stray UTF-8 bytes dropped", "\x80\xff" "f", "f"},
+    {"bracketed paste as plain keys", "\x1b[200~a\x1b[A\x1bq\n\x1b[201~\x1b[A",
+     "a" + k({27}) + "[A" + k({27}) + "q" + k({13}) + k({0, 72})},
+};
+
+TEST(KeyDecoder, SequencesGiveDosCodesWholeOrCut)
+{
+    for (const sequence_case& c : sequences) {
+        SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
+        EXPECT_EQ(printable(decode_all({c.bytes}, false)), printable(c.codes)) << "whole";
+        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+            EXPECT_EQ(printable(decode_all({c.bytes.substr(0, cut), c.bytes.substr(cut)}, false)),
+                      printable(c.codes))
+                << "cut after " << cut;
+        }
+        std::vector<std::string> bytewise;
+        for (char b : c.bytes)
+            bytewise.emplace_back(1, b);
+        EXPECT_EQ(printable(decode_all(bytewise, false)), printable(c.codes)) << "a byte a read";
+    }
+}
+
+TEST(KeyDecoder, HeldSequenceWaitsForTheRest)
+{
+    key_decoder decoder;
+    std::string codes;
+    decode_bytes(decoder, "\x1b[1;", 4, codes);
+    EXPECT_TRUE(decoder_waiting(decoder));
+    EXPECT_EQ(decoder_wait_ms(decoder), sequence_timeout_ms);
+    EXPECT_EQ(codes, "");
+    decode_bytes(decoder, "5C", 2, codes);
+    EXPECT_FALSE(decoder_waiting(decoder));
+    EXPECT_EQ(decoder_wait_ms(decoder), -1);
+    EXPECT_EQ(codes, k({0, 116}));
+}
+
+struct timeout_case {
+    const char* what;
+    std::string bytes;
+    std::string codes;  // after the timeout
+};
+
+TEST(KeyDecoder, TimeoutSettlesWhatIsHeld)
+{
+    const std::vector<timeout_case> cases = {
+        {"lone Esc is the Esc key", "\x1b", k({27})},
+        {"Esc after a key", "x\x1b", "x" + k({27})},
+        {"Esc twice", "\x1b\x1b", k({27, 27})},
+        {"Esc O is Alt-O", "\x1bO", k({0, 24})},
+        {"Esc [ is Alt-[", "\x1b[", k({0, 26})},
+        {"a cut-short sequence is dropped", "\x1b[1;5", ""},
+        {"cut-short UTF-8 is dropped", "\xe2\x94", ""},
+        {"paste text that began like the end marker", "\x1b[200~ab\x1b[20", "ab" + k({27}) + "[20"},
+    };
+    for (const timeout_case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
+        key_decoder decoder;
+        std::string codes;
+        decode_bytes(decoder, c.bytes.data(), c.bytes.size(), codes);
+        ASSERT_TRUE(decoder_waiting(decoder));
+        decode_timeout(decoder, codes);
+        EXPECT_FALSE(decoder_waiting(decoder));
+        EXPECT_EQ(printable(codes), printable(c.codes));
+    }
+}
+
+TEST(KeyDecoder, EscapeWaitsOnlyTheShortTimeout)
+{
+    for (const char* held : {"\x1b", "\x1b\x1b", "\x1bO", "\x1b["}) {
+        SCOPED_TRACE(printable(held));
+        key_decoder decoder;
+        std::string codes;
+        decode_bytes(decoder, held, std::char_traits<char>::length(held), codes);
+        EXPECT_EQ(decoder_wait_ms(decoder), escape_timeout_ms);
+    }
+    EXPECT_GE(escape_timeout_ms, 10);
+    EXPECT_LE(escape_timeout_ms, 50);
+}
+
+TEST(KeyDecoder, OverlongSequenceIsSwallowedToItsEnd)
+{
+    key_decoder decoder;
+    std::string codes;
+    const std::string noise = "\x1b[" + std::string(200, '1');
+    decode_bytes(decoder, noise.data(), noise.size(), codes);
+    decode_bytes(decoder, "1111;2~x", 8, codes);
+    EXPECT_EQ(codes, "x");
+    EXPECT_FALSE(decoder_waiting(decoder));
+}
+
+} // namespace
+} // namespace tesseline
