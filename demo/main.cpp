@@ -3,13 +3,19 @@
 #include <tesseline/host.h>
 
 #include "demo/demo.h"
+#include "demo/options.h"
 
-int main()
+int main(int argc, char** argv)
 {
     tesseline::host_options options;
+    if (const int status = tesseline::parse_command_line(argc, argv, options); status >= 0)
+        return status;
     if (const int status = tesseline::host_start(options); status != 0)
         return status;
-    tesseline::tour_main();
-    tesseline::host_stop();
+    {
+        // The final picture and page record come when the tour returns.
+        tesseline::host_guard guard;
+        tesseline::tour_main();
+    }
     return 0;
 }

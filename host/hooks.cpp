@@ -1,48 +1,42 @@
-// host/hooks.cpp -- the calls the library makes into the host, for a host that
-// is headless (keys from a script) or not started at all.
+// host/hooks.cpp -- the calls the library makes into the host: handed to the
+// runtime when a host is started, nothing (or the end, for a key read) when not.
 
 #include <cstdio>
 #include <cstdlib>
 
-#include <tesseline/host.h>
+#include "host/host.h"
 
 #include "screen/screen.h"
 #include "sys/sys.h"
 
 namespace tesseline {
 
-static bool started = false;
-static std::string keys;
-static std::size_t next_key = 0;
-static long key_reads = 0;
-
-int host_start(const host_options& options)
+// With no host started these cost nothing and show nothing.
+void host_video_service(int function, int cells)
 {
-    started = true;
-    keys = options.has_key_script ? options.key_script : std::string();
-    next_key = 0;
-    key_reads = 0;
-    return 0;
+    if (run_started())
+        run_video_service(function, cells);
 }
 
-void host_stop() { started = false; }
+void host_retrace_wait()
+{
+    if (run_started())
+        run_retrace_wait();
+}
 
-void host_video_service(int, int) {}
-void host_retrace_wait() {}
-void host_display_switched(bool) {}
+void host_display_switched(bool on)
+{
+    if (run_started())
+        run_display_switched(on);
+}
 
 int host_read_key()
 {
-    ++key_reads;
-    if (!started) {
+    if (!run_started()) {
         std::fputs("tesseline: a key was read, but no host is started: there is no keyboard\n", stderr);
         std::exit(1);
     }
-    if (next_key >= keys.size()) {
-        std::fprintf(stderr, "key script exhausted at key read %ld\n", key_reads);
-        std::exit(2);
-    }
-    return static_cast<unsigned char>(keys[next_key++]);
+    return run_read_key();
 }
 
 // The console's teletype: the character goes into the cell at the cursor,

@@ -103,6 +103,58 @@ std::string terminal_notice_bytes();
 bool terminal_sync_confirmed();
 
 // ---- Runtime -------------------------------------------------------------------------
-// (host/hooks.cpp, host/terminal.cpp, ...)
+// (host/clock.cpp, host/run.cpp, host/record.cpp, host/hooks.cpp)
+
+// The adapter's clock: nanoseconds since the host started, 60 retraces a second.
+constexpr std::int64_t ns_per_second = 1'000'000'000;
+constexpr std::int64_t retraces_per_second = 60;
+
+// Adapter time a video service costs in pc pacing (function 02h ... 0Fh,
+// cells it touched).
+std::int64_t video_service_cost(int function, int cells);
+// The number of retraces at or before t, and the time of retrace k.
+std::int64_t retrace_index(std::int64_t t);
+std::int64_t retrace_time(std::int64_t k);
+// Back to time 0 with a profile (pc, fast or instant).
+void clock_start(host_speed speed);
+host_speed clock_profile();
+std::int64_t clock_now();
+// Move the clock on by ns; true when a retrace came in between.
+bool clock_advance(std::int64_t ns);
+// A video service ran: its cost in pc pacing, nothing otherwise.  True when a
+// retrace came in between.
+bool clock_video_service(int function, int cells);
+// Wait for the next retrace (none in instant pacing); true when one came.
+bool clock_retrace_wait();
+// The clock goes forward to t when it is behind it.
+void clock_catch_up(std::int64_t t);
+
+// The runtime's reactions to the library's calls (host/run.cpp).
+void run_video_service(int function, int cells);
+void run_retrace_wait();
+void run_display_switched(bool on);
+int run_read_key();
+bool run_started();
+// Counters for tests and benchmarks: pictures presented that differed from
+// the one before, and key reads since the host started.
+long run_pictures_presented();
+long run_key_reads();
+
+// A file written as the run goes (fd -1: none).
+struct output_file {
+    int fd = -1;
+    std::string path;
+};
+// Create or truncate; false after a message on standard error.
+bool output_file_open(output_file& file, const std::string& path);
+// Write all bytes (nothing when not open); false after a message.
+bool output_file_write(output_file& file, const std::string& bytes);
+void output_file_close(output_file& file);
+// The page and the cursor's row and column: 4002 bytes.
+std::string page_record();
+// Asciicast v2: the header line, and one output event at adapter time ns.
+std::string cast_header(int columns, int rows, const std::string& term);
+std::string cast_event(std::int64_t ns, const std::string& data);
+std::string json_string(const std::string& data);
 
 } // namespace tesseline

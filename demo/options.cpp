@@ -1,0 +1,268 @@
+// demo/options.cpp -- tesseline-demo's command line: options, key script
+// escapes, the files it reads (key scripts, initial pages), help and version.
+
+#include "demo/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+namespace tesseline {
+
+const char usage_text[] =
+    "usage: tesseline-demo [options]\n"
+    "  --keys STRING        take keys from STRING instead of the keyboard\n"
+    "                       (escapes: \\n \\r \\t \\e \\\\ \\0 \\xHH; \\0H is the Up key)\n"
+    "  --keys-file FILE     take keys from the bytes of FILE, as they stand (no escapes)\n"
+    "  --show               with a key script, present the run in the terminal as well\n"
+    "  --dump-pages FILE    write a 4002-byte record at every key read and at the end\n"
+    "  --dump-frames FILE   write a 4002-byte record for every picture presented\n"
+    "  --initial-page FILE  start from this screen: a 4002-byte record, or 4000 bytes with cursor 0,0\n"
+    "  --speed pc|fast|instant\n"
+    "  --record FILE.cast   write an asciicast v2 recording of everything sent to the terminal\n"
+    "  --key-delay SECONDS  adapter time spent at each key wait of a headless run (default 2)\n"
+    "  --adapter cga|mda    colour adapter (video mode 3, the default) or monochrome (mode 7)\n"
+    "  --colors auto|16|256|truecolor\n"
+    "  --charset auto|utf8|ascii\n"
+    "  --blink blink|bright\n"
+    "  --sync auto|on|off\n"
+    "  --help, --version\n";
+
+static const char version_text[] = "tesseline-demo 1.0.0\n";
+
+// ---- Messages ----------------------------------------------------------------------
+
+static int bad(const std::string& what, bool with_usage)
+{
+    std::fprintf(stderr, "tesseline-demo: %s\n", what.c_str());
+    if (with_usage)
+        std::fputs(usage_text, stderr);
+    return 2;
+}
+
+// ---- Key scripts ---------------------------------------------------------------------
+
+static int hex_digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool unescape_keys(const std::string& text, std::string& keys, std::string& error)
+{
+    keys.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            keys += text[i];
+            continue;
+        }
+        const std::size_t at = i;
+        if (++i == text.size()) {
+            error = "--keys: a backslash at the end of the keys";
+            return false;
+        }
+        switch (text[i]) {
+        case 'n': keys += '\n'; break;
+        case 'r': keys += '\r'; break;
+        case 't': keys += '\t'; break;
+        case 'e': keys += '\x1b'; break;
+        case '\\': keys += '\\'; break;
+        case '0': keys += '\0'; break;
+        case 'x': {
+            const int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+            const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+            if (high < 0 || low < 0) {
+                error = "--keys: \\x needs exactly two hex digits (at byte " + std::to_string(at + 1) + ")";
+                return false;
+            }
+            keys += static_cast<char>(high * 16 + low);
+            i += 2;
+            break;
+        }
+        default:
+            error = std::string("--keys: unknown escape \\") + text[i] + " (at byte " + std::to_string(at + 1) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The whole of a file's bytes; false with the reason.
+static bool read_file(const std::string& path, std::string& bytes, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+// ---- Choices -----------------------------------------------------------------------
+
+template <typename T>
+struct choice {
+    const char* name;
+    T value;
+};
+
+template <typename T, std::size_t n>
+static bool choose(const char* option, const std::string& given, const choice<T> (&choices)[n], T& value,
+                   std::string& error)
+{
+    std::string names;
+    for (const auto& c : choices) {
+        if (given == c.name) {
+            value = c.value;
+            return true;
+        }
+        names += names.empty() ? "" : "|";
+        names += c.name;
+    }
+    error = std::string(option) + ": '" + given + "' is not one of " + names;
+    return false;
+}
+
+static const choice<host_speed> speeds[] = {
+    {"pc", host_speed::pc}, {"fast", host_speed::fast}, {"instant", host_speed::instant}};
+static const choice<host_adapter> adapters[] = {{"cga", host_adapter::cga}, {"mda", host_adapter::mda}};
+static const choice<host_colors> colour_depths[] = {{"auto", host_colors::automatic},
+                                                    {"16", host_colors::ansi16},
+                                                    {"256", host_colors::ansi256},
+                                                    {"truecolor", host_colors::truecolor}};
+static const choice<host_charset> charsets[] = {
+    {"auto", host_charset::automatic}, {"utf8", host_charset::utf8}, {"ascii", host_charset::ascii}};
+static const choice<host_blink> blinks[] = {{"blink", host_blink::blink}, {"bright", host_blink::bright}};
+static const choice<host_sync> syncs[] = {
+    {"auto", host_sync::automatic}, {"on", host_sync::on}, {"off", host_sync::off}};
+
+static bool parse_seconds(const std::string& given, double& seconds, std::string& error)
+{
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(given.c_str(), &end);
+    if (given.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0 || value > 86400) {
+        error = "--key-delay: '" + given + "' is not a number of seconds from 0 to 86400";
+        return false;
+    }
+    seconds = value;
+    return true;
+}
+
+// ---- The command line ------------------------------------------------------------------
+
+int parse_command_line(int argc, char** argv, host_options& options)
+{
+    std::string keys_text, keys_file, initial_page_file;
+    bool have_keys = false, have_keys_file = false, show = false;
+    std::string error;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::string value;
+        bool has_value = false;
+        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+            has_value = true;
+        }
+        if (name == "--help" || name == "-h") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (name == "--version") {
+            std::fputs(version_text, stdout);
+            return 0;
+        }
+        if (name == "--show") {
+            show = true;
+            continue;
+        }
+        static const std::string_view with_value[] = {
+            "--keys",   "--keys-file", "--dump-pages", "--dump-frames", "--initial-page", "--speed", "--record",
+            "--key-delay", "--adapter", "--colors", "--charset", "--blink", "--sync"};
+        bool known = false;
+        for (const auto option : with_value)
+            known = known || name == option;
+        if (!known)
+            return bad("unknown option '" + std::string(argv[i]) + "'", true);
+        if (!has_value) {
+            if (i + 1 >= argc)
+                return bad(name + " needs a value", true);
+            value = argv[++i];
+        }
+
+        bool ok = true;
+        if (name == "--keys") {
+            keys_text = value;
+            have_keys = true;
+        } else if (name == "--keys-file") {
+            keys_file = value;
+            have_keys_file = true;
+        } else if (name == "--dump-pages") {
+            options.dump_pages = value;
+        } else if (name == "--dump-frames") {
+            options.dump_frames = value;
+        } else if (name == "--initial-page") {
+            initial_page_file = value;
+        } else if (name == "--record") {
+            options.record = value;
+        } else if (name == "--speed") {
+            ok = choose("--speed", value, speeds, options.speed, error);
+        } else if (name == "--key-delay") {
+            ok = parse_seconds(value, options.key_delay, error);
+        } else if (name == "--adapter") {
+            ok = choose("--adapter", value, adapters, options.adapter, error);
+        } else if (name == "--colors") {
+            ok = choose("--colors", value, colour_depths, options.colors, error);
+        } else if (name == "--charset") {
+            ok = choose("--charset", value, charsets, options.charset, error);
+        } else if (name == "--blink") {
+            ok = choose("--blink", value, blinks, options.blink, error);
+        } else if (name == "--sync") {
+            ok = choose("--sync", value, syncs, options.sync, error);
+        }
+        if (!ok)
+            return bad(error, true);
+        if (value.empty() && name != "--keys")
+            return bad(name + " needs a value", true);
+    }
+
+    if (have_keys && have_keys_file)
+        return bad("--keys and --keys-file cannot both be given", true);
+    if (have_keys && !unescape_keys(keys_text, options.key_script, error))
+        return bad(error, false);
+    if (have_keys_file && !read_file(keys_file, options.key_script, error))
+        return bad("--keys-file: " + error, false);
+    options.has_key_script = have_keys || have_keys_file;
+    // A key script runs headless unless it is to be shown.
+    options.use_terminal = !options.has_key_script || show;
+
+    if (!initial_page_file.empty()) {
+        if (!read_file(initial_page_file, options.initial_page, error))
+            return bad("--initial-page: " + error, false);
+        const std::size_t size = options.initial_page.size();
+        if (size != 4000 && size != 4002)
+            return bad("--initial-page: " + initial_page_file + " is " + std::to_string(size) +
+                           " bytes; a page is 4002 bytes (4000 and the cursor) or 4000",
+                       false);
+    }
+    return -1;
+}
+
+} // namespace tesseline

@@ -1,0 +1,281 @@
+// host/run.cpp -- the host's runtime: start and stop, where keys come from,
+// when a picture is presented (pacing), and the dumps and recording of a run.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <tesseline/host.h>
+
+#include "host/host.h"
+#include "screen/screen.h"
+
+namespace tesseline {
+
+// ---- State -----------------------------------------------------------------------
+
+using steady = std::chrono::steady_clock;
+
+static bool started = false;
+static host_options options;
+static bool on_terminal = false;     // pictures go to the terminal
+static bool keys_from_script = false;
+static std::size_t next_key = 0;
+static long key_reads = 0;
+static long pictures = 0;
+static std::string last_picture;     // the last picture presented (a page record); empty: none yet
+static bool showing_notice = false;  // the terminal shows the too-small notice
+static output_file page_dump, frame_dump, cast;
+static steady::time_point real_origin;  // real time at adapter time 0
+static std::int64_t key_delay_ns = 0;
+
+// ---- Presenting --------------------------------------------------------------------
+
+// The bytes that take the terminal from the last picture sent to this one
+// (everything when full).
+static std::string picture_bytes(bool full);
+
+static std::int64_t real_now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now() - real_origin).count();
+}
+
+// In a terminal, real time is held back to the adapter's: a picture is not
+// sent before its moment comes.
+static void pace_to_clock()
+{
+    if (!on_terminal || clock_profile() == host_speed::instant)
+        return;
+    const std::int64_t ahead = clock_now() - real_now();
+    if (ahead > 0)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
+}
+
+static void send(const std::string& bytes)
+{
+    if (bytes.empty())
+        return;
+    if (cast.fd >= 0 && !output_file_write(cast, cast_event(clock_now(), bytes)))
+        host_exit(1);
+    if (on_terminal && !terminal_write(bytes)) {
+        std::fputs("tesseline: the terminal is gone\n", stderr);
+        host_exit(1);
+    }
+}
+
+// The picture of this moment: the page and the cursor as they are now.  Nothing
+// while the display is off: the terminal keeps the last picture.  full sends
+// the whole picture again even when nothing changed.
+static void present(bool full = false)
+{
+    if (on_terminal) {
+        pace_to_clock();
+        if (terminal_needs_repaint())
+            full = true;
+    }
+    if (!display_is_on())
+        return;
+    std::string picture = page_record();
+    if (picture != last_picture) {
+        ++pictures;
+        if (!output_file_write(frame_dump, picture))
+            host_exit(1);
+    } else if (!full) {
+        return;
+    }
+    last_picture = std::move(picture);
+    if (on_terminal && !terminal_fits()) {
+        if (full || !showing_notice)
+            send(terminal_notice_bytes());
+        showing_notice = true;
+        return;
+    }
+    if (on_terminal || cast.fd >= 0) {
+        send(picture_bytes(full || showing_notice));
+        showing_notice = false;
+    }
+}
+
+// ---- Calls from the library ------------------------------------------------------
+
+bool run_started() { return started; }
+long run_pictures_presented() { return pictures; }
+long run_key_reads() { return key_reads; }
+
+void run_video_service(int function, int cells)
+{
+    if (clock_video_service(function, cells))
+        present();
+}
+
+void run_retrace_wait()
+{
+    // The picture of the frame that ends at this retrace goes out before the
+    // caller turns the display off.
+    if (clock_retrace_wait())
+        present();
+}
+
+void run_display_switched(bool) {}
+
+static int read_script_key()
+{
+    if (next_key >= options.key_script.size()) {
+        std::fprintf(stderr, "key script exhausted at key read %ld\n", key_reads);
+        host_exit(2);
+    }
+    const int code = static_cast<unsigned char>(options.key_script[next_key++]);
+    if (code == 3)
+        host_exit(130);
+    // A person at the keyboard takes key_delay to answer; a shown run waits
+    // for it in real time too.
+    if (clock_advance(key_delay_ns))
+        present();
+    pace_to_clock();
+    return code;
+}
+
+static int read_terminal_key()
+{
+    for (;;) {
+        const int code = terminal_read_key(-1);
+        if (code == key_repaint) {
+            present(true);
+            continue;
+        }
+        if (code == key_end_of_input) {
+            std::fputs("end of input\n", stderr);
+            host_exit(1);
+        }
+        if (code < 0)
+            continue;
+        // The next animation is paced from the moment the key came.
+        clock_catch_up(real_now());
+        if (code == 3)
+            host_exit(130);
+        return code;
+    }
+}
+
+int run_read_key()
+{
+    ++key_reads;
+    if (!output_file_write(page_dump, page_record()))
+        host_exit(1);
+    // A key wait shows the page in every pacing: the reader must see it.
+    present();
+    return keys_from_script ? read_script_key() : read_terminal_key();
+}
+
+// ---- Start and stop -----------------------------------------------------------------
+
+static void close_files()
+{
+    output_file_close(page_dump);
+    output_file_close(frame_dump);
+    output_file_close(cast);
+}
+
+// Stop the host; the final record only at the program's normal end.
+static void shut_down(bool final_record)
+{
+    if (!started)
+        return;
+    if (final_record) {
+        present();
+        output_file_write(page_dump, page_record());
+    }
+    started = false;
+    if (on_terminal)
+        terminal_close();
+    on_terminal = false;
+    close_files();
+}
+
+int host_start(const host_options& given)
+{
+    shut_down(false);
+    if (!given.initial_page.empty() && given.initial_page.size() != page_bytes &&
+        given.initial_page.size() != page_bytes + 2) {
+        std::fprintf(stderr, "tesseline: an initial page is 4000 or 4002 bytes, not %zu\n",
+                     given.initial_page.size());
+        return 2;
+    }
+    if (given.key_delay < 0) {
+        std::fputs("tesseline: the key delay cannot be negative\n", stderr);
+        return 2;
+    }
+    options = given;
+    if ((!options.dump_pages.empty() && !output_file_open(page_dump, options.dump_pages)) ||
+        (!options.dump_frames.empty() && !output_file_open(frame_dump, options.dump_frames)) ||
+        (!options.record.empty() && !output_file_open(cast, options.record))) {
+        close_files();
+        return 1;
+    }
+    if (options.use_terminal) {
+        if (const int status = terminal_open(); status != 0) {
+            close_files();
+            return status;
+        }
+        on_terminal = true;
+    }
+    keys_from_script = options.has_key_script || !options.use_terminal;
+    next_key = 0;
+    key_reads = 0;
+    pictures = 0;
+    last_picture.clear();
+    showing_notice = false;
+    key_delay_ns = static_cast<std::int64_t>(options.key_delay * ns_per_second + 0.5);
+
+    set_video_mode(options.adapter == host_adapter::mda ? 7 : 3);
+    if (!options.initial_page.empty()) {
+        std::copy(options.initial_page.begin(), options.initial_page.begin() + page_bytes, video_page());
+        if (options.initial_page.size() == page_bytes + 2)
+            write_cursor(static_cast<unsigned char>(options.initial_page[page_bytes]),
+                         static_cast<unsigned char>(options.initial_page[page_bytes + 1]));
+        else
+            write_cursor(0, 0);
+    }
+
+    host_speed speed = options.speed;
+    if (speed == host_speed::automatic)
+        speed = options.use_terminal ? host_speed::pc : host_speed::instant;
+    clock_start(speed);
+    real_origin = steady::now();
+    started = true;
+
+    if (cast.fd >= 0) {
+        const int columns = on_terminal ? terminal_columns() : screen_cols;
+        const int rows = on_terminal ? terminal_rows() : screen_rows;
+        const char* term = std::getenv("TERM");
+        if (!output_file_write(cast, cast_header(columns, rows, term ? term : "xterm-256color"))) {
+            shut_down(false);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void host_stop() { shut_down(true); }
+
+void host_exit(int status)
+{
+    shut_down(false);
+    std::exit(status);
+}
+
+double host_adapter_seconds() { return static_cast<double>(clock_now()) / ns_per_second; }
+
+host_guard::~host_guard() { shut_down(std::uncaught_exceptions() <= exceptions_at_start); }
+
+int host_start_terminal() { return host_start(host_options{}); }
+
+// ---- The presenter's side ------------------------------------------------------------
+
+static std::string picture_bytes(bool)
+{
+    return {};
+}
+
+} // namespace tesseline
