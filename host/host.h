@@ -14,6 +14,54 @@ namespace tesseline {
 
 // ---- Presenter ------------------------------------------------------------------
 // (host/present.cpp, host/cp437.cpp)
+// The page as terminal bytes: each picture is sent as the difference from the
+// one the terminal shows, in one string.  The 80 x 25 picture stands at the
+// top left of the terminal; the terminal is expected to have auto-wrap off and
+// no output processing (a line feed only moves down).
+
+enum class color_depth { ansi16, ansi256, truecolor };
+
+struct present_style {
+    color_depth depth = color_depth::truecolor;
+    bool ascii = false;            // plain ASCII glyphs for fonts without the code page's
+    bool blink_as_bright = false;  // attribute bit 7 as a bright background, not blinking
+    bool sync = false;             // wrap each picture in synchronized output (DEC mode 2026)
+    // The terminal erases in the current background colour (xterm, VTE, kitty,
+    // tmux, the Linux console; not GNU screen by default): runs of blanks may
+    // then be sent as an erase.
+    bool erase = false;
+};
+
+// What the terminal shows now, as far as the presenter knows it.
+struct presenter_state {
+    bool known = false;               // false: nothing is known, the next picture is sent whole
+    std::uint8_t page[page_bytes] = {}; // the page last presented, as it was handed in
+    std::uint32_t looks[screen_rows * screen_cols] = {}; // each cell as shown: glyph and pen
+    bool monochrome = false;          // the mode and style the looks were made in
+    present_style style;
+    int cursor_row = -1, cursor_col = -1; // the terminal's cursor, 0-based; -1: not known
+    int cursor_shown = -1;            // 1 shown, 0 hidden, -1 not known
+    int want_row = -1, want_col = -1; // the hardware cursor of the last picture
+    std::uint32_t pen = 0;            // the terminal's SGR state (see present.cpp)
+    bool pen_known = false;
+};
+
+// The terminal's content is unknown (a resize, a resume, the notice shown):
+// the next picture clears the terminal and is sent whole.
+void presenter_forget(presenter_state& state);
+// Append to out the bytes that turn what the terminal shows into this picture:
+// page is the 4000-byte page, the hardware cursor (0-based) is shown where it
+// lies on the screen (row < 25, col < 80) and hidden elsewhere; monochrome
+// shows attributes the monochrome adapter's way.  Nothing at all is appended
+// when the terminal already shows this picture.
+void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
+                     bool monochrome, const present_style& style, std::string& out);
+
+// Code page 437: the UTF-8 of each code's glyph (0x00 a blank, 0x01-0x1F and
+// 0x7F their graphic glyphs, 0xFF a no-break space), and the nearest plain
+// ASCII character for fonts that lack the glyphs.
+const char* cp437_utf8(std::uint8_t code);
+char cp437_ascii(std::uint8_t code);
 
 // ---- Keyboard decoder ---------------------------------------------------------------
 // (host/keyboard.cpp)
