@@ -1,7 +1,10 @@
 // host/run.cpp -- the host's runtime: start and stop, where keys come from,
 // when a picture is presented (pacing), and the dumps and recording of a run.
 
+#include <cctype>
 #include <chrono>
+#include <initializer_list>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -29,12 +32,15 @@ static bool showing_notice = false;  // the terminal shows the too-small notice
 static output_file page_dump, frame_dump, cast;
 static steady::time_point real_origin;  // real time at adapter time 0
 static std::int64_t key_delay_ns = 0;
+static presenter_state presenter;
+static present_style style;
 
 // ---- Presenting --------------------------------------------------------------------
 
 // The bytes that take the terminal from the last picture sent to this one
 // (everything when full).
 static std::string picture_bytes(bool full);
+static present_style resolve_style(const host_options& given);
 
 static std::int64_t real_now()
 {
@@ -242,6 +248,8 @@ int host_start(const host_options& given)
     if (speed == host_speed::automatic)
         speed = options.use_terminal ? host_speed::pc : host_speed::instant;
     clock_start(speed);
+    style = resolve_style(options);
+    presenter_forget(presenter);
     real_origin = steady::now();
     started = true;
 
@@ -249,7 +257,10 @@ int host_start(const host_options& given)
         const int columns = on_terminal ? terminal_columns() : screen_cols;
         const int rows = on_terminal ? terminal_rows() : screen_rows;
         const char* term = std::getenv("TERM");
-        if (!output_file_write(cast, cast_header(columns, rows, term ? term : "xterm-256color"))) {
+        // The terminal's set-up is sent before the first picture; the one part
+        // a player must know is that lines do not wrap at the right edge.
+        if (!output_file_write(cast, cast_header(columns, rows, term ? term : "xterm-256color")) ||
+            !output_file_write(cast, cast_event(0, "\x1b[?7l"))) {
             shut_down(false);
             return 1;
         }
@@ -273,9 +284,90 @@ int host_start_terminal() { return host_start(host_options{}); }
 
 // ---- The presenter's side ------------------------------------------------------------
 
-static std::string picture_bytes(bool)
+static std::string picture_bytes(bool full)
 {
-    return {};
+    if (full)
+        presenter_forget(presenter);
+    int row, col;
+    read_cursor(row, col);
+    std::string out;
+    present_picture(presenter, video_page(), row, col, video_mode() == 7, style, out);
+    return out;
+}
+
+static std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+static bool contains_any_case(std::string text, const std::string& part)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(part) != std::string::npos;
+}
+
+// The option when it says something, else the environment variable when it
+// names one of the choices, else automatic.
+template <typename T>
+static T from_environment(T option, const char* variable, std::initializer_list<std::pair<const char*, T>> names)
+{
+    if (option != T::automatic)
+        return option;
+    const std::string value = environment(variable);
+    for (const auto& [name, choice] : names)
+        if (value == name)
+            return choice;
+    return T::automatic;
+}
+
+static present_style resolve_style(const host_options& given)
+{
+    present_style resolved;
+    switch (from_environment(given.colors, "TESSELINE_COLORS",
+                             {{"16", host_colors::ansi16}, {"256", host_colors::ansi256},
+                              {"truecolor", host_colors::truecolor}})) {
+    case host_colors::ansi16: resolved.depth = color_depth::ansi16; break;
+    case host_colors::ansi256: resolved.depth = color_depth::ansi256; break;
+    case host_colors::truecolor: resolved.depth = color_depth::truecolor; break;
+    case host_colors::automatic: {
+        const std::string colorterm = environment("COLORTERM");
+        if (colorterm == "truecolor" || colorterm == "24bit")
+            resolved.depth = color_depth::truecolor;
+        else if (environment("TERM").find("256") != std::string::npos)
+            resolved.depth = color_depth::ansi256;
+        else
+            resolved.depth = color_depth::ansi16;
+    }
+    }
+    switch (from_environment(given.charset, "TESSELINE_CHARSET",
+                             {{"utf8", host_charset::utf8}, {"ascii", host_charset::ascii}})) {
+    case host_charset::utf8: resolved.ascii = false; break;
+    case host_charset::ascii: resolved.ascii = true; break;
+    case host_charset::automatic: {
+        // The locale as the C library would take it: the first of these set.
+        std::string locale = environment("LC_ALL");
+        if (locale.empty())
+            locale = environment("LC_CTYPE");
+        if (locale.empty())
+            locale = environment("LANG");
+        resolved.ascii = !contains_any_case(locale, "utf-8") && !contains_any_case(locale, "utf8");
+    }
+    }
+    resolved.blink_as_bright = from_environment(given.blink, "TESSELINE_BLINK",
+                                                {{"blink", host_blink::blink}, {"bright", host_blink::bright}}) ==
+                               host_blink::bright;
+    switch (from_environment(given.sync, "TESSELINE_SYNC", {{"on", host_sync::on}, {"off", host_sync::off}})) {
+    case host_sync::on: resolved.sync = true; break;
+    case host_sync::off: resolved.sync = false; break;
+    case host_sync::automatic: resolved.sync = on_terminal && terminal_sync_confirmed(); break;
+    }
+    // GNU screen erases in the default colour, not the current one; tmux (which
+    // may call itself screen too) and the others erase in the current one.
+    const std::string term = environment("TERM");
+    resolved.erase = !(term.rfind("screen", 0) == 0 && environment("TMUX").empty()) && term != "dumb";
+    return resolved;
 }
 
 } // namespace tesseline
