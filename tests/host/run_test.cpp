@@ -1,0 +1,272 @@
+// tests/host/run_test.cpp -- the host's runtime in-process: key scripts and the
+// endings they give, page and frame dumps, initial pages, the scope guard, and
+// asciicast recordings stamped with the adapter clock.
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
+
+#include <tesseline/host.h>
+#include <tesseline/tesseline.h>
+
+#include "host/host.h"
+#include "screen/screen.h"
+#include "sys/sys.h"
+#include "tests/support/fixture.h"
+
+namespace tesseline {
+namespace {
+
+using testing::machine_test;
+
+constexpr std::size_t record_bytes = 4002;
+
+std::string temp_path(const std::string& name)
+{
+    return "/tmp/tesseline-run-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> records_of(const std::string& path)
+{
+    const std::string bytes = file_bytes(path);
+    EXPECT_EQ(bytes.size() % record_bytes, 0u) << path;
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at + record_bytes <= bytes.size(); at += record_bytes)
+        records.push_back(bytes.substr(at, record_bytes));
+    return records;
+}
+
+struct run_test : machine_test {
+    std::string pages = temp_path("pages");
+    std::string frames = temp_path("frames");
+    std::string cast = temp_path("cast");
+
+    void TearDown() override
+    {
+        machine_test::TearDown();
+        std::remove(pages.c_str());
+        std::remove(frames.c_str());
+        std::remove(cast.c_str());
+    }
+
+    host_options headless(const std::string& keys, host_speed speed = host_speed::instant)
+    {
+        host_options options;
+        options.use_terminal = false;
+        options.has_key_script = true;
+        options.key_script = keys;
+        options.speed = speed;
+        options.dump_pages = pages;
+        options.dump_frames = frames;
+        return options;
+    }
+};
+
+// ---- Page dumps and key scripts -------------------------------------------------------
+
+TEST_F(run_test, PageRecordAtEveryKeyReadBeforeItReadsAndOneAtTheEnd)
+{
+    ASSERT_EQ(host_start(headless(std::string("a\0H", 3))), 0);
+    locate(3, 7);
+    place('X');
+    const std::string first = page_record();
+    EXPECT_EQ(read_key(), 'a');
+    place('Y');
+    EXPECT_EQ(read_key(), 0);  // \0H: the Up key's two reads
+    EXPECT_EQ(read_key(), 'H');
+    cls();
+    host_stop();
+
+    const auto records = records_of(pages);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0], first);
+    EXPECT_EQ(records[0][2 * (2 * 80 + 6)], 'X');
+    EXPECT_EQ(records[0][4000], 2);  // the cursor, 0-based: row 2, column 7
+    EXPECT_EQ(records[0][4001], 7);
+    EXPECT_EQ(records[1][2 * (2 * 80 + 7)], 'Y');
+    EXPECT_EQ(records[3], page_record());  // the final one: after cls
+    EXPECT_EQ(run_key_reads(), 3);
+}
+
+TEST_F(run_test, DumpFilesAreTruncatedAtStart)
+{
+    for (const std::string& path : {pages, frames}) {
+        std::ofstream(path) << std::string(10000, 'z');
+    }
+    ASSERT_EQ(host_start(headless("")), 0);
+    host_stop();
+    EXPECT_EQ(file_bytes(pages).size(), record_bytes);  // the final record alone
+    EXPECT_EQ(file_bytes(frames).size(), record_bytes); // the final picture
+}
+
+TEST_F(run_test, ScriptRunningOutEndsWithItsRecordAndNoFinalOne)
+{
+    EXPECT_EXIT(
+        {
+            host_start(headless("ab"));
+            read_key();
+            read_key();
+            place('Q');
+            read_key();
+            host_stop();
+        },
+        ::testing::ExitedWithCode(2), "^key script exhausted at key read 3\n$");
+    const auto records = records_of(pages);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2][0], 'Q');
+}
+
+TEST_F(run_test, ByteThreeActsAsCtrlC)
+{
+    EXPECT_EXIT(
+        {
+            host_start(headless("a\x03z"));
+            read_key();
+            read_key();
+            read_key();
+        },
+        ::testing::ExitedWithCode(130), "^$");
+    EXPECT_EQ(records_of(pages).size(), 2u);
+}
+
+TEST_F(run_test, KeyReadWithNoHostEndsTheProgram)
+{
+    EXPECT_EXIT(read_key(), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
+}
+
+TEST_F(run_test, HeadlessWithNoScriptHasNoKeys)
+{
+    host_options options;
+    options.use_terminal = false;
+    ASSERT_EQ(host_start(options), 0);
+    EXPECT_EXIT(read_key(), ::testing::ExitedWithCode(2), "key script exhausted at key read 1");
+}
+
+// ---- Frame dumps ----------------------------------------------------------------------
+
+TEST_F(run_test, FramesOnlyWhenThePictureChanges)
+{
+    ASSERT_EQ(host_start(headless("abcd")), 0);
+    read_key();   // picture 1
+    read_key();   // the same picture: no record
+    locate(5, 5); // the cursor alone makes a new picture
+    read_key();
+    place('x');
+    read_key();
+    host_stop();  // the same as at the last read
+    const auto records = records_of(frames);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1][4000], 4);
+    EXPECT_EQ(records[2][2 * (4 * 80 + 4)], 'x');
+    EXPECT_EQ(run_pictures_presented(), 3);
+}
+
+TEST_F(run_test, PcFramesAreThePicturesAtEachRetrace)
+{
+    ASSERT_EQ(host_start(headless("k", host_speed::pc)), 0);
+    const std::int16_t id = open_window(5, 5, 12, 30);
+    const std::size_t after_open = records_of(frames).size();
+    for (int i = 0; i < 5; ++i)
+        move_window(id, 2);
+    read_key();
+    host_stop();
+    const auto records = records_of(frames);
+    // At each move's retrace, the place the move before it left the window
+    // (the first: where open_window left it); the last place at the key read.
+    ASSERT_EQ(records.size(), after_open + 6);
+    for (int j = 0; j <= 5; ++j) {
+        SCOPED_TRACE(j);
+        const auto& record = records[after_open + static_cast<std::size_t>(j)];
+        EXPECT_EQ(static_cast<std::uint8_t>(record[2 * (4 * 80 + 4 + j)]), 0xC9);
+        EXPECT_EQ(static_cast<std::uint8_t>(record[2 * (4 * 80 + 4 + j + 25)]), 0xBB);
+    }
+}
+
+// ---- Starting -------------------------------------------------------------------------
+
+TEST_F(run_test, InitialPageWithAndWithoutItsCursor)
+{
+    std::string page(4000, '\0');
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i] = static_cast<char>(i * 7);
+    struct initial_case {
+        std::string bytes;
+        int row, col;
+    };
+    for (const auto& c : {initial_case{page + "\x03\x09", 3, 9}, {page, 0, 0}}) {
+        SCOPED_TRACE(c.bytes.size());
+        write_cursor(10, 10);
+        host_options options = headless("");
+        options.initial_page = c.bytes;
+        ASSERT_EQ(host_start(options), 0);
+        EXPECT_EQ(testing::page_bytes_now(), page);
+        int row, col;
+        read_cursor(row, col);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(col, c.col);
+        host_stop();
+    }
+}
+
+TEST_F(run_test, StartRefusesAndLeavesNothingStarted)
+{
+    struct refusal {
+        const char* what;
+        host_options options;
+        int status;
+    };
+    host_options short_page = headless("");
+    short_page.initial_page = std::string(4001, ' ');
+    host_options no_directory = headless("");
+    no_directory.dump_frames = "/nonexistent-directory/frames";
+    host_options negative_delay = headless("");
+    negative_delay.key_delay = -1;
+    for (const auto& c : {refusal{"page of 4001 bytes", short_page, 2}, {"uncreatable dump", no_directory, 1},
+                          {"negative key delay", negative_delay, 2}}) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(host_start(c.options), c.status);
+        EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(run_started());
+    }
+}
+
+TEST_F(run_test, GuardWritesTheFinalRecordOnlyOnANormalEnd)
+{
+    ASSERT_EQ(host_start(headless("")), 0);
+    { host_guard guard; }
+    EXPECT_FALSE(run_started());
+    EXPECT_EQ(records_of(pages).size(), 1u);
+
+    ASSERT_EQ(host_start(headless("")), 0);
+    try {
+        host_guard guard;
+        throw std::runtime_error("leaving");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(run_started());
+    EXPECT_EQ(records_of(pages).size(), 0u);
+}
+
+// ---- Recordings -------------------------------------------------------------------------
+
+TEST(CastFormat, EventsAreJsonLinesStampedInSeconds)
+{
+    EXPECT_EQ(cast_event(1'500'000'000, "\x1b[H\"a\\b\n"), "[1.500000, \"o\", \"\\u001b[H\\\"a\\\\b\\n\"]\n");
+    EXPECT_EQ(cast_event(16'666'667, "\xE2\x95\x94"), "[0.016666, \"o\", \"\xE2\x95\x94\"]\n");
+    EXPECT_EQ(cast_header(80, 25, "xterm"),
+              "{\"version\": 2, \"width\": 80, \"height\": 25, \"env\": {\"TERM\": \"xterm\"}}\n");
+}
+
+} // namespace
+} // namespace tesseline
