@@ -1,21 +1,506 @@
-// host/terminal.cpp -- the controlling terminal: raw mode, the alternate
-// screen, signals, size, and the key read.
+// host/terminal.cpp -- the controlling terminal: raw mode and the alternate
+// screen, put back on every ending; size, resize and suspend; the key read.
+//
+// Escape sequences this file sends:
+//   ESC [ ? 1049 h     enter the alternate screen (the shell's screen and cursor are kept)
+//   ESC [ ? 7 l        auto-wrap off, so a character in the last column of the last row scrolls nothing
+//   ESC [ ? 2004 h     bracketed paste on: pasted text comes between ESC [ 200 ~ and ESC [ 201 ~
+//   ESC [ 0 m          attributes back to normal
+//   ESC [ H            cursor to the top left
+//   ESC [ 2 J          clear the screen
+//   ESC [ ? 2026 $ p   DECRQM: does the terminal know synchronized output (mode 2026)?
+//   ESC [ c            primary device attributes: every terminal answers, so its reply ends the wait
+//   CAN (18h)          cancels a sequence that a signal broke off half-written
+//   ESC [ ? 2026 l     end a synchronized update that a signal broke off
+//   ESC [ ? 2004 l     bracketed paste off
+//   ESC [ ? 7 h        auto-wrap on again
+//   ESC [ ? 25 h       cursor shown again
+//   ESC [ ? 1049 l     leave the alternate screen: the shell's screen and cursor come back
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "host/host.h"
 
 namespace tesseline {
 
-int terminal_open() { return 2; }
-void terminal_close() {}
-bool terminal_is_open() { return false; }
-bool terminal_write(const std::string&) { return false; }
-int terminal_read_key(int) { return key_end_of_input; }
-bool terminal_needs_repaint() { return false; }
-int terminal_columns() { return 80; }
-int terminal_rows() { return 25; }
-bool terminal_fits() { return true; }
-std::string terminal_notice() { return "terminal is 80 x 25; TESSELINE needs 80 x 25"; }
-std::string terminal_notice_bytes() { return terminal_notice(); }
-bool terminal_sync_confirmed() { return false; }
+// ---- State --------------------------------------------------------------------------
+
+static const char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
+static const char restore_sequence[] = "\x18\x1b[?2026l\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
+static const char query_sequence[] = "\x1b[?2026$p\x1b[c";
+
+static int tty_fd = -1;
+static termios saved_mode;  // as the terminal was found
+static termios raw_mode;
+static int wake_pipe[2] = {-1, -1};  // the self-pipe: signal handlers wake the key wait through it
+static volatile std::sig_atomic_t repaint_pending = 0;
+static volatile std::sig_atomic_t continued = 0;  // SIGCONT came since the last stop
+static int columns = screen_cols;
+static int rows = screen_rows;
+static bool sync_confirmed = false;
+static bool exit_hook_set = false;
+
+static key_decoder decoder;
+static std::string queued;          // decoded key codes not yet read
+static bool second_code_next = false; // the next code read is a scan code after a 0
+static long long last_byte_ms = 0;  // when the decoder last got bytes (for its timeout)
+
+// The signals that end the program with a status of their own.
+struct ending_signal {
+    int number;
+    int status;
+};
+static const ending_signal ending_signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+// The signals that would end the program abnormally: restored, then passed on.
+static const int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+static const int other_signals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+static struct sigaction old_actions[NSIG];
+static bool action_saved[NSIG];
+
+// ---- Small helpers ------------------------------------------------------------------
+
+static long long now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Write all of it, as far as the terminal takes it; async-signal-safe.
+static bool write_all(int fd, const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = ::write(fd, bytes, n);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN) {
+                pollfd p = {fd, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+                continue;
+            }
+            return false;
+        }
+        bytes += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+static void wake()
+{
+    if (wake_pipe[1] >= 0) {
+        const int saved_errno = errno;
+        const ssize_t ignored = ::write(wake_pipe[1], "w", 1);
+        (void)ignored;
+        errno = saved_errno;
+    }
+}
+
+static void read_size()
+{
+    winsize size{};
+    if (tty_fd >= 0 && ::ioctl(tty_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = size.ws_col;
+        rows = size.ws_row;
+    } else {
+        columns = screen_cols;
+        rows = screen_rows;
+    }
+}
+
+// The restore that a signal handler can do: only write and tcsetattr.
+static void restore_from_signal()
+{
+    if (tty_fd < 0)
+        return;
+    const int saved_errno = errno;
+    write_all(tty_fd, restore_sequence, sizeof restore_sequence - 1);
+    ::tcsetattr(tty_fd, TCSANOW, &saved_mode);
+    errno = saved_errno;
+}
+
+static void enter_from_signal()
+{
+    if (tty_fd < 0)
+        return;
+    const int saved_errno = errno;
+    ::tcsetattr(tty_fd, TCSANOW, &raw_mode);
+    write_all(tty_fd, enter_sequence, sizeof enter_sequence - 1);
+    errno = saved_errno;
+}
+
+// ---- Signal handlers ----------------------------------------------------------------
+
+static void on_ending_signal(int number)
+{
+    restore_from_signal();
+    for (const ending_signal& s : ending_signals)
+        if (s.number == number)
+            ::_exit(s.status);
+    ::_exit(128 + number);
+}
+
+// The terminal goes back first; then the handler that was there before (the
+// default: a core dump, or a sanitizer's report) gets the signal.
+static void on_fatal_signal(int number)
+{
+    restore_from_signal();
+    if (action_saved[number])
+        ::sigaction(number, &old_actions[number], nullptr);
+    else
+        ::signal(number, SIG_DFL);
+    ::raise(number);
+    // A fault re-raises itself when the handler returns and the instruction runs again.
+}
+
+// Suspend: the terminal goes back to the shell, then the process stops as it
+// would have without us.  It carries on here when continued.
+static void on_stop_signal(int)
+{
+    const int saved_errno = errno;
+    restore_from_signal();
+    struct sigaction stop_default{};
+    stop_default.sa_handler = SIG_DFL;
+    sigemptyset(&stop_default.sa_mask);
+    struct sigaction ours{};
+    ::sigaction(SIGTSTP, &stop_default, &ours);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    continued = 0;
+    ::raise(SIGTSTP);
+    // Carrying on.  The SIGCONT handler has re-entered raw mode, unless the
+    // stop never happened (an orphaned process group is not stopped).
+    if (!continued) {
+        enter_from_signal();
+        repaint_pending = 1;
+        wake();
+    }
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    errno = saved_errno;
+}
+
+static void on_continue_signal(int)
+{
+    continued = 1;
+    enter_from_signal();
+    repaint_pending = 1;
+    wake();
+}
+
+static void on_resize_signal(int)
+{
+    repaint_pending = 1;
+    wake();
+}
+
+static void install(int number, void (*handler)(int), int flags, bool keep_ignored)
+{
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // While one ending handler restores, the others wait.
+    for (const ending_signal& s : ending_signals)
+        sigaddset(&action.sa_mask, s.number);
+    action.sa_flags = flags;
+    struct sigaction old{};
+    if (::sigaction(number, nullptr, &old) != 0)
+        return;
+    if (keep_ignored && old.sa_handler == SIG_IGN)
+        return;  // nohup and the like: ignored it stays
+    old_actions[number] = old;
+    action_saved[number] = true;
+    ::sigaction(number, &action, nullptr);
+}
+
+static void install_handlers()
+{
+    for (const ending_signal& s : ending_signals)
+        install(s.number, on_ending_signal, 0, s.number == SIGHUP);
+    for (int number : fatal_signals)
+        install(number, on_fatal_signal, 0, true);
+    install(SIGTSTP, on_stop_signal, SA_RESTART, true);
+    install(SIGCONT, on_continue_signal, SA_RESTART, false);
+    install(SIGWINCH, on_resize_signal, SA_RESTART, false);
+}
+
+static void remove_handlers()
+{
+    auto put_back = [](int number) {
+        if (action_saved[number]) {
+            ::sigaction(number, &old_actions[number], nullptr);
+            action_saved[number] = false;
+        }
+    };
+    for (const ending_signal& s : ending_signals)
+        put_back(s.number);
+    for (int number : fatal_signals)
+        put_back(number);
+    for (int number : other_signals)
+        put_back(number);
+}
+
+// ---- The synchronized-output question ---------------------------------------------
+
+// Looks through the terminal's answers so far.  Returns true when the wait is
+// over: the DECRQM reply for 2026 came (confirmed says whether it is known),
+// or the device-attributes reply came, which terminals send after answering
+// (or ignoring) the question before it.
+static bool answers_complete(const std::string& replies, bool& confirmed)
+{
+    static const char decrqm_reply[] = "\x1b[?2026;";
+    const std::size_t at = replies.find(decrqm_reply);
+    if (at != std::string::npos) {
+        std::size_t i = at + sizeof decrqm_reply - 1;
+        int state = 0;
+        while (i < replies.size() && replies[i] >= '0' && replies[i] <= '9')
+            state = state * 10 + (replies[i++] - '0');
+        if (i + 1 < replies.size() && replies[i] == '$' && replies[i + 1] == 'y') {
+            // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
+            confirmed = state >= 1 && state <= 3;
+            return true;
+        }
+    }
+    for (std::size_t from = 0; (from = replies.find("\x1b[?", from)) != std::string::npos; ++from) {
+        std::size_t i = from + 3;
+        while (i < replies.size() && ((replies[i] >= '0' && replies[i] <= '9') || replies[i] == ';'))
+            ++i;
+        if (i < replies.size() && replies[i] == 'c')
+            return true;
+    }
+    return false;
+}
+
+// Ask, and wait at most 200 ms.  Whatever else came meanwhile (keys typed
+// early) goes to the decoder, which swallows the replies themselves.
+static void ask_sync()
+{
+    sync_confirmed = false;
+    if (!write_all(tty_fd, query_sequence, sizeof query_sequence - 1))
+        return;
+    std::string replies;
+    const long long give_up = now_ms() + 200;
+    for (;;) {
+        const long long left = give_up - now_ms();
+        if (left <= 0)
+            break;
+        pollfd p = {tty_fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[256];
+        const ssize_t n = ::read(tty_fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        replies.append(buffer, static_cast<std::size_t>(n));
+        if (answers_complete(replies, sync_confirmed))
+            break;
+    }
+    decode_bytes(decoder, replies.data(), replies.size(), queued);
+    last_byte_ms = now_ms();
+}
+
+// ---- Opening and closing ------------------------------------------------------------
+
+int terminal_open()
+{
+    if (tty_fd >= 0)
+        return 0;
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "tesseline: no controlling terminal (/dev/tty): %s\n", std::strerror(errno));
+        return 2;
+    }
+    if (::tcgetattr(fd, &saved_mode) != 0) {
+        std::fprintf(stderr, "tesseline: /dev/tty is not a terminal: %s\n", std::strerror(errno));
+        ::close(fd);
+        return 2;
+    }
+    if (::pipe(wake_pipe) != 0) {
+        std::fprintf(stderr, "tesseline: cannot make a pipe: %s\n", std::strerror(errno));
+        ::close(fd);
+        return 2;
+    }
+    for (int end : wake_pipe) {
+        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+
+    // Raw, except that the terminal still makes SIGINT of Ctrl-C and SIGTSTP of
+    // Ctrl-Z: Ctrl-C then ends the program at any moment, not only at a key read.
+    raw_mode = saved_mode;
+    raw_mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw_mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw_mode.c_lflag |= ISIG;
+    raw_mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw_mode.c_cflag |= CS8;
+    raw_mode.c_cc[VMIN] = 1;
+    raw_mode.c_cc[VTIME] = 0;
+
+    decoder = key_decoder{};
+    queued.clear();
+    second_code_next = false;
+    tty_fd = fd;
+    // Handlers first, so a signal during the switch still finds the way back.
+    install_handlers();
+    if (!exit_hook_set) {
+        std::atexit(terminal_close);
+        exit_hook_set = true;
+    }
+    ::tcsetattr(tty_fd, TCSADRAIN, &raw_mode);
+    write_all(tty_fd, enter_sequence, sizeof enter_sequence - 1);
+    ask_sync();
+    read_size();
+    repaint_pending = 1;
+    return 0;
+}
+
+void terminal_close()
+{
+    if (tty_fd < 0)
+        return;
+    write_all(tty_fd, restore_sequence, sizeof restore_sequence - 1);
+    // Keys typed and never read are dropped, so they do not land in the shell.
+    ::tcsetattr(tty_fd, TCSAFLUSH, &saved_mode);
+    remove_handlers();
+    ::close(tty_fd);
+    tty_fd = -1;
+    for (int& end : wake_pipe) {
+        ::close(end);
+        end = -1;
+    }
+    repaint_pending = 0;
+    sync_confirmed = false;
+    decoder = key_decoder{};
+    queued.clear();
+}
+
+bool terminal_is_open() { return tty_fd >= 0; }
+
+bool terminal_write(const std::string& bytes)
+{
+    if (tty_fd < 0)
+        return false;
+    return write_all(tty_fd, bytes.data(), bytes.size());
+}
+
+// ---- Size and the notice ------------------------------------------------------------
+
+bool terminal_needs_repaint()
+{
+    if (!repaint_pending)
+        return false;
+    repaint_pending = 0;
+    read_size();
+    return true;
+}
+
+int terminal_columns() { return columns; }
+int terminal_rows() { return rows; }
+bool terminal_fits() { return columns >= screen_cols && rows >= screen_rows; }
+
+std::string terminal_notice()
+{
+    return "terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + "; TESSELINE needs " +
+           std::to_string(screen_cols) + " x " + std::to_string(screen_rows);
+}
+
+std::string terminal_notice_bytes() { return "\x1b[0m\x1b[H\x1b[2J" + terminal_notice(); }
+
+bool terminal_sync_confirmed() { return sync_confirmed; }
+
+// ---- The key read -------------------------------------------------------------------
+
+// The next queued code.  A Ctrl-C that came as a byte (the terminal's
+// interrupt character is switched off) ends the program as SIGINT does; the
+// 3 that follows a 0 is Ctrl-@'s scan code and is only a key.
+static bool pop_code(int& code)
+{
+    while (!queued.empty()) {
+        code = static_cast<unsigned char>(queued[0]);
+        queued.erase(0, 1);
+        const bool scan = second_code_next;
+        second_code_next = !scan && code == 0;
+        if (!scan && code == 3) {
+            ::raise(SIGINT);
+            continue;  // SIGINT is ignored or handled without ending: the key is gone
+        }
+        return true;
+    }
+    return false;
+}
+
+int terminal_read_key(int timeout_ms)
+{
+    if (tty_fd < 0)
+        return key_end_of_input;
+    const long long deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
+    for (;;) {
+        int code;
+        if (repaint_pending)
+            return key_repaint;
+        if (pop_code(code))
+            return code;
+
+        long long wait = -1;
+        const int held = decoder_wait_ms(decoder);
+        if (held >= 0)
+            wait = last_byte_ms + held - now_ms();
+        if (deadline >= 0) {
+            const long long left = deadline - now_ms();
+            wait = wait < 0 ? left : std::min(wait, left);
+        }
+        if (wait < 0 && (held >= 0 || deadline >= 0))
+            wait = 0;
+
+        pollfd watch[2] = {{tty_fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        const int ready = ::poll(watch, 2, wait < 0 ? -1 : static_cast<int>(std::min(wait, 1000000LL)));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return key_end_of_input;
+        }
+        if (watch[1].revents & POLLIN) {
+            char drain[64];
+            while (::read(wake_pipe[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (watch[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[256];
+            const ssize_t n = ::read(tty_fd, buffer, sizeof buffer);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                return key_end_of_input;  // hung up: nothing more will come
+            decode_bytes(decoder, buffer, static_cast<std::size_t>(n), queued);
+            last_byte_ms = now_ms();
+            continue;
+        }
+        if (ready == 0) {
+            if (held >= 0 && now_ms() >= last_byte_ms + held)
+                decode_timeout(decoder, queued);
+            else if (deadline >= 0 && now_ms() >= deadline && queued.empty())
+                return key_timed_out;
+        }
+    }
+}
 
 } // namespace tesseline

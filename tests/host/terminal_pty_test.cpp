@@ -1,0 +1,484 @@
+// tests/host/terminal_pty_test.cpp -- the terminal on a pseudo-terminal: a
+// child process takes the pty as its controlling terminal and opens it; the
+// test plays the terminal at the other end, reading what comes and typing.
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+
+namespace tesseline {
+namespace {
+
+const std::string enter_screen = "\x1b[?1049h";
+const std::string leave_screen = "\x1b[?1049l";
+const std::string query = "\x1b[?2026$p";
+
+long long now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A child on its own pty.  body runs in the child, which then ends with
+// body's result as its exit status.
+struct pty_child {
+    int master = -1;
+    pid_t pid = -1;
+    int error_pipe = -1;  // the child's standard error
+    std::string output;   // everything the child sent to the terminal so far
+    std::string errors;
+
+    // as_job: body runs as a shell runs a job, in a process group of its own in
+    // the terminal's foreground, under a session leader that waits for it (a
+    // group with no parent in its session is never stopped by SIGTSTP).
+    pty_child(const std::function<int()>& body, int cols = 80, int rows = 25, bool with_tty = true,
+              bool as_job = false)
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return;
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(cols);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master, TIOCSWINSZ, &size);
+        const std::string slave = ::ptsname(master);
+        int err[2];
+        if (::pipe(err) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(master);
+            ::close(err[0]);
+            ::dup2(err[1], 2);
+            ::setsid();  // no controlling terminal until the pty is opened
+            if (with_tty) {
+                const int fd = ::open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
+                if (fd < 0)
+                    ::_exit(99);
+                if (as_job) {
+                    const pid_t job = ::fork();
+                    if (job == 0) {
+                        ::setpgid(0, 0);
+                        while (::tcgetpgrp(fd) != ::getpid())
+                            ::usleep(1000);
+                        ::_exit(body());
+                    }
+                    ::setpgid(job, job);
+                    ::tcsetpgrp(fd, job);
+                    int status = 0;
+                    while (::waitpid(job, &status, 0) != job) {
+                    }
+                    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+                }
+            }
+            ::_exit(body());
+        }
+        ::close(err[1]);
+        error_pipe = err[0];
+    }
+
+    ~pty_child()
+    {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            ::close(master);
+        if (error_pipe >= 0)
+            ::close(error_pipe);
+    }
+
+    // Read what comes for up to ms milliseconds, or until text has come.
+    bool read_until(const std::string& text, int ms = 3000, std::size_t from = 0)
+    {
+        const long long give_up = now_ms() + ms;
+        while (output.find(text, from) == std::string::npos) {
+            const long long left = give_up - now_ms();
+            if (left <= 0)
+                return false;
+            pollfd p = {master, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                return output.find(text, from) != std::string::npos;  // the child has gone
+            output.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    void type(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+    // Wait for the child to end, reading its output meanwhile (it may be
+    // blocked writing).  Returns the wait status, or -1 after the time limit.
+    int finish(int ms = 5000)
+    {
+        const long long give_up = now_ms() + ms;
+        int status = 0;
+        while (now_ms() < give_up) {
+            read_until("\x01never", 20, output.size());
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                read_until("\x01never", 50, output.size());
+                pid = -1;
+                char buffer[4096];
+                ssize_t n;
+                while ((n = ::read(error_pipe, buffer, sizeof buffer)) > 0)
+                    errors.append(buffer, static_cast<std::size_t>(n));
+                return status;
+            }
+        }
+        return -1;
+    }
+
+    termios mode() const
+    {
+        termios t{};
+        ::tcgetattr(master, &t);  // a pty's master shows its terminal's modes
+        return t;
+    }
+};
+
+// In the child: report through the terminal itself.
+void say(const std::string& text) { terminal_write("<" + text + ">"); }
+
+int open_or_fail()
+{
+    const int status = terminal_open();
+    if (status != 0)
+        ::_exit(status);
+    // The first picture goes out in full; a test that shows none takes that here.
+    if (!terminal_needs_repaint())
+        ::_exit(98);
+    return 0;
+}
+
+TEST(Terminal, OpensAltScreenRawAndRestoresOnClose)
+{
+    pty_child child([] {
+        open_or_fail();
+        say("picture");
+        say(terminal_fits() ? "fits" : "small");
+        terminal_close();
+        terminal_close();  // harmless twice
+        return terminal_write("x") ? 3 : 0;  // nothing is written once closed
+    });
+    ASSERT_GT(child.pid, 0);
+    const termios before = child.mode();
+    ASSERT_TRUE(child.read_until(query)) << "the synchronized-output question was not asked";
+    ASSERT_TRUE(child.read_until("<picture>")) << "with no answer the question gives up in time";
+    const int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string& out = child.output;
+    EXPECT_LT(out.find(enter_screen), out.find("<picture>"));
+    EXPECT_NE(out.find("<fits>"), std::string::npos);
+    EXPECT_GT(out.rfind(leave_screen), out.find("<picture>"));
+    EXPECT_EQ(out.find("x", out.rfind(leave_screen)), std::string::npos);
+    const termios after = child.mode();
+    EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before.c_lflag & (ECHO | ICANON));
+    EXPECT_EQ(after.c_lflag & (ECHO | ICANON), tcflag_t(ECHO | ICANON));
+}
+
+TEST(Terminal, RawModeKeepsEchoOffAndInterruptOn)
+{
+    pty_child child([] {
+        open_or_fail();
+        say("open");
+        terminal_read_key();
+        return 0;
+    });
+    ASSERT_TRUE(child.read_until("<open>"));
+    const termios raw = child.mode();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_NE(raw.c_lflag & ISIG, 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+    child.type("x");
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+}
+
+TEST(Terminal, NoControllingTerminalIsExitTwo)
+{
+    pty_child child([] { return terminal_open(); }, 80, 25, false);
+    const int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(child.errors.find("no controlling terminal"), std::string::npos) << child.errors;
+}
+
+struct sync_case {
+    const char* what;
+    std::string answer;
+    bool confirmed;
+};
+
+TEST(Terminal, SyncOnlyWhereTheTerminalConfirmsIt)
+{
+    const sync_case cases[] = {
+        {"mode reset: known", "\x1b[?2026;2$y\x1b[?62c", true},
+        {"mode set: known", "\x1b[?2026;1$y\x1b[?62c", true},
+        {"not recognised", "\x1b[?2026;0$y\x1b[?62c", false},
+        {"only device attributes", "\x1b[?62;22c", false},
+        {"no answer at all", "", false},
+    };
+    for (const sync_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pty_child child([] {
+            open_or_fail();
+            say(terminal_sync_confirmed() ? "sync" : "nosync");
+            // A key typed while the question was out is not lost.
+            const int key = terminal_read_key(2000);
+            say("key " + std::to_string(key));
+            return 0;
+        });
+        ASSERT_TRUE(child.read_until(query));
+        child.type("k" + c.answer);
+        ASSERT_TRUE(child.read_until("sync>"));
+        EXPECT_NE(child.output.find(c.confirmed ? "<sync>" : "<nosync>"), std::string::npos);
+        EXPECT_TRUE(child.read_until("<key 107>"));
+        EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+    }
+}
+
+TEST(Terminal, KeysArriveAsDosCodes)
+{
+    pty_child child([] {
+        open_or_fail();
+        say("ready");
+        for (;;) {
+            const int key = terminal_read_key();
+            if (key == key_repaint) {
+                terminal_needs_repaint();
+                continue;
+            }
+            say(std::to_string(key));
+            if (key == 'q' || key < 0)
+                return 0;
+        }
+    });
+    ASSERT_TRUE(child.read_until("<ready>"));
+    child.type("a\r\x7f\x1b[A");
+    ASSERT_TRUE(child.read_until("<97><13><8><0><72>"));
+    // A sequence cut across two writes, then a lone Esc, which needs its timeout.
+    child.type("\x1b[1;");
+    ::usleep(100 * 1000);
+    child.type("5D");
+    child.type("\x1b");
+    ASSERT_TRUE(child.read_until("<0><115><27>"));
+    // Typed keys are never echoed: only the child's reports come back.
+    child.type("q");
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+    EXPECT_EQ(child.output.find("a\r"), std::string::npos);
+}
+
+TEST(Terminal, ReadKeyTimesOut)
+{
+    pty_child child([] {
+        open_or_fail();
+        const int key = terminal_read_key(50);
+        say(key == key_timed_out ? "timed out" : "got " + std::to_string(key));
+        return 0;
+    });
+    EXPECT_TRUE(child.read_until("<timed out>"));
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+}
+
+TEST(Terminal, ResizeAsksForRepaintAndSmallShowsTheNotice)
+{
+    pty_child child([] {
+        open_or_fail();
+        say("ready");
+        for (;;) {
+            const int key = terminal_read_key();
+            if (key != key_repaint)
+                return 0;
+            if (terminal_needs_repaint())
+                say(terminal_fits() ? "fits" : terminal_notice_bytes());
+        }
+    });
+    ASSERT_TRUE(child.read_until("<ready>"));
+    winsize small{};
+    small.ws_col = 70;
+    small.ws_row = 20;
+    ::ioctl(child.master, TIOCSWINSZ, &small);
+    EXPECT_TRUE(child.read_until("\x1b[2Jterminal is 70 x 20; TESSELINE needs 80 x 25>"));
+    winsize big{};
+    big.ws_col = 120;
+    big.ws_row = 40;
+    ::ioctl(child.master, TIOCSWINSZ, &big);
+    EXPECT_TRUE(child.read_until("<fits>"));
+    child.type("q");
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+}
+
+struct ending_case {
+    const char* what;
+    int signal;         // sent to the child, or 0
+    std::string typed;  // typed at the terminal, or empty
+    int status;
+};
+
+TEST(Terminal, SignalsEndWithTheTerminalRestored)
+{
+    const ending_case cases[] = {
+        {"SIGTERM", SIGTERM, "", 143},
+        {"SIGHUP", SIGHUP, "", 129},
+        {"SIGINT", SIGINT, "", 130},
+        {"Ctrl-C typed", 0, "\x03", 130},
+    };
+    for (const ending_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pty_child child([]() -> int {
+            open_or_fail();
+            say("animating");
+            // Busy the way an animation is: writing pictures, never reading keys.
+            for (;;) {
+                terminal_write("\x1b[1;1Hframe\x1b[3");
+                ::usleep(1000);
+            }
+        });
+        ASSERT_TRUE(child.read_until("<animating>"));
+        if (c.signal)
+            ::kill(child.pid, c.signal);
+        else
+            child.type(c.typed);
+        const int status = child.finish();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const std::string tail = child.output.substr(child.output.rfind("frame"));
+        EXPECT_NE(tail.find("\x18"), std::string::npos) << "a broken-off sequence is cancelled";
+        EXPECT_NE(tail.find(leave_screen), std::string::npos);
+        EXPECT_NE(child.mode().c_lflag & ECHO, 0u);
+        EXPECT_EQ(child.errors, "") << "no message";
+    }
+}
+
+TEST(Terminal, FatalSignalRestoresThenPassesItOn)
+{
+    pty_child child([]() -> int {
+        open_or_fail();
+        say("open");
+        for (;;)
+            ::pause();
+    });
+    ASSERT_TRUE(child.read_until("<open>"));
+    ::kill(child.pid, SIGABRT);
+    const int status = child.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_NE(child.output.find(leave_screen, child.output.find("<open>")), std::string::npos);
+    EXPECT_NE(child.mode().c_lflag & ECHO, 0u);
+}
+
+// The process state letter from /proc (T when stopped), or 0.
+char process_state(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    const char* close_paren = read ? std::strrchr(line, ')') : nullptr;
+    return close_paren && close_paren[1] == ' ' ? close_paren[2] : 0;
+}
+
+TEST(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
+{
+    pty_child child(
+        [] {
+            open_or_fail();
+            say("job " + std::to_string(::getpid()));
+            for (;;) {
+                const int key = terminal_read_key();
+                if (key != key_repaint)
+                    return key == 'q' ? 0 : 5;
+                if (terminal_needs_repaint())
+                    say("repaint");
+            }
+        },
+        80, 25, true, true);
+    ASSERT_TRUE(child.read_until("<job "));
+    const std::size_t at = child.output.find("<job ");
+    ASSERT_TRUE(child.read_until(">", 3000, at));
+    const pid_t job = static_cast<pid_t>(std::atoi(child.output.c_str() + at + 5));
+    ::kill(job, SIGTSTP);
+    const long long give_up = now_ms() + 3000;
+    while (process_state(job) != 'T' && now_ms() < give_up)
+        child.read_until("\x01never", 20, child.output.size());
+    ASSERT_EQ(process_state(job), 'T');
+    EXPECT_TRUE(child.read_until(leave_screen, 1000, at));
+    const std::size_t stopped_at = child.output.size();
+    EXPECT_NE(child.mode().c_lflag & ECHO, 0u) << "the shell gets a cooked terminal back";
+    ::kill(job, SIGCONT);
+    EXPECT_TRUE(child.read_until(enter_screen, 3000, stopped_at));
+    EXPECT_TRUE(child.read_until("<repaint>", 3000, stopped_at));
+    EXPECT_EQ(child.mode().c_lflag & ECHO, 0u);
+    child.type("q");
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+}
+
+TEST(Terminal, SuspendThatCannotStopComesBackAtOnce)
+{
+    // With no parent in its session the group is orphaned: the stop is
+    // refused, and the terminal must not be left cooked.
+    pty_child child([] {
+        open_or_fail();
+        say("ready");
+        for (;;) {
+            const int key = terminal_read_key();
+            if (key != key_repaint)
+                return key == 'q' ? 0 : 5;
+            if (terminal_needs_repaint())
+                say("repaint");
+        }
+    });
+    ASSERT_TRUE(child.read_until("<ready>"));
+    const std::size_t at = child.output.size();
+    ::kill(child.pid, SIGTSTP);
+    EXPECT_TRUE(child.read_until("<repaint>", 3000, at));
+    EXPECT_EQ(child.mode().c_lflag & ECHO, 0u);
+    child.type("q");
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+}
+
+TEST(Terminal, HangupWhileHupIgnoredIsEndOfInput)
+{
+    pty_child child([] {
+        ::signal(SIGHUP, SIG_IGN);
+        open_or_fail();
+        say("open");
+        return terminal_read_key() == key_end_of_input ? 7 : 8;
+    });
+    ASSERT_TRUE(child.read_until("<open>"));
+    ::close(child.master);
+    child.master = -1;
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    child.pid = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+} // namespace
+} // namespace tesseline
