@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,21 @@ struct machine_snapshot {
 
     bool operator==(const machine_snapshot&) const = default;
 };
+
+// A failure shows the small fields whole and the page and buffers as hashes.
+inline void PrintTo(const machine_snapshot& m, std::ostream* out)
+{
+    const auto hash = [](const std::string& bytes) { return std::hash<std::string>{}(bytes) % 1000000; };
+    *out << "{cursor " << m.cursor.first << "," << m.cursor.second << " color " << m.color << " top " << m.top
+         << " count " << m.count << " display " << m.display_on << " live " << m.live << " page #"
+         << hash(m.page) << " slots";
+    for (std::int16_t f : m.fields)
+        *out << ' ' << f;
+    *out << " buffers";
+    for (const std::string& b : m.saved)
+        *out << " #" << hash(b);
+    *out << '}';
+}
 
 inline std::string saved_bytes(std::int16_t id)
 {
