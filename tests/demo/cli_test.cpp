@@ -1,0 +1,322 @@
+// tests/demo/cli_test.cpp -- tesseline-demo's command line, run as a program:
+// options, key script escapes, exit statuses and messages, dump sizes, and
+// the recording a headless run writes.
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct outcome {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out, err;
+};
+
+std::string temp_path(const std::string& name)
+{
+    return "/tmp/tesseline-cli-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the demo with args in a session of its own, so that it has no
+// controlling terminal: a run that wanted the terminal fails instead of
+// taking over the one the tests were started from.
+outcome run_demo(const std::vector<std::string>& args)
+{
+    const std::string out_path = temp_path("stdout"), err_path = temp_path("stderr");
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int null = open("/dev/null", O_RDONLY);
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(null, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(TESSELINE_DEMO)};
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TESSELINE_DEMO, argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    outcome result;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    result.out = file_bytes(out_path);
+    result.err = file_bytes(err_path);
+    std::remove(out_path.c_str());
+    std::remove(err_path.c_str());
+    return result;
+}
+
+struct cli_test : ::testing::Test {
+    std::string pages = temp_path("pages"), frames = temp_path("frames"), cast = temp_path("cast"),
+                page = temp_path("page"), keys = temp_path("keys");
+    void TearDown() override
+    {
+        for (const auto& path : {pages, frames, cast, page, keys})
+            std::remove(path.c_str());
+    }
+};
+
+// Enough keys for the whole tour (it takes 39), answering the question No.
+const std::string whole_tour_keys = "n" + std::string(60, ' ');
+
+TEST(CommandLine, HelpAndVersion)
+{
+    const outcome help = run_demo({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tesseline-demo [options]\n", 0), 0u);
+    for (const char* option : {"--keys", "--keys-file", "--show", "--dump-pages", "--dump-frames", "--initial-page",
+                               "--speed", "--record", "--key-delay", "--adapter", "--colors", "--charset",
+                               "--blink", "--sync", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const outcome version = run_demo({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tesseline-demo 1.0.0\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLine, BadOptionsEndWithStatusTwoAndSayWhat)
+{
+    struct bad_case {
+        std::vector<std::string> args;
+        const char* message;
+        bool usage;
+    };
+    const bad_case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'", true},
+        {{"extra"}, "unknown option 'extra'", true},
+        {{"--keys", "", "--speed"}, "--speed needs a value", true},
+        {{"--speed", "slow"}, "--speed: 'slow' is not one of pc|fast|instant", true},
+        {{"--speed="}, "--speed: '' is not one of", true},
+        {{"--key-delay", "-1"}, "--key-delay: '-1' is not a number", true},
+        {{"--key-delay", "2s"}, "--key-delay: '2s' is not a number", true},
+        {{"--adapter", "ega"}, "--adapter: 'ega' is not one of cga|mda", true},
+        {{"--colors", "8"}, "--colors: '8' is not one of auto|16|256|truecolor", true},
+        {{"--charset", "latin1"}, "--charset: 'latin1'", true},
+        {{"--blink", "fast"}, "--blink: 'fast' is not one of blink|bright", true},
+        {{"--sync", "maybe"}, "--sync: 'maybe' is not one of auto|on|off", true},
+        {{"--dump-pages", ""}, "--dump-pages needs a value", true},
+        {{"--keys", "a", "--keys-file", "/dev/null"}, "--keys and --keys-file cannot both be given", true},
+        {{"--keys-file", "/nonexistent/keys"}, "--keys-file: cannot read /nonexistent/keys", false},
+        {{"--keys", "", "--initial-page", "/nonexistent/page"}, "--initial-page: cannot read /nonexistent/page",
+         false},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += "[" + a + "] ";
+        SCOPED_TRACE(shown);
+        const outcome result = run_demo(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err.rfind("tesseline-demo: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("usage:") != std::string::npos, c.usage) << result.err;
+    }
+}
+
+TEST(CommandLine, BadEscapesEndWithStatusTwo)
+{
+    for (const char* keys : {"\\q", "ab\\", "\\x4", "\\xg0", "\\x", "\\N", "\\E"}) {
+        SCOPED_TRACE(keys);
+        const outcome result = run_demo({"--keys", keys});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("tesseline-demo: --keys: "), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("exhausted"), std::string::npos);
+    }
+}
+
+TEST_F(cli_test, EscapesStandForOneByteEach)
+{
+    // The tour reads more keys than any of these holds, so the script runs
+    // out at the read after its last byte, and each read left its record.
+    struct escape_case {
+        const char* keys;
+        int bytes;
+    };
+    for (const auto& c : {escape_case{"", 0}, {"ab", 2}, {"\\0H", 2}, {"\\x4e\\x4E", 2}, {"\\\\", 1},
+                          {"\\n\\r\\t\\e", 4}, {"n\\x20\\0", 3}}) {
+        SCOPED_TRACE(c.keys);
+        const outcome result = run_demo({"--keys", c.keys, "--dump-pages", pages});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "key script exhausted at key read " + std::to_string(c.bytes + 1) + "\n");
+        EXPECT_EQ(file_bytes(pages).size(), 4002u * (c.bytes + 1));
+    }
+}
+
+TEST_F(cli_test, KeysFileBytesAsTheyStand)
+{
+    std::ofstream(keys, std::ios::binary) << "n\\0";  // three plain bytes: no escapes
+    const outcome result = run_demo({"--keys-file", keys});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "key script exhausted at key read 4\n");
+}
+
+TEST_F(cli_test, CtrlCInTheScriptEndsWith130AndNoMessage)
+{
+    const outcome result = run_demo({"--keys", "n\\x03 ", "--dump-pages", pages});
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(file_bytes(pages).size(), 2 * 4002u);
+}
+
+TEST_F(cli_test, WholeTourGivesFortyRecordsAndEndsOnTheInitialPage)
+{
+    const outcome result = run_demo({"--keys", whole_tour_keys, "--dump-pages", pages, "--dump-frames", frames});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string dump = file_bytes(pages);
+    ASSERT_EQ(dump.size(), 40 * 4002u);
+    const std::string final_record = dump.substr(39 * 4002);
+    std::string blank_page;
+    for (int i = 0; i < 2000; ++i)
+        blank_page += " \x07";
+    EXPECT_EQ(final_record, blank_page + std::string(2, '\0'));
+    // Instant pacing: the pictures at the key reads and at the end, those
+    // that differ from the one before.
+    const std::string shown = file_bytes(frames);
+    EXPECT_EQ(shown.size() % 4002, 0u);
+    EXPECT_GE(shown.size(), 2 * 4002u);
+    EXPECT_LE(shown.size(), 40 * 4002u);
+    EXPECT_EQ(shown.substr(shown.size() - 4002), final_record);
+}
+
+TEST_F(cli_test, InitialPageSizes)
+{
+    struct size_case {
+        std::size_t bytes;
+        int status;
+    };
+    for (const auto& c : {size_case{4000, 0}, {4002, 0}, {0, 2}, {3999, 2}, {4001, 2}, {4003, 2}, {8004, 2}}) {
+        SCOPED_TRACE(c.bytes);
+        std::string bytes(c.bytes, '\x07');
+        if (c.bytes == 4002)
+            bytes[4000] = bytes[4001] = 0;
+        std::ofstream(page, std::ios::binary) << bytes;
+        const outcome result = run_demo({"--keys", whole_tour_keys, "--initial-page", page, "--dump-pages", pages});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        if (c.status == 0) {
+            // The screen is put back as it was before the tour.
+            const std::string dump = file_bytes(pages);
+            ASSERT_GE(dump.size(), 4002u);
+            EXPECT_EQ(dump.substr(dump.size() - 4002, 4000), bytes.substr(0, 4000));
+        } else {
+            EXPECT_NE(result.err.find("--initial-page: "), std::string::npos);
+            EXPECT_NE(result.err.find(std::to_string(c.bytes) + " bytes"), std::string::npos) << result.err;
+        }
+    }
+}
+
+TEST_F(cli_test, DumpIsCreatedAfreshAndAnUnwritableOneIsStatusOne)
+{
+    std::ofstream(pages) << std::string(9000, 'x');
+    const outcome truncated = run_demo({"--keys", "", "--dump-pages", pages});
+    EXPECT_EQ(truncated.status, 2);
+    EXPECT_EQ(file_bytes(pages).size(), 4002u);
+
+    for (const char* option : {"--dump-pages", "--dump-frames", "--record"}) {
+        SCOPED_TRACE(option);
+        const outcome result = run_demo({"--keys", "", option, "/nonexistent/dir/file"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("cannot create /nonexistent/dir/file"), std::string::npos) << result.err;
+    }
+}
+
+TEST(CommandLine, TerminalRunWithoutATerminalIsStatusTwo)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--keys", "n", "--show"}}) {
+        SCOPED_TRACE(args.size());
+        const outcome result = run_demo(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err, "");
+    }
+}
+
+TEST(CommandLine, OptionsTakeTheirValueAfterAnEqualsSignToo)
+{
+    const outcome result = run_demo({"--keys=ab", "--speed=fast", "--adapter=mda", "--key-delay=0.25"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "key script exhausted at key read 3\n");
+}
+
+// ---- Recordings ------------------------------------------------------------------------
+
+struct cast_event {
+    double time;
+    std::string data;  // still JSON-escaped
+};
+
+std::vector<cast_event> cast_events(const std::string& text, std::string& header)
+{
+    std::istringstream lines(text);
+    std::getline(lines, header);
+    static const std::regex event(R"re(^\[(\d+\.\d{6}), "o", "((?:[^"\\]|\\["\\/bfnrt]|\\u[0-9a-f]{4})*)"\]$)re");
+    std::vector<cast_event> events;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(line, m, event)) << line.substr(0, 120);
+        if (!m.empty())
+            events.push_back({std::stod(m[1]), m[2]});
+    }
+    return events;
+}
+
+TEST_F(cli_test, HeadlessRecordingIsAsciicastTwoOnTheAdapterClock)
+{
+    const outcome result = run_demo({"--keys", whole_tour_keys, "--record", cast, "--speed", "instant"});
+    EXPECT_EQ(result.status, 0);
+    std::string header;
+    const auto events = cast_events(file_bytes(cast), header);
+    EXPECT_TRUE(std::regex_match(header, std::regex(R"(^\{"version": 2, "width": 80, "height": 25, .*\}$)")))
+        << header;
+    ASSERT_GE(events.size(), 3u);
+    // Instant pacing: the adapter's clock moves only at key waits, two
+    // seconds each, so every picture is stamped on an even second, the
+    // last one (the end) after the 39 key waits.
+    double before = 0;
+    for (const auto& e : events) {
+        EXPECT_GE(e.time, before);
+        EXPECT_DOUBLE_EQ(e.time, 2 * static_cast<int>(e.time / 2 + 0.5)) << e.time;
+        before = e.time;
+    }
+    EXPECT_DOUBLE_EQ(events.back().time, 78.0);
+}
+
+TEST_F(cli_test, PcRecordingTakesNoRealTimeButStampsThePace)
+{
+    const outcome result = run_demo({"--keys", whole_tour_keys, "--record", cast, "--key-delay", "0"});
+    EXPECT_EQ(result.status, 0);
+    const outcome paced = run_demo({"--keys", whole_tour_keys, "--record", frames, "--speed", "pc", "--key-delay", "0"});
+    EXPECT_EQ(paced.status, 0);
+    std::string header;
+    const auto instant_events = cast_events(file_bytes(cast), header);
+    const auto pc_events = cast_events(file_bytes(frames), header);
+    ASSERT_FALSE(pc_events.empty());
+    ASSERT_FALSE(instant_events.empty());
+    // With no key delay the instant run stands still; the pc run's slides,
+    // boxes and moves take their adapter time (seconds of it).
+    EXPECT_DOUBLE_EQ(instant_events.back().time, 0.0);
+    EXPECT_GT(pc_events.back().time, 10.0);
+    EXPECT_GT(pc_events.size(), instant_events.size());
+}
+
+} // namespace
