@@ -22,14 +22,16 @@ static std::int64_t now_ns = 0;
 //     vertical retrace and blanks the display while it moves the rows, plus
 //     1.5 us per cell of the rectangle for the moves themselves.
 // The figures this gives (bench/pacing_bench.cpp prints them from a run):
-//   - window(1, 1, 25, 80), 14 frames: 1196 calls, 1732 cells written, 14
-//     scrolls over 11293 cells: 47.8 + 17.3 + 252 + 16.9 ms = about 334 ms;
-//   - a 5 x 10 window's box, 2 frames: 76 calls, 50 cells written, 2 scrolls
-//     over 36 cells: 3.0 + 0.5 + 36 + 0.05 ms = about 39.6 ms;
-//   - move_window of the top window: the copies cost 40 us for each of the
-//     0Fh calls (one per row of each of its four rectangle copies), well
-//     under a frame, and its display_off waits for the next retrace: one
-//     frame, 1/60 s, per move.
+//   - window(1, 1, 25, 80), 14 frames: 1181 calls, 1732 cells written, 14
+//     scrolls over 11293 cells: 47.2 + 17.3 + 252 + 16.9 ms = 333.5 ms, a
+//     third of a second;
+//   - a 5 x 10 window's box, 2 frames: 74 calls, 50 cells written, 2 scrolls
+//     over 36 cells: 3.0 + 0.5 + 36 + 0.05 ms = 39.5 ms;
+//   - move_window of the top window: its four rectangle copies cost 40 us
+//     for each row (the 0Fh call each row makes), 0.8 ms for a 5-row window
+//     and 4 ms for a full-height one, well under a frame, and its display_off
+//     waits for the next retrace: one frame, 16.67 ms, per move;
+//   - the whole tour: 34.1 s with no time at the key waits.
 constexpr std::int64_t call_ns = 40'000;
 constexpr std::int64_t write_cell_ns = 10'000;
 constexpr std::int64_t scroll_ns = 18'000'000;
