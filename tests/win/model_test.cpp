@@ -299,7 +299,8 @@ void expect_matches(const reference& ref, std::int16_t expected_color)
     ASSERT_EQ(live_allocations(), open_count);
     for (int id = 0; id < 255; ++id) {
         const window_slot& s = window_table[id];
-        ASSERT_EQ(s.in_use == 1, ref.windows[id].open) << "slot " << id;
+        if ((s.in_use == 1) != ref.windows[id].open)
+            FAIL() << "slot " << id << " in_use is " << s.in_use;
         if (!ref.windows[id].open)
             continue;
         const ref_window& w = ref.windows[id];
@@ -311,29 +312,28 @@ void expect_matches(const reference& ref, std::int16_t expected_color)
 
     // Build the screen from the background up.  Just before a window is laid
     // on, what is built so far over its rectangle is what its save buffer must
-    // hold, and every frame it covers there must be single-line.
+    // hold, and every frame it covers there must be single-line.  (Plain
+    // comparisons first and an assertion only on a difference: this runs
+    // after every one of many thousand steps.)
     std::vector<std::uint8_t> screen = ref.background;
     std::vector<int> owner(2000, -1);
     for (int id : ref.order) {
         const ref_window& w = ref.windows[id];
-        const std::string saved = saved_bytes(static_cast<std::int16_t>(id));
+        const auto* saved = window_table[id].saved_cells;
         for (int r = 0; r < w.rows(); ++r)
             for (int c = 0; c < w.cols(); ++c) {
                 const int cell = (w.top - 1 + r) * 80 + (w.left - 1 + c);
                 const int i = w.index(r, c);
-                ASSERT_EQ(static_cast<std::uint8_t>(saved[i * 2]), screen[cell * 2])
-                    << "save buffer of " << id << " at " << r << "," << c;
-                ASSERT_EQ(static_cast<std::uint8_t>(saved[i * 2 + 1]), screen[cell * 2 + 1])
-                    << "save buffer of " << id << " at " << r << "," << c;
+                if (saved[i * 2] != screen[cell * 2] || saved[i * 2 + 1] != screen[cell * 2 + 1])
+                    FAIL() << "save buffer of " << id << " at " << r << "," << c << ": "
+                           << int{saved[i * 2]} << "/" << int{saved[i * 2 + 1]} << " where "
+                           << int{screen[cell * 2]} << "/" << int{screen[cell * 2 + 1]} << " lies under it";
                 const int under = owner[cell];
                 if (under != -1) {
                     const ref_window& u = ref.windows[under];
                     const int ur = w.top + r - u.top, uc = w.left + c - u.left;
-                    if (u.frame_clean[u.index(ur, uc)]) {
-                        ASSERT_TRUE(is_frame_style(static_cast<std::uint8_t>(saved[i * 2]), false, ur, uc, u.rows(),
-                                                   u.cols()))
-                            << "frame of " << under << " in the save buffer of " << id;
-                    }
+                    if (u.frame_clean[u.index(ur, uc)] && !is_frame_style(saved[i * 2], false, ur, uc, u.rows(), u.cols()))
+                        FAIL() << "frame of " << under << " is not single-line in the save buffer of " << id;
                 }
                 screen[cell * 2] = w.picture[i * 2];
                 screen[cell * 2 + 1] = w.picture[i * 2 + 1];
@@ -342,17 +342,18 @@ void expect_matches(const reference& ref, std::int16_t expected_color)
     }
     const std::uint8_t* page = video_page();
     for (int cell = 0; cell < 2000; ++cell) {
-        ASSERT_EQ(page[cell * 2], screen[cell * 2]) << "cell " << cell / 80 + 1 << "," << cell % 80 + 1;
-        ASSERT_EQ(page[cell * 2 + 1], screen[cell * 2 + 1]) << "cell " << cell / 80 + 1 << "," << cell % 80 + 1;
+        if (page[cell * 2] != screen[cell * 2] || page[cell * 2 + 1] != screen[cell * 2 + 1])
+            FAIL() << "cell " << cell / 80 + 1 << "," << cell % 80 + 1 << " shows " << int{page[cell * 2]} << "/"
+                   << int{page[cell * 2 + 1]} << ", the reference " << int{screen[cell * 2]} << "/"
+                   << int{screen[cell * 2 + 1]};
         const int id = owner[cell];
         if (id == -1)
             continue;
         const ref_window& w = ref.windows[id];
         const int r = cell / 80 + 1 - w.top, c = cell % 80 + 1 - w.left;
-        if (w.frame_clean[w.index(r, c)]) {
-            ASSERT_TRUE(is_frame_style(page[cell * 2], id == ref.top(), r, c, w.rows(), w.cols()))
-                << "frame of " << id << " at " << r << "," << c;
-        }
+        if (w.frame_clean[w.index(r, c)] && !is_frame_style(page[cell * 2], id == ref.top(), r, c, w.rows(), w.cols()))
+            FAIL() << "frame of " << id << " at " << r << "," << c << " is not "
+                   << (id == ref.top() ? "double" : "single") << "-line";
     }
     ASSERT_EQ(cursor_1based(), std::make_pair(ref.cursor_row, ref.cursor_col));
 }

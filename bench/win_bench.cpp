@@ -1,0 +1,191 @@
+// bench/win_bench.cpp -- what the window operations cost: restacking with more
+// or fewer windows above, opening and closing, moving, printing, and the cell
+// exchange beside a plain memory copy of the same bytes.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <tesseline/screen.h>
+#include <tesseline/tesseline.h>
+
+#include "sys/sys.h"
+#include "win/win.h"
+
+namespace {
+
+using namespace tesseline;
+
+// Close every window and clear the screen, as at the start of a program.
+void fresh_screen()
+{
+    while (top_window != -1)
+        close_window(top_window);
+    color(7, 0);
+    cls();
+}
+
+// n windows, small (5 x 10, spread over the screen) or full-screen.
+void open_windows(int n, bool full)
+{
+    fresh_screen();
+    for (int i = 0; i < n; ++i) {
+        color(static_cast<std::int16_t>(1 + i % 15), static_cast<std::int16_t>(i % 8));
+        if (full) {
+            open_window(1, 1, 25, 80);
+        } else {
+            const auto top = static_cast<std::int16_t>(1 + (i * 3) % 21);
+            const auto left = static_cast<std::int16_t>(1 + (i * 7) % 71);
+            open_window(top, left, static_cast<std::int16_t>(top + 4), static_cast<std::int16_t>(left + 9));
+        }
+    }
+}
+
+std::int16_t bottom_window()
+{
+    std::int16_t id = top_window;
+    while (window_table[id].below != -1)
+        id = window_table[id].below;
+    return id;
+}
+
+// Activating the bottom window: every call lifts off all the others.
+void activate_bottom(benchmark::State& state, bool full)
+{
+    const int n = static_cast<int>(state.range(0));
+    open_windows(n, full);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(activate(bottom_window()));
+    state.counters["above"] = n - 1;
+    fresh_screen();
+}
+void BM_activate_bottom_small(benchmark::State& state) { activate_bottom(state, false); }
+void BM_activate_bottom_full(benchmark::State& state) { activate_bottom(state, true); }
+BENCHMARK(BM_activate_bottom_small)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
+BENCHMARK(BM_activate_bottom_full)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
+
+// Activating the window with four above it: the same work however many are open.
+void activate_four_down(benchmark::State& state, bool full)
+{
+    open_windows(static_cast<int>(state.range(0)), full);
+    for (auto _ : state) {
+        std::int16_t id = top_window;
+        for (int k = 0; k < 4; ++k)
+            id = window_table[id].below;
+        benchmark::DoNotOptimize(activate(id));
+    }
+    fresh_screen();
+}
+void BM_activate_four_above_small(benchmark::State& state) { activate_four_down(state, false); }
+void BM_activate_four_above_full(benchmark::State& state) { activate_four_down(state, true); }
+BENCHMARK(BM_activate_four_above_small)->Arg(8)->Arg(64)->Arg(255);
+BENCHMARK(BM_activate_four_above_full)->Arg(8)->Arg(64)->Arg(255);
+
+// Opening and closing a full-screen window, exploding box included.
+void BM_open_close_full(benchmark::State& state)
+{
+    fresh_screen();
+    for (auto _ : state) {
+        const std::int16_t id = open_window(1, 1, 25, 80);
+        close_window(id);
+    }
+}
+BENCHMARK(BM_open_close_full);
+
+// Moving the 5 x 10 top window one column, right and left in turn.
+void BM_move_small(benchmark::State& state)
+{
+    open_windows(4, false);
+    const std::int16_t id = open_window(10, 30, 14, 39);
+    std::int16_t direction = 2;
+    for (auto _ : state) {
+        move_window(id, direction);
+        direction = direction == 2 ? 4 : 2;
+    }
+    fresh_screen();
+}
+BENCHMARK(BM_move_small);
+
+// A 63-character line in the 18 x 63 page window: it fills a row and wraps;
+// once the window is full every line also scrolls the inside.
+void BM_print_line(benchmark::State& state)
+{
+    fresh_screen();
+    const std::int16_t id = open_window(4, 9, 23, 73);
+    const std::string line(63, 'x');
+    for (auto _ : state)
+        print_window(id, line.c_str());
+    state.SetItemsProcessed(state.iterations() * 63);
+    fresh_screen();
+}
+BENCHMARK(BM_print_line);
+
+// The cell exchange of a full-screen window (3 x 4000 bytes moved) beside the
+// same bytes moved by memcpy: how far the byte-wise far copy is from memory speed.
+void BM_exchange_full(benchmark::State& state)
+{
+    fresh_screen();
+    const std::int16_t id = open_window(1, 1, 25, 80);
+    std::vector<std::uint8_t> scratch(scratch_size);
+    for (auto _ : state) {
+        exchange_cells(id, scratch.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 3 * 4000);
+    fresh_screen();
+}
+BENCHMARK(BM_exchange_full);
+
+// The two fixed costs of every restack of small windows: a frame redraw and
+// the exchange of a 5 x 10 window.
+void BM_frame_small(benchmark::State& state)
+{
+    fresh_screen();
+    for (auto _ : state)
+        minor_box(10, 30, 14, 39);
+}
+BENCHMARK(BM_frame_small);
+
+void BM_exchange_small(benchmark::State& state)
+{
+    fresh_screen();
+    const std::int16_t id = open_window(10, 30, 14, 39);
+    std::vector<std::uint8_t> scratch(scratch_size);
+    for (auto _ : state) {
+        exchange_cells(id, scratch.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 3 * 100);
+    fresh_screen();
+}
+BENCHMARK(BM_exchange_small);
+
+void BM_save_restore_full(benchmark::State& state)
+{
+    std::vector<std::uint8_t> buffer(4000);
+    for (auto _ : state) {
+        save_restore(1, 1, 25, 80, buffer.data(), 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 4000);
+}
+BENCHMARK(BM_save_restore_full);
+
+void BM_memcpy_exchange_full(benchmark::State& state)
+{
+    std::vector<std::uint8_t> screen(4000, 1), saved(4000, 2), scratch(4000);
+    for (auto _ : state) {
+        std::memcpy(scratch.data(), screen.data(), 4000);
+        std::memcpy(screen.data(), saved.data(), 4000);
+        std::memcpy(saved.data(), scratch.data(), 4000);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 3 * 4000);
+}
+BENCHMARK(BM_memcpy_exchange_full);
+
+} // namespace
+
+BENCHMARK_MAIN();
