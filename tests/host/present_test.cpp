@@ -1,0 +1,535 @@
+// tests/host/present_test.cpp -- the presenter's bytes, played on a small
+// terminal of the test's own, give the picture; typical changes cost no more
+// than they must.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "tests/support/fixture.h"
+
+namespace {
+
+using namespace tesseline;
+
+// ---- A small terminal ---------------------------------------------------------------
+// Just enough of a VT/xterm to play what the presenter sends: UTF-8 text,
+// auto-wrap off (a write in the last column stays there), the cursor moves,
+// erases and SGR.  Anything else it does not know is an error.  Colours are
+// kept as given: 0-15 for the 16 ANSI colours, 1000 + n for 256 colours,
+// 0x1000000 + rgb for truecolor, -1 the terminal's default.
+
+struct vt_pen {
+    int fg = -1, bg = -1;
+    bool blink = false, underline = false;
+};
+
+struct vt_cell {
+    char32_t ch = U' ';
+    vt_pen pen;
+};
+
+struct vt {
+    int width, height;
+    std::vector<vt_cell> cells;
+    int row = 0, col = 0;
+    bool cursor_visible = true;
+    int sync_open = 0;
+    vt_pen pen;
+    std::string errors;
+
+    vt(int w, int h) : width(w), height(h), cells(static_cast<std::size_t>(w * h)) {}
+    vt_cell& at(int r, int c) { return cells[static_cast<std::size_t>(r * width + c)]; }
+
+    static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+    void sgr(const std::vector<int>& p)
+    {
+        if (p.empty()) {
+            pen = vt_pen{};
+            return;
+        }
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const int n = p[i];
+            auto extended = [&](int& colour) {
+                if (i + 2 < p.size() && p[i + 1] == 5) {
+                    colour = 1000 + p[i + 2];
+                    i += 2;
+                } else if (i + 4 < p.size() && p[i + 1] == 2) {
+                    colour = 0x1000000 + (p[i + 2] << 16) + (p[i + 3] << 8) + p[i + 4];
+                    i += 4;
+                } else {
+                    errors += "bad extended colour;";
+                }
+            };
+            if (n == 0) pen = vt_pen{};
+            else if (n == 4) pen.underline = true;
+            else if (n == 24) pen.underline = false;
+            else if (n == 5) pen.blink = true;
+            else if (n == 25) pen.blink = false;
+            else if (n >= 30 && n <= 37) pen.fg = n - 30;
+            else if (n >= 90 && n <= 97) pen.fg = n - 90 + 8;
+            else if (n >= 40 && n <= 47) pen.bg = n - 40;
+            else if (n >= 100 && n <= 107) pen.bg = n - 100 + 8;
+            else if (n == 38) extended(pen.fg);
+            else if (n == 48) extended(pen.bg);
+            else errors += "SGR " + std::to_string(n) + ";";
+        }
+    }
+
+    void csi(const std::string& params, char final)
+    {
+        const bool priv = !params.empty() && params[0] == '?';
+        std::vector<int> p;
+        std::string digits;
+        for (std::size_t i = priv ? 1 : 0; i <= params.size(); ++i) {
+            if (i == params.size() || params[i] == ';') {
+                p.push_back(digits.empty() ? 0 : std::stoi(digits));
+                digits.clear();
+            } else {
+                digits += params[i];
+            }
+        }
+        if (params.empty())
+            p.clear();
+        auto arg = [&](std::size_t i, int fallback) { return i < p.size() && p[i] > 0 ? p[i] : fallback; };
+        if (priv) {
+            if (p.size() == 1 && p[0] == 25 && (final == 'h' || final == 'l'))
+                cursor_visible = final == 'h';
+            else if (p.size() == 1 && p[0] == 2026 && (final == 'h' || final == 'l'))
+                sync_open += final == 'h' ? 1 : -1;
+            else
+                errors += "private CSI " + params + final + ";";
+            return;
+        }
+        switch (final) {
+        case 'H': row = clamp(arg(0, 1) - 1, 0, height - 1); col = clamp(arg(1, 1) - 1, 0, width - 1); break;
+        case 'A': row = clamp(row - arg(0, 1), 0, height - 1); break;
+        case 'B': row = clamp(row + arg(0, 1), 0, height - 1); break;
+        case 'C': col = clamp(col + arg(0, 1), 0, width - 1); break;
+        case 'D': col = clamp(col - arg(0, 1), 0, width - 1); break;
+        case 'X':
+            for (int k = 0; k < arg(0, 1) && col + k < width; ++k)
+                at(row, col + k) = vt_cell{U' ', vt_pen{-1, pen.bg, false, false}};
+            break;
+        case 'J':
+            if (p.size() == 1 && p[0] == 2) {
+                for (auto& cell : cells)
+                    cell = vt_cell{U' ', vt_pen{-1, pen.bg, false, false}};
+            } else {
+                errors += "CSI J other than 2;";
+            }
+            break;
+        case 'm': sgr(p); break;
+        default: errors += std::string("CSI ") + final + ";";
+        }
+    }
+
+    void feed(const std::string& bytes)
+    {
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1B) {
+                if (i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+                    if (row == 0)
+                        errors += "reverse index at the top;";
+                    row = clamp(row - 1, 0, height - 1);
+                    i += 2;
+                } else if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+                    std::size_t j = i + 2;
+                    while (j < bytes.size() && (bytes[j] == '?' || bytes[j] == ';' || (bytes[j] >= '0' && bytes[j] <= '9')))
+                        ++j;
+                    if (j == bytes.size()) {
+                        errors += "CSI cut short;";
+                        return;
+                    }
+                    csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
+                    i = j + 1;
+                } else {
+                    errors += "ESC other;";
+                    i += 1;
+                }
+            } else if (b == '\r') {
+                col = 0, ++i;
+            } else if (b == '\n') {
+                if (row == height - 1)
+                    errors += "line feed scrolls;";
+                row = clamp(row + 1, 0, height - 1), ++i;
+            } else if (b == '\b') {
+                col = clamp(col - 1, 0, width - 1), ++i;
+            } else if (b < 0x20 || b == 0x7F) {
+                errors += "control " + std::to_string(b) + ";";
+                ++i;
+            } else {
+                int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+                if (extra < 0 || (extra > 0 && i + static_cast<std::size_t>(extra) >= bytes.size())) {
+                    errors += "bad UTF-8;";
+                    ++i;
+                    continue;
+                }
+                char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
+                for (int k = 1; k <= extra; ++k)
+                    cp = cp << 6 | (static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0x3F);
+                i += static_cast<std::size_t>(extra) + 1;
+                at(row, col) = vt_cell{cp, pen};
+                if (col < width - 1)
+                    ++col;
+            }
+        }
+    }
+};
+
+// ---- What the picture should look like ------------------------------------------------
+
+const std::uint32_t cga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+int colour_as_sent(int index, color_depth depth)
+{
+    if (depth == color_depth::ansi16) {
+        // The ANSI order: black, red, green, yellow, blue, magenta, cyan, white.
+        static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        return (index & 8) + ansi[index & 7];
+    }
+    if (depth == color_depth::truecolor)
+        return 0x1000000 + static_cast<int>(cga_rgb[index]);
+    // 256 colours: each palette colour as the nearest fixed colour, so the
+    // terminal's theme does not change it.
+    const auto rgb = cga_rgb[index];
+    const int rgb_parts[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255)};
+    if (rgb_parts[0] == rgb_parts[1] && rgb_parts[1] == rgb_parts[2] && rgb_parts[0] != 0 && rgb_parts[0] != 255)
+        return 1000 + 232 + (rgb_parts[0] - 8 + 5) / 10;
+    auto level = [](int v) { return v == 0 ? 0 : v < 0x80 ? 1 : v < 0xC0 ? 3 : 5; };
+    return 1000 + 16 + 36 * level(rgb_parts[0]) + 6 * level(rgb_parts[1]) + level(rgb_parts[2]);
+}
+
+struct expected_cell {
+    char32_t ch;
+    int fg, bg; // palette indexes
+    bool blink, underline;
+};
+
+char32_t glyph_of(std::uint8_t code, bool ascii)
+{
+    if (ascii)
+        return static_cast<char32_t>(cp437_ascii(code));
+    vt decode(1, 1);
+    decode.feed(cp437_utf8(code));
+    return decode.at(0, 0).ch;
+}
+
+expected_cell expect(std::uint8_t ch, std::uint8_t attr, bool mono, const present_style& style)
+{
+    expected_cell e{glyph_of(ch, style.ascii), attr & 15, (attr >> 4) & 7, false, false};
+    if (mono) {
+        const int low = attr & 0x77;
+        if (low == 0x00)
+            return {U' ', 7, 0, false, false};
+        if (low == 0x70) {
+            e.fg = 0, e.bg = 7;
+        } else {
+            e.fg = (attr & 8) ? 15 : 7, e.bg = 0;
+            e.underline = (attr & 7) == 1;
+        }
+    }
+    if (attr & 0x80) {
+        if (style.blink_as_bright)
+            e.bg += 8;
+        else
+            e.blink = true;
+    }
+    return e;
+}
+
+// The terminal shows page and cursor as the presenter should have drawn them.
+void expect_shows(vt& term, const std::uint8_t* page, int cursor_row, int cursor_col, bool mono,
+                  const present_style& style)
+{
+    EXPECT_EQ(term.errors, "");
+    EXPECT_EQ(term.sync_open, 0);
+    int wrong = 0;
+    for (int r = 0; r < term.height; ++r) {
+        for (int c = 0; c < term.width; ++c) {
+            const vt_cell& got = term.at(r, c);
+            if (r >= screen_rows || c >= screen_cols) {
+                if (got.ch != U' ' || got.pen.bg != -1)
+                    ADD_FAILURE() << "written beyond the picture at " << r << "," << c;
+                continue;
+            }
+            const int at = (r * screen_cols + c) * 2;
+            const expected_cell e = expect(page[at], page[at + 1], mono, style);
+            const bool blank = e.ch == U' ' && !e.underline;
+            const bool ok = got.ch == e.ch && got.pen.bg == colour_as_sent(e.bg, style.depth) &&
+                            got.pen.underline == e.underline && (blank || (got.pen.blink == e.blink &&
+                                                                          got.pen.fg == colour_as_sent(e.fg, style.depth)));
+            if (!ok && ++wrong <= 5)
+                ADD_FAILURE() << "cell " << r << "," << c << " code " << int(page[at]) << " attr " << int(page[at + 1])
+                              << ": got U+" << std::hex << std::uint32_t(got.ch) << " fg " << got.pen.fg << " bg "
+                              << got.pen.bg << " blink " << got.pen.blink << " underline " << got.pen.underline;
+        }
+    }
+    const bool on = cursor_row < screen_rows && cursor_col < screen_cols;
+    EXPECT_EQ(term.cursor_visible, on);
+    if (on) {
+        EXPECT_EQ(term.row, cursor_row);
+        EXPECT_EQ(term.col, cursor_col);
+    }
+}
+
+// ---- Pages ------------------------------------------------------------------------------
+
+using page_t = std::vector<std::uint8_t>;
+
+page_t blank_page(std::uint8_t attr = 0x07)
+{
+    page_t p(page_bytes);
+    for (int i = 0; i < page_bytes; i += 2)
+        p[static_cast<std::size_t>(i)] = ' ', p[static_cast<std::size_t>(i) + 1] = attr;
+    return p;
+}
+
+void put(page_t& p, int r, int c, std::uint8_t ch, std::uint8_t attr)
+{
+    p[static_cast<std::size_t>((r * screen_cols + c) * 2)] = ch;
+    p[static_cast<std::size_t>((r * screen_cols + c) * 2 + 1)] = attr;
+}
+
+// A framed 5 x 10 window with a line of text, its top left at (top, left).
+void draw_window(page_t& p, int top, int left, std::uint8_t attr)
+{
+    const char* text = "Hello!";
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 10; ++c) {
+            std::uint8_t ch = ' ';
+            if (r == 0 || r == 4)
+                ch = c == 0 ? (r == 0 ? 0xC9 : 0xC8) : c == 9 ? (r == 0 ? 0xBB : 0xBC) : 0xCD;
+            else if (c == 0 || c == 9)
+                ch = 0xBA;
+            else if (r == 2 && c >= 2 && c < 8)
+                ch = static_cast<std::uint8_t>(text[c - 2]);
+            put(p, top + r, left + c, ch, attr);
+        }
+}
+
+// Every code and attribute, in runs as real screens have them, with some blank stretches.
+page_t busy_page(unsigned seed)
+{
+    page_t p(page_bytes);
+    unsigned x = seed * 2654435761u + 1;
+    auto next = [&] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7FFF; };
+    std::uint8_t attr = 0x07;
+    for (int i = 0; i < page_bytes; i += 2) {
+        if (next() % 7 == 0)
+            attr = static_cast<std::uint8_t>(next());
+        const bool blank = (i / 160) % 4 == 1 && (i % 160) < 90;
+        p[static_cast<std::size_t>(i)] = blank ? ' ' : static_cast<std::uint8_t>(next());
+        p[static_cast<std::size_t>(i) + 1] = attr;
+    }
+    return p;
+}
+
+struct picture {
+    page_t page;
+    int row, col;
+};
+
+std::string present(presenter_state& state, const picture& pic, bool mono, const present_style& style)
+{
+    std::string out;
+    present_picture(state, pic.page.data(), pic.row, pic.col, mono, style, out);
+    return out;
+}
+
+struct Presenter : tesseline::testing::machine_test {
+    presenter_state state; // large: kept off the stack
+};
+
+// ---- Pictures, played on the small terminal ------------------------------------------
+
+TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
+{
+    page_t window_before = blank_page(0x17), window_after = blank_page(0x17);
+    draw_window(window_before, 8, 30, 0x4E);
+    draw_window(window_after, 8, 31, 0x4E);
+    page_t all_codes = blank_page();
+    for (int code = 0; code < 256; ++code)
+        put(all_codes, 2 + code / 64, 8 + code % 64, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code ^ 0x5A));
+    page_t right_edge = busy_page(3);
+    for (int r = 0; r < screen_rows; ++r)
+        put(right_edge, r, 79, static_cast<std::uint8_t>('a' + r), 0x70);
+
+    struct case_ {
+        const char* name;
+        picture first, second;
+    };
+    const case_ cases[] = {
+        {"blank to busy", {blank_page(), 0, 0}, {busy_page(1), 12, 40}},
+        {"busy to busy", {busy_page(1), 0, 0}, {busy_page(2), 24, 79}},
+        {"window moves right", {window_before, 25, 0}, {window_after, 25, 0}},
+        {"window moves left", {window_after, 10, 33}, {window_before, 10, 32}},
+        {"every code and attribute", {blank_page(), 0, 0}, {all_codes, 30, 90}},
+        {"last column of every row", {busy_page(3), 5, 5}, {right_edge, 0, 79}},
+        {"cursor only", {busy_page(4), 3, 3}, {busy_page(4), 20, 1}},
+        {"cursor hidden then shown", {busy_page(4), 25, 0}, {busy_page(4), 0, 0}},
+    };
+    struct style_case {
+        const char* name;
+        present_style style;
+        bool mono;
+    };
+    const style_case styles[] = {
+        {"truecolor", {color_depth::truecolor, false, false, false, false}, false},
+        {"256 colours, erase", {color_depth::ansi256, false, false, false, true}, false},
+        {"16 colours, bright background, sync", {color_depth::ansi16, false, true, true, false}, false},
+        {"ascii, erase", {color_depth::ansi16, true, false, false, true}, false},
+        {"monochrome", {color_depth::truecolor, false, false, false, true}, true},
+        {"monochrome, bright background", {color_depth::ansi16, false, true, false, false}, true},
+    };
+    for (const int width : {80, 100}) {
+        for (const style_case& s : styles) {
+            for (const case_& k : cases) {
+                SCOPED_TRACE(std::string(k.name) + " / " + s.name + " / width " + std::to_string(width));
+                vt term(width, 30);
+                presenter_forget(state);
+                term.feed(present(state, k.first, s.mono, s.style));
+                expect_shows(term, k.first.page.data(), k.first.row, k.first.col, s.mono, s.style);
+                const std::string second = present(state, k.second, s.mono, s.style);
+                if (s.style.sync && !second.empty()) {
+                    EXPECT_EQ(second.rfind("\x1b[?2026h", 0), 0u);
+                    EXPECT_EQ(second.substr(second.size() - 8), "\x1b[?2026l");
+                }
+                term.feed(second);
+                expect_shows(term, k.second.page.data(), k.second.row, k.second.col, s.mono, s.style);
+                EXPECT_EQ(present(state, k.second, s.mono, s.style), "") << "the same picture again";
+            }
+        }
+    }
+}
+
+TEST_F(Presenter, ForgettingRepaintsOverWhateverTheTerminalShows)
+{
+    const present_style style{color_depth::ansi256, false, false, false, true};
+    const picture pic{busy_page(5), 7, 7};
+    vt term(100, 30);
+    presenter_forget(state);
+    term.feed(present(state, pic, false, style));
+    term.feed("\x1b[1;1H\x1b[41mgarbage\x1b[30;90Hout there\x1b[?25l");
+    presenter_forget(state);
+    term.feed(present(state, pic, false, style));
+    expect_shows(term, pic.page.data(), pic.row, pic.col, false, style);
+
+    // A change of style redraws every cell in the new one, without a clear.
+    const present_style ascii{color_depth::truecolor, true, true, false, false};
+    const std::string redraw = present(state, pic, false, ascii);
+    EXPECT_EQ(redraw.find("\x1b[2J"), std::string::npos);
+    term.feed(redraw);
+    expect_shows(term, pic.page.data(), pic.row, pic.col, false, ascii);
+}
+
+TEST_F(Presenter, MonochromeAttributesShowTheMonochromeWay)
+{
+    struct case_ {
+        std::uint8_t attr;
+        int fg, bg;
+        bool blink, underline, visible;
+    };
+    const case_ cases[] = {
+        {0x07, 7, 0, false, false, true},  {0x0F, 15, 0, false, false, true}, {0x01, 7, 0, false, true, true},
+        {0x09, 15, 0, false, true, true},  {0x70, 0, 7, false, false, true},  {0xF0, 0, 7, true, false, true},
+        {0x87, 7, 0, true, false, true},   {0x1F, 15, 0, false, false, true}, {0x00, 7, 0, false, false, false},
+        {0x08, 7, 0, false, false, false}, {0x80, 7, 0, false, false, false}, {0x88, 7, 0, false, false, false},
+    };
+    const present_style style{color_depth::ansi16, false, false, false, false};
+    for (const case_& k : cases) {
+        SCOPED_TRACE("attribute " + std::to_string(k.attr));
+        page_t p = blank_page();
+        put(p, 3, 4, 'X', k.attr);
+        vt term(80, 25);
+        presenter_forget(state);
+        term.feed(present(state, {p, 25, 0}, true, style));
+        const vt_cell& cell = term.at(3, 4);
+        EXPECT_EQ(cell.ch, k.visible ? U'X' : U' ');
+        EXPECT_EQ(cell.pen.bg, k.bg);
+        if (k.visible) {
+            EXPECT_EQ(cell.pen.fg, k.fg);
+            EXPECT_EQ(cell.pen.blink, k.blink);
+            EXPECT_EQ(cell.pen.underline, k.underline);
+        }
+    }
+}
+
+// ---- What typical changes cost -------------------------------------------------------------
+
+TEST_F(Presenter, TypicalChangesCostWhatTheCheapestOutputNeeds)
+{
+    const present_style style{color_depth::ansi16, false, false, false, false};
+    auto cost = [&](const picture& before, const picture& after) {
+        presenter_forget(state);
+        present(state, before, false, style);
+        return present(state, after, false, style);
+    };
+    page_t one_cell = blank_page();
+    put(one_cell, 10, 40, 'A', 0x07);
+    // Cursor to row 11, column 41, then the glyph.
+    EXPECT_EQ(cost({blank_page(), 25, 0}, {one_cell, 25, 0}), "\x1b[11;41HA");
+
+    page_t one_row = blank_page();
+    for (int c = 0; c < screen_cols; ++c)
+        put(one_row, 5, c, 'x', 0x1E);
+    EXPECT_EQ(cost({blank_page(), 25, 0}, {one_row, 25, 0}), "\x1b[6H\x1b[93;44m" + std::string(80, 'x'));
+
+    // Two cells apart on one row: the cell between is written again rather
+    // than stepped over, as that is shorter.
+    page_t two_cells = blank_page();
+    put(two_cells, 3, 10, 'a', 0x07);
+    put(two_cells, 3, 12, 'b', 0x07);
+    EXPECT_EQ(cost({blank_page(), 25, 0}, {two_cells, 25, 0}), "\x1b[4;11Ha b");
+
+    // The cursor alone: the shortest relative steps.
+    const page_t busy = busy_page(6);
+    EXPECT_EQ(cost({busy, 3, 3}, {busy, 3, 10}), "\x1b[7C");
+    EXPECT_EQ(cost({busy, 3, 10}, {busy, 4, 0}), "\n\r");
+    EXPECT_EQ(cost({busy, 3, 10}, {busy, 2, 10}), "\x1bM");
+    EXPECT_EQ(cost({busy, 3, 10}, {busy, 3, 8}), "\b\b");
+    EXPECT_EQ(cost({busy, 3, 10}, {busy, 25, 10}), "\x1b[?25l");
+
+    // A window slides one column right over a one-coloured background: per
+    // row, a cursor move and the changed cells, and pen changes only where
+    // the colour changes.  Bounded by the changed cells' own bytes plus, for
+    // each of the five rows, a move and two pen changes.
+    page_t before = blank_page(0x17), after = blank_page(0x17);
+    draw_window(before, 8, 30, 0x4E);
+    draw_window(after, 8, 31, 0x4E);
+    std::size_t changed_bytes = 0;
+    for (int i = 0; i < page_bytes; i += 2)
+        if (before[static_cast<std::size_t>(i)] != after[static_cast<std::size_t>(i)] ||
+            before[static_cast<std::size_t>(i) + 1] != after[static_cast<std::size_t>(i) + 1])
+            changed_bytes += std::strlen(cp437_utf8(after[static_cast<std::size_t>(i)]));
+    const std::string slide = cost({before, 25, 0}, {after, 25, 0});
+    EXPECT_LE(slide.size(), changed_bytes + 5 * (8 + 2 * 8)) << slide.size() << " against " << changed_bytes;
+}
+
+TEST_F(Presenter, ErasingLongBlankRunsNeedsTheStyle)
+{
+    page_t busy = busy_page(7), cleared = busy_page(7);
+    for (int c = 0; c < screen_cols; ++c)
+        put(cleared, 12, c, ' ', 0x1F);
+    const present_style plain{color_depth::truecolor, false, false, false, false};
+    present_style erase = plain;
+    erase.erase = true;
+    presenter_forget(state);
+    present(state, {busy, 25, 0}, false, plain);
+    const std::string spaces = present(state, {cleared, 25, 0}, false, plain);
+    presenter_forget(state);
+    present(state, {busy, 25, 0}, false, erase);
+    const std::string erased = present(state, {cleared, 25, 0}, false, erase);
+    EXPECT_EQ(spaces.find("X"), std::string::npos);
+    EXPECT_NE(erased.find("\x1b[80X"), std::string::npos);
+    EXPECT_LT(erased.size() + 60, spaces.size());
+}
+
+} // namespace
