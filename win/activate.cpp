@@ -6,6 +6,11 @@
 
 namespace tesseline {
 
+// Lifts the windows above id off the screen, takes id out from among them,
+// puts them back and shows id on top with the double frame, the cursor at its
+// cursor.  Returns 0 when id is on top afterwards (a window already there is
+// not touched, nor the cursor), -1 when id names no open window or the
+// scratch screen cannot be had (nothing is changed then).
 std::int16_t activate(std::int16_t id)
 {
     const std::int16_t entry_color = current_color;

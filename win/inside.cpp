@@ -5,6 +5,9 @@
 
 namespace tesseline {
 
+// Sets the colour of what is written, scrolled in or cleared in window id
+// from now on, and of its frame when next drawn.  Nothing else; a bad id
+// does nothing.
 void color_window(std::int16_t id, std::int16_t fg, std::int16_t bg)
 {
     if (!is_open_window(id))
@@ -14,6 +17,9 @@ void color_window(std::int16_t id, std::int16_t fg, std::int16_t bg)
     window_table[id].attribute = static_cast<std::int16_t>((bg << 4) + fg);
 }
 
+// Brings id to the top and scrolls its inside up (0) or down (1) by lines,
+// 0 blanking it, in the window's colour; the window's cursor stays.  Returns
+// 0, or -1 with nothing done for a bad id or a window that cannot be brought up.
 std::int16_t scroll_in_window(std::int16_t id, std::int16_t lines, std::int16_t direction)
 {
     if (!is_open_window(id))
@@ -39,6 +45,7 @@ void scroll_window(std::int16_t id, std::int16_t lines, std::int16_t direction)
     scroll_in_window(id, lines, direction);
 }
 
+// Brings id to the top, blanks its inside and sends its cursor home.
 void cls_window(std::int16_t id)
 {
     if (scroll_in_window(id, 0, 0) != 0)

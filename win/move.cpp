@@ -7,6 +7,10 @@
 
 namespace tesseline {
 
+// Brings id to the top and moves it one row or column (1 up, 2 right, 3 down,
+// 4 left) unless that edge touches the screen's; the cells uncovered show what
+// lay there.  A bad id, or a buffer or activation that cannot be had, changes
+// nothing.
 void move_window(std::int16_t id, std::int16_t direction)
 {
     if (!is_open_window(id))

@@ -13,6 +13,12 @@ static bool fits_on_screen(std::int16_t top, std::int16_t left, std::int16_t bot
     return top >= 1 && left >= 1 && bottom <= 25 && right <= 80 && bottom > top && right > left;
 }
 
+// Opens a window on the rectangle in the current colour, on top of the pile,
+// with what lies under it saved and the covered top window's frame turned
+// single-line; the cursor goes to its first inside cell.  Returns the new id,
+// or -1 (nothing changed or drawn) for a full table, a rectangle that is not
+// on the screen or is less than two rows or two columns, or a save buffer
+// that cannot be had.
 std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16_t bottom_row,
                          std::int16_t right_col)
 {
@@ -64,6 +70,11 @@ std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16
     return id;
 }
 
+// Closes window id and puts back what lay under it; the windows above keep
+// their contents and order, the top one ends double-line, the cursor at its
+// cursor (row 1, column 1 when none is left).  Returns 0, or -1 with nothing
+// changed or drawn when id names no open window or the scratch screen cannot
+// be had.
 std::int16_t close_window(std::int16_t id)
 {
     if (open_count == 0 || !is_open_window(id))
@@ -104,6 +115,10 @@ std::int16_t close_window(std::int16_t id)
     return 0;
 }
 
+// Brings id to the top and puts the cursor on (row, col) of its inside,
+// cut back to the last inside row and column and kept on the screen; stores
+// the position in the window.  Returns 0, or -1 with nothing done when id
+// names no open window or cannot be brought up.
 std::int16_t locate_in_window(std::int16_t id, std::int16_t row, std::int16_t col)
 {
     if (!is_open_window(id))

@@ -10,6 +10,9 @@ namespace tesseline {
 static bool in_last_column(const window_slot& slot) { return slot.left_col + slot.cursor_col + 1 == slot.right_col; }
 static bool on_last_row(const window_slot& slot) { return slot.top_row + slot.cursor_row + 1 == slot.bottom_row; }
 
+// Brings id to the top and prints text at the window's cursor in its colour;
+// the window's cursor and the hardware cursor end after the text.  A bad id,
+// or a window that cannot be brought up, prints nothing.
 void print_window(std::int16_t id, const char* text)
 {
     if (!is_open_window(id) || text == nullptr)
