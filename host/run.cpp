@@ -29,6 +29,7 @@ static long key_reads = 0;
 static long pictures = 0;
 static std::string last_picture;     // the last picture presented (a page record); empty: none yet
 static bool showing_notice = false;  // the terminal shows the too-small notice
+static bool repaint_owed = false;    // the terminal's content is unknown: the next picture goes whole
 static output_file page_dump, frame_dump, cast;
 static steady::time_point real_origin;  // real time at adapter time 0
 static std::int64_t key_delay_ns = 0;
@@ -77,8 +78,11 @@ static void present(bool full = false)
 {
     if (on_terminal) {
         pace_to_clock();
+        // A resize or resume that comes while the display is off is owed
+        // until a picture can be sent.
         if (terminal_needs_repaint())
-            full = true;
+            repaint_owed = true;
+        full = full || repaint_owed;
     }
     if (!display_is_on())
         return;
@@ -91,6 +95,7 @@ static void present(bool full = false)
         return;
     }
     last_picture = std::move(picture);
+    repaint_owed = false;
     if (on_terminal && !terminal_fits()) {
         if (full || !showing_notice)
             send(terminal_notice_bytes());
@@ -232,6 +237,7 @@ int host_start(const host_options& given)
     pictures = 0;
     last_picture.clear();
     showing_notice = false;
+    repaint_owed = false;
     key_delay_ns = static_cast<std::int64_t>(options.key_delay * ns_per_second + 0.5);
 
     set_video_mode(options.adapter == host_adapter::mda ? 7 : 3);
