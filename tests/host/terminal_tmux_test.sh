@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# tests/host/terminal_tmux_test.sh -- end to end in tmux: the keys example shows
+# its page in panes of 80 x 25 and 120 x 40 (checked cell for cell, glyphs and
+# colours, against its own page dump), typed keys reach it as DOS codes, a
+# 70 x 20 pane shows the notice until it grows, and whatever way the program
+# ends (q, SIGTERM or Ctrl-C mid-animation) the pane shows what it showed before
+# with the terminal's modes as they were.  Argument: the build folder.
+set -u
+
+build=${1:?usage: terminal_tmux_test.sh BUILD-FOLDER}
+keys=$build/examples/example-keys
+check=$build/examples/example-capture_check
+
+if ! command -v tmux >/dev/null; then
+    echo "skipped: tmux is not installed"
+    exit 0
+fi
+for program in "$keys" "$check"; do
+    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
+done
+
+work=$(mktemp -d)
+socket=tesseline-test-$$
+unset TMUX
+export LANG=C.UTF-8
+tm() { tmux -u -L "$socket" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# wait_until TENTHS COMMAND...: run COMMAND until it succeeds, at most TENTHS
+# tenths of a second.
+wait_until() {
+    local tenths=$1
+    shift
+    local i
+    for ((i = 0; i < tenths * 2; i++)); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    "$@"
+}
+
+capture() { tm capture-pane -t t -e -p -N; }
+capture_text() { tm capture-pane -t t -p; }
+shows() { capture_text | grep -qF -- "$1"; }
+file_has() { [ -s "$1" ]; }
+picture_matches() {
+    # The picture of the latest page record, cell for cell.
+    capture >"$work/capture"
+    file_has "$work/pages" && "$check" "$work/pages" "$work/capture" "$1" "$2" >"$work/check" 2>&1
+}
+
+# The pane runs this: some text of its own, then (after a key) the program,
+# then nothing more on the screen, so afterwards it must look as before.
+cat >"$work/pane.sh" <<'EOF'
+work=$1 mode=$2
+shift 2
+printf 'before the program\n\033[1;33mcoloured\033[0m second line\n'
+stty -g >"$work/stty.before"
+read -r -s -n 1
+if [ "$mode" = background ]; then
+    "$@" &
+    echo $! >"$work/pid"
+    wait $!
+else
+    "$@"
+fi
+echo $? >"$work/status"
+stty -g >"$work/stty.after"
+read -r -s -n 1
+EOF
+
+# start COLUMNS ROWS COLORS MODE ARGS...: a fresh pane running pane.sh; the
+# program starts once the pane's own text has been captured as it was.
+start() {
+    local cols=$1 rows=$2 colors=$3 mode=$4
+    shift 4
+    tm kill-server 2>/dev/null
+    rm -f "$work"/{pages,status,pid,stty.before,stty.after,before,after}
+    # The program is told it runs in GNU screen (TERM screen, no TMUX): it then
+    # draws every blank, where in tmux it would erase runs of them in their
+    # colour; tmux shows those, but capture-pane leaves them out.
+    if ! tm new-session -d -s t -x "$cols" -y "$rows" \
+        "env -u TMUX TERM=screen TESSELINE_COLORS=$colors TESSELINE_CHARSET=utf8 bash $work/pane.sh $work $mode $*"; then
+        echo "skipped: tmux cannot start a session"
+        exit 0
+    fi
+    wait_until 50 shows "coloured second line" || { fail "the pane's shell did not start"; return 1; }
+    wait_until 20 file_has "$work/stty.before"
+    capture >"$work/before"
+    tm display -p -t t '#{cursor_x},#{cursor_y}' >"$work/cursor.before"
+    tm send-keys -t t x
+}
+
+# finished STATUS WHAT: the program ended with STATUS and left the pane as it was.
+finished() {
+    local want=$1 what=$2
+    wait_until 50 file_has "$work/status" || { fail "$what: the program did not end"; return; }
+    [ "$(cat "$work/status")" = "$want" ] || fail "$what: exit status $(cat "$work/status"), not $want"
+    wait_until 20 file_has "$work/stty.after"
+    cmp -s "$work/stty.before" "$work/stty.after" || fail "$what: the terminal's modes were not restored"
+    [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "$what: still on the alternate screen"
+    capture >"$work/after"
+    if ! cmp -s "$work/before" "$work/after"; then
+        fail "$what: the pane does not show what it showed before"
+        diff "$work/before" "$work/after" | cat -v | head -20
+    fi
+    tm display -p -t t '#{cursor_x},#{cursor_y}' >"$work/cursor.after"
+    cmp -s "$work/cursor.before" "$work/cursor.after" || fail "$what: the cursor did not come back"
+}
+
+# The hardware cursor of the latest record, as tmux's "x,y".
+record_cursor() {
+    local size
+    size=$(stat -c %s "$work/pages")
+    od -An -tu1 -j $((size - 2)) -N 2 "$work/pages" | awk '{ print $2 "," $1 }'
+}
+
+typed_codes() {
+    local want=$1
+    capture_text | sed -n 22p | grep -qF -- "$want"
+}
+
+# ---- A pane of 80 x 25 in 16 colours, then 120 x 40 in truecolor --------------------
+for size in "80 25 16" "120 40 truecolor"; do
+    set -- $size
+    cols=$1 rows=$2 colors=$3
+    what="${cols} x ${rows}, $colors colours"
+    start "$cols" "$rows" "$colors" foreground "$keys" --dump-pages "$work/pages" || continue
+    if ! wait_until 50 picture_matches "$cols" "$rows"; then
+        fail "$what: the pane does not show the page"
+        cat "$work/check"
+    fi
+    [ "$(tm display -p -t t '#{cursor_x},#{cursor_y}')" = "$(record_cursor)" ] ||
+        fail "$what: the cursor is not where the page has it"
+
+    tm send-keys -t t Up F1 M-x C-Left F12 S-F1 C-F1 M-F1 Tab BSpace Enter a C-a
+    want="0 72 0 59 0 45 0 115 0 134 0 84 0 94 0 104 9 8 13 97 1"
+    wait_until 30 typed_codes "$want" || fail "$what: keys gave '$(capture_text | sed -n 22p)', not '$want'"
+    # Esc alone needs its timeout; keys after it come on their own.
+    tm send-keys -t t Escape
+    wait_until 30 typed_codes "$want 27" || fail "$what: Esc did not come as 27"
+    tm send-keys -t t Home PageDown DC
+    wait_until 30 typed_codes "27 0 71 0 81 0 83" || fail "$what: Home PgDn Del"
+    wait_until 30 picture_matches "$cols" "$rows" || { fail "$what: the page after the keys"; cat "$work/check"; }
+
+    tm send-keys -t t q
+    finished 0 "$what"
+done
+
+# ---- A pane too small: the notice, until it is large enough --------------------------
+start 70 20 16 foreground "$keys" --dump-pages "$work/pages"
+wait_until 50 shows "terminal is 70 x 20; TESSELINE needs 80 x 25" || fail "70 x 20: no notice: $(capture_text | head -3)"
+tm resize-window -t t -x 80 -y 25
+wait_until 50 picture_matches 80 25 || { fail "grown to 80 x 25: the page is not shown"; cat "$work/check"; }
+# Back to the size the pane's own text was written in, so that it can be
+# compared afterwards (tmux does not reflow a screen kept under the alternate one).
+tm resize-window -t t -x 70 -y 20
+wait_until 50 shows "terminal is 70 x 20; TESSELINE needs 80 x 25" || fail "shrunk to 70 x 20: no notice"
+tm send-keys -t t q
+finished 0 "70 x 20"
+
+# ---- Ending mid-animation: SIGTERM, and Ctrl-C -------------------------------------------
+start 80 25 16 background "$keys" --animate
+wait_until 50 shows "sliding to and fro" || fail "the animation did not show"
+wait_until 20 file_has "$work/pid"
+sleep 0.2  # well into the slide
+kill -TERM "$(cat "$work/pid")"
+finished 143 "SIGTERM while animating"
+
+start 80 25 16 foreground "$keys" --animate
+wait_until 50 shows "sliding to and fro" || fail "the animation did not show"
+tm send-keys -t t C-c
+finished 130 "Ctrl-C while animating"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "all passed"
