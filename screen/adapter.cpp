@@ -19,8 +19,11 @@ static bool tracing = false;
 static int trace_length = 0;
 static video_call trace[video_trace_capacity];
 
+static long call_count = 0;
+
 static void record(const video_call& call)
 {
+    ++call_count;
     if (tracing && trace_length < video_trace_capacity)
         trace[trace_length++] = call;
 }
@@ -34,6 +37,8 @@ void trace_video(bool on)
 int video_trace_length() { return trace_length; }
 
 const video_call& video_trace_entry(int index) { return trace[index]; }
+
+long video_call_count() { return call_count; }
 
 // A machine switched on shows a cleared text screen.
 static bool page_cleared = [] {

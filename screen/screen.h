@@ -46,6 +46,9 @@ constexpr int video_trace_capacity = 8192;
 void trace_video(bool on);
 int video_trace_length();
 const video_call& video_trace_entry(int index);
+// Every video service call since the program started, traced or not (for
+// benchmarks).
+long video_call_count();
 
 // Back to the state of a machine just switched on: the page all blanks in 07h,
 // cursor 0,0, video mode 3, display on, mono_display 0.
