@@ -195,7 +195,8 @@ static void shut_down(bool final_record)
         return;
     if (final_record) {
         present();
-        output_file_write(page_dump, page_record());
+        if (!output_file_write(page_dump, page_record()))
+            host_exit(1);
     }
     started = false;
     if (on_terminal)

@@ -241,6 +241,16 @@ TEST_F(cli_test, DumpIsCreatedAfreshAndAnUnwritableOneIsStatusOne)
     }
 }
 
+TEST(CommandLine, DumpOrRecordingThatCannotBeWrittenIsStatusOne)
+{
+    for (const char* option : {"--dump-pages", "--dump-frames", "--record"}) {
+        SCOPED_TRACE(option);
+        const outcome result = run_demo({"--keys", whole_tour_keys, option, "/dev/full"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("cannot write /dev/full"), std::string::npos) << result.err;
+    }
+}
+
 TEST(CommandLine, TerminalRunWithoutATerminalIsStatusTwo)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--keys", "n", "--show"}}) {
