@@ -153,12 +153,38 @@ static void emit_char(std::string& codes, int ch, int mods)
     }
 }
 
-// A Unicode character typed or pasted.  Only ASCII has a code of its own here;
-// other characters are dropped whole rather than sent as stray bytes.
+// The code page 437 code (80h-FFh) whose glyph is code_point, or -1.  The
+// codes below 80h are left out: their glyphs stand for control characters,
+// and a typed heart must not act as Ctrl-C.
+static int cp437_from_unicode(std::uint32_t code_point)
+{
+    for (int code = 0x80; code <= 0xFF; ++code) {
+        const auto* glyph = reinterpret_cast<const unsigned char*>(cp437_utf8(static_cast<std::uint8_t>(code)));
+        std::uint32_t value = 0;
+        if (glyph[0] >= 0xE0)
+            value = (glyph[0] & 0x0Fu) << 12 | (glyph[1] & 0x3Fu) << 6 | (glyph[2] & 0x3Fu);
+        else if (glyph[0] >= 0xC0)
+            value = (glyph[0] & 0x1Fu) << 6 | (glyph[1] & 0x3Fu);
+        if (value == code_point)
+            return code;
+    }
+    return -1;
+}
+
+// A Unicode character typed or pasted: ASCII as itself, a character of the
+// code page as its code there (é is 82h, as a DOS keyboard gives it); any
+// other character, or one with Ctrl or Alt, is dropped whole rather than sent
+// as stray bytes.
 static void emit_unicode(std::string& codes, std::uint32_t code_point, int mods)
 {
-    if (code_point < 0x80)
+    if (code_point < 0x80) {
         emit_char(codes, static_cast<int>(code_point), mods);
+        return;
+    }
+    if (mods & (mod_alt | mod_meta | mod_ctrl))
+        return;
+    if (const int code = cp437_from_unicode(code_point); code >= 0)
+        codes += static_cast<char>(code);
 }
 
 // ---- Sequences ----------------------------------------------------------------------

@@ -126,7 +126,9 @@ const std::vector<sequence_case> sequences = {
     {"CSI broken by a control byte", "\x1b[12\r", k({13})},
     {"CSI broken by Esc", "\x1b[1\x1b[B", k({0, 80})},
     // text
-    {"non-ASCII UTF-8 dropped whole", "\xc3\xa9\xe2\x94\x80\xf0\x9f\x98\x80" "e", "e"},
+    {"code page characters as their codes", "\xc3\xa9\xc2\xa3\xe2\x94\x80\xc2\xa0", k({0x82, 0x9c, 0xc4, 0xff})},
+    {"other characters dropped whole", "\xf0\x9f\x98\x80\xe2\x99\xa5\xc3\xb8" "e", "e"},
+    {"Alt with a code page character dropped", "\x1b\xc3\xa9" "e", "e"},
     {"stray UTF-8 bytes dropped", "\x80\xff" "f", "f"},
     {"bracketed paste as plain keys", "\x1b[200~a\x1b[A\x1bq\n\x1b[201~\x1b[A",
      "a" + k({27}) + "[A" + k({27}) + "q" + k({13}) + k({0, 72})},
