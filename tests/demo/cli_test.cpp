@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -327,6 +329,86 @@ TEST_F(cli_test, PcRecordingTakesNoRealTimeButStampsThePace)
     EXPECT_DOUBLE_EQ(instant_events.back().time, 0.0);
     EXPECT_GT(pc_events.back().time, 10.0);
     EXPECT_GT(pc_events.size(), instant_events.size());
+}
+
+// The data of the events, JSON escapes undone (the presenter's output needs
+// only \uXXXX below 0x80 and the short escapes).
+std::string json_unescaped(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        const char c = text[++i];
+        switch (c) {
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'u': out += static_cast<char>(std::stoi(text.substr(i + 1, 4), nullptr, 16)); i += 4; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// A shown run on a pseudo-terminal of 100 x 30: the recording holds exactly
+// the bytes the terminal got between its set-up and its restoring.
+TEST_F(cli_test, ShownRunRecordsWhatTheTerminalIsSent)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave_name = ptsname(master);
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 30;
+    const std::string keys_arg = "n" + std::string(60, ' ');
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int slave = open(slave_name.c_str(), O_RDWR);
+        ioctl(slave, TIOCSCTTY, 0);
+        ioctl(slave, TIOCSWINSZ, &size);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(TESSELINE_DEMO, TESSELINE_DEMO, "--keys", keys_arg.c_str(), "--show", "--speed", "instant",
+              "--key-delay", "0", "--record", cast.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string sent;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0)
+            break;
+        char buffer[65536];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // EIO: the child is gone and the terminal with it
+        sent.append(buffer, static_cast<std::size_t>(n));
+    }
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+
+    std::string header;
+    const auto events = cast_events(file_bytes(cast), header);
+    EXPECT_NE(header.find("\"width\": 100, \"height\": 30"), std::string::npos) << header;
+    ASSERT_GE(events.size(), 3u);
+    std::string pictures;
+    for (std::size_t k = 1; k < events.size(); ++k)  // the first: the no-wrap set-up, sent with the rest of it
+        pictures += json_unescaped(events[k].data);
+    EXPECT_NE(sent.find(json_unescaped(events[0].data)), std::string::npos);
+    EXPECT_NE(sent.find(pictures), std::string::npos) << "sent " << sent.size() << " bytes, recorded "
+                                                       << pictures.size();
 }
 
 } // namespace
