@@ -342,44 +342,42 @@ static int move_length(int row, int col, int r, int c)
 
 void presenter_forget(presenter_state& state) { state.known = false; }
 
-// Sends the cell's look at the cursor, which stands at (r, c).
-static void put_cell(presenter_state& state, std::string& out, int r, int c, std::uint32_t look)
+// The terminal's cursor and pen while a picture is being made.
+struct terminal_now {
+    int row, col; // -1: not known
+    std::uint32_t pen;
+    bool pen_known;
+};
+
+static void set_pen(terminal_now& t, std::string& out, std::uint32_t pen)
 {
-    const std::uint32_t pen = look >> 8;
-    if (!state.pen_known || state.pen != pen) {
-        seq s;
-        sgr_change(s, state.pen, state.pen_known, pen);
-        out.append(s.bytes, static_cast<std::size_t>(s.length));
-        state.pen = pen;
-        state.pen_known = true;
-    }
-    const glyph_bytes& g = tables.out_of[look & 0xFF];
-    out.append(g.bytes, g.length);
-    state.looks[r * screen_cols + c] = look;
-    // After the last column the cursor stays there (an 80-column terminal with
-    // auto-wrap off) or moves past it (a wider one): its column is not known.
-    state.cursor_row = r;
-    state.cursor_col = c + 1 < screen_cols ? c + 1 : -1;
+    if (t.pen_known && t.pen == pen)
+        return;
+    seq s;
+    sgr_change(s, t.pen, t.pen_known, pen);
+    out.append(s.bytes, static_cast<std::size_t>(s.length));
+    t.pen = pen;
+    t.pen_known = true;
 }
 
-// The cost of reaching column c of row r by writing the unchanged cells from
-// the cursor's column on, then the pen of look: -1 where that is not possible.
-static int rewrite_length(const presenter_state& state, int r, int c, std::uint32_t look)
+static void move_to(terminal_now& t, std::string& out, int r, int c)
 {
-    if (state.cursor_row != r || state.cursor_col < 0 || state.cursor_col >= c || c - state.cursor_col > 12)
-        return -1;
-    std::uint32_t pen = state.pen;
-    bool known = state.pen_known;
-    int bytes = 0;
-    for (int k = state.cursor_col; k < c; ++k) {
-        const std::uint32_t shown = state.looks[r * screen_cols + k];
-        if (shown == unknown_look)
-            return -1;
-        bytes += sgr_length(pen, known, shown >> 8) + tables.out_of[shown & 0xFF].length;
-        pen = shown >> 8;
-        known = true;
-    }
-    return bytes + sgr_length(pen, known, look >> 8);
+    seq s;
+    cursor_move(s, t.row, t.col, r, c);
+    out.append(s.bytes, static_cast<std::size_t>(s.length));
+    t.row = r;
+    t.col = c;
+}
+
+// Sends a look at the cursor, which stands on column c.
+static void put_look(terminal_now& t, std::string& out, int c, std::uint32_t look)
+{
+    set_pen(t, out, look >> 8);
+    const glyph_bytes& g = tables.out_of[look & 0xFF];
+    out.append(g.bytes, g.length);
+    // After the last column the cursor stays there (an 80-column terminal with
+    // auto-wrap off) or moves past it (a wider one): its column is not known.
+    t.col = c + 1 < screen_cols ? c + 1 : -1;
 }
 
 // A look that an erase gives: a blank without blink or underline, which an
@@ -388,6 +386,159 @@ static bool erasable(std::uint32_t look)
 {
     return (look & 0xFF) == 0x20 && (look & ((pen_blink | pen_underline) << 8)) == 0;
 }
+
+constexpr std::uint32_t any_pen = 0xFFFFFFFFu;
+
+// Sends the changed cells of the rows marked, in reading order: all of them
+// (only == any_pen), or those drawn in pen only.  shown is what the terminal
+// showed before the picture, next what it is to show.  Between two cells the
+// cursor moves by the cheapest way, or the cells in between are written again
+// where that is shorter: any of them when all are sent, since those already
+// show their new looks; with one pen only those that are unchanged and in that
+// pen.  A long run of one blank is erased where the style allows.
+static void send_cells(terminal_now& t, std::string& out, const std::uint32_t* shown, const std::uint32_t* next,
+                       const bool* row_changed, std::uint32_t only, bool erase)
+{
+    for (int r = 0; r < screen_rows; ++r) {
+        if (!row_changed[r])
+            continue;
+        const std::uint32_t* was = shown + r * screen_cols;
+        const std::uint32_t* row = next + r * screen_cols;
+        for (int c = 0; c < screen_cols; ++c) {
+            const std::uint32_t look = row[c];
+            if (look == was[c] || (only != any_pen && (look >> 8) != only))
+                continue;
+            const std::uint32_t pen = look >> 8;
+            // Writing the cells between the cursor and this one, against a move.
+            int rewrite = -1;
+            if (t.row == r && t.col >= 0 && t.col < c && c - t.col <= 12) {
+                std::uint32_t p = t.pen;
+                bool known = t.pen_known;
+                rewrite = 0;
+                for (int k = t.col; k < c; ++k) {
+                    const std::uint32_t between = row[k];
+                    if (only != any_pen && (between != was[k] || (between >> 8) != only)) {
+                        rewrite = -1;
+                        break;
+                    }
+                    rewrite += sgr_length(p, known, between >> 8) + tables.out_of[between & 0xFF].length;
+                    p = between >> 8;
+                    known = true;
+                }
+                if (rewrite >= 0)
+                    rewrite += sgr_length(p, known, pen);
+            }
+            if (rewrite >= 0 && rewrite < move_length(t.row, t.col, r, c) + sgr_length(t.pen, t.pen_known, pen)) {
+                for (int k = t.col; k < c; ++k)
+                    put_look(t, out, k, row[k]);
+            } else {
+                move_to(t, out, r, c);
+            }
+            if (erase && erasable(look)) {
+                int run = 1;
+                while (c + run < screen_cols && row[c + run] == look)
+                    ++run;
+                // CSI n X, then (unless the run ends the row) a step right
+                // past it, against writing every blank of the run.
+                if (3 + digit_count(run) + (c + run < screen_cols ? 4 : 0) < run) {
+                    set_pen(t, out, pen);
+                    seq s;
+                    s.add("\x1b[", 2);
+                    s.number(run);
+                    s.add('X');
+                    out.append(s.bytes, static_cast<std::size_t>(s.length));
+                    c += run - 1;
+                    continue;
+                }
+            }
+            put_look(t, out, c, look);
+        }
+    }
+}
+
+// A run of changed cells of one row in one pen.
+struct span {
+    std::uint8_t row, first, last;
+    std::uint16_t pen;
+};
+
+// Sends the spans of one pen after another, in the order of pens given, each
+// pen's spans in reading order.  Between two spans the cursor moves, or the
+// cells in between are written again where they are unchanged, in the same
+// pen, and that is shorter.  A long run of one blank is erased where the style
+// allows.
+static void send_spans(terminal_now& t, std::string& out, const std::uint32_t* shown, const std::uint32_t* next,
+                       const span* spans, const int* order, int count, bool erase)
+{
+    for (int i = 0; i < count; ++i) {
+        const span& s = spans[order[i]];
+        const int r = s.row;
+        const std::uint32_t* was = shown + r * screen_cols;
+        const std::uint32_t* row = next + r * screen_cols;
+        const std::uint32_t pen = s.pen;
+        int c = s.first;
+        int rewrite = -1;
+        if (t.row == r && t.col >= 0 && t.col < c && c - t.col <= 12) {
+            rewrite = sgr_length(t.pen, t.pen_known, pen);
+            for (int k = t.col; k < c; ++k) {
+                if (row[k] != was[k] || (row[k] >> 8) != pen) {
+                    rewrite = -1;
+                    break;
+                }
+                rewrite += tables.out_of[row[k] & 0xFF].length;
+            }
+        }
+        if (rewrite >= 0 && rewrite < move_length(t.row, t.col, r, c) + sgr_length(t.pen, t.pen_known, pen)) {
+            for (int k = t.col; k < c; ++k)
+                put_look(t, out, k, row[k]);
+        } else {
+            move_to(t, out, r, c);
+        }
+        for (; c <= s.last; ++c) {
+            const std::uint32_t look = row[c];
+            if (erase && erasable(look)) {
+                int run = 1;
+                while (c + run < screen_cols && row[c + run] == look)
+                    ++run;
+                if (3 + digit_count(run) + (c + run < screen_cols ? 4 : 0) < run) {
+                    set_pen(t, out, pen);
+                    seq e;
+                    e.add("\x1b[", 2);
+                    e.number(run);
+                    e.add('X');
+                    out.append(e.bytes, static_cast<std::size_t>(e.length));
+                    // The erase leaves the cursor where it was; the rest of
+                    // the span (if any) is reached by a move.
+                    const int resume = c + run;
+                    if (resume <= s.last)
+                        move_to(t, out, r, resume);
+                    c = resume - 1;
+                    continue;
+                }
+            }
+            put_look(t, out, c, look);
+        }
+    }
+}
+
+// The cursor to where the picture has it, or left where it is when hidden.
+static void place_cursor(terminal_now& t, std::string& out, bool cursor_on, int cursor_row, int cursor_col)
+{
+    if (cursor_on)
+        move_to(t, out, cursor_row, cursor_col);
+}
+
+// Scratch space of one picture: the new looks, and the two ways of sending them.
+static struct {
+    std::uint32_t next[screen_rows * screen_cols];
+    bool row_changed[screen_rows];
+    span spans[screen_rows * screen_cols];
+    int order[screen_rows * screen_cols];
+    int pen_group[1u << 10];   // pen -> 1 + its place among the picture's pens; 0: not among them
+    int group_start[1u << 10]; // counting sort of the spans by pen
+    std::uint32_t pens[1u << 10];
+    std::string by_row, by_pen;
+} scratch;
 
 void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
                      bool monochrome, const present_style& style, std::string& out)
@@ -404,7 +555,6 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         out += "\x1b[?2026h";
     const std::size_t body = out.size();
 
-    bool compare_rows = true;
     if (!state.known) {
         // Nothing is known of what the terminal shows, nor of its pen: start
         // from a cleared terminal in its own colours, so whatever stands
@@ -419,7 +569,6 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     if (restyled) {
         for (auto& look : state.looks)
             look = unknown_look;
-        compare_rows = false;
     }
     state.known = true;
     state.monochrome = monochrome;
@@ -430,76 +579,101 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         state.cursor_shown = 0;
     }
 
-    std::uint32_t looks[screen_cols];
+    // The new looks of the rows whose bytes changed, their changed cells as
+    // spans of one pen, and the pens in order of first appearance.
+    int pen_count = 0, span_count = 0, pen_changes = 0;
+    std::uint32_t last_pen = state.pen_known ? state.pen : pen_default;
     for (int r = 0; r < screen_rows; ++r) {
         const std::uint8_t* row_bytes = page + r * screen_cols * 2;
-        if (compare_rows && std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) == 0)
-            continue;
         const std::uint32_t* shown = state.looks + r * screen_cols;
-        int first = -1;
+        std::uint32_t* next = scratch.next + r * screen_cols;
+        scratch.row_changed[r] = false;
+        if (!restyled && std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) == 0) {
+            std::memcpy(next, shown, sizeof(std::uint32_t) * screen_cols);
+            continue;
+        }
         for (int c = 0; c < screen_cols; ++c) {
             const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
-            looks[c] = (invisible(attribute, monochrome) ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
-                       tables.pen_of[attribute] << 8;
-            if (first < 0 && looks[c] != shown[c])
-                first = c;
-        }
-        for (int c = first; c >= 0 && c < screen_cols; ++c) {
-            const std::uint32_t look = looks[c];
+            const std::uint32_t look = (invisible(attribute, monochrome) ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
+                                       tables.pen_of[attribute] << 8;
+            next[c] = look;
             if (look == shown[c])
                 continue;
-            // Reach the cell: a cursor move, or writing the unchanged cells
-            // in between when that is shorter.
-            const int rewrite = rewrite_length(state, r, c, look);
-            if (rewrite >= 0 &&
-                rewrite < move_length(state.cursor_row, state.cursor_col, r, c) + sgr_length(state.pen, state.pen_known, look >> 8)) {
-                for (int k = state.cursor_col; k < c; ++k)
-                    put_cell(state, out, r, k, shown[k]);
-            } else {
-                seq s;
-                cursor_move(s, state.cursor_row, state.cursor_col, r, c);
-                out.append(s.bytes, static_cast<std::size_t>(s.length));
-                state.cursor_row = r;
-                state.cursor_col = c;
-            }
-            if (style.erase && erasable(look)) {
-                int run = 1;
-                while (c + run < screen_cols && looks[c + run] == look)
-                    ++run;
-                // CSI n X, then (unless the run ends the row) a step right
-                // past it, against writing every blank of the run.
-                const int erase_cost = 3 + digit_count(run) + (c + run < screen_cols ? 4 : 0);
-                if (erase_cost < run) {
-                    const std::uint32_t pen = look >> 8;
-                    seq s;
-                    sgr_change(s, state.pen, state.pen_known, pen);
-                    s.add("\x1b[", 2);
-                    s.number(run);
-                    s.add('X');
-                    out.append(s.bytes, static_cast<std::size_t>(s.length));
-                    state.pen = pen;
-                    state.pen_known = true;
-                    for (int k = c; k < c + run; ++k)
-                        state.looks[r * screen_cols + k] = look;
-                    c += run - 1;
+            scratch.row_changed[r] = true;
+            const std::uint32_t pen = look >> 8;
+            if (span_count > 0) {
+                span& last = scratch.spans[span_count - 1];
+                if (last.row == r && last.last + 1 == c && last.pen == pen) {
+                    last.last = static_cast<std::uint8_t>(c);
                     continue;
                 }
             }
-            put_cell(state, out, r, c, look);
+            scratch.spans[span_count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(c),
+                                               static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(pen)};
+            if (pen != last_pen)
+                ++pen_changes;
+            last_pen = pen;
+            if (scratch.pen_group[pen] == 0) {
+                scratch.pens[pen_count++] = pen;
+                scratch.pen_group[pen] = pen_count;
+            }
         }
     }
+
+    // Two ways: every changed cell in reading order, or the spans of one pen
+    // after another (the terminal's own pen first), which spends moves to save
+    // pen changes.  The shorter is sent.  Grouping cannot win when reading
+    // order changes the pen no more often than grouping would.
+    const terminal_now before{state.cursor_row, state.cursor_col, state.pen, state.pen_known};
+    terminal_now by_row = before;
+    scratch.by_row.clear();
+    send_cells(by_row, scratch.by_row, state.looks, scratch.next, scratch.row_changed, any_pen, style.erase);
+    place_cursor(by_row, scratch.by_row, cursor_on, cursor_row, cursor_col);
+    terminal_now chosen = by_row;
+    const std::string* bytes = &scratch.by_row;
+    const bool starts_in_pen = before.pen_known && pen_count > 0 && scratch.pen_group[before.pen & 0x3FF] > 0 &&
+                               (before.pen & pen_default) == 0;
+    if (pen_changes > pen_count - (starts_in_pen ? 1 : 0)) {
+        if (starts_in_pen) {
+            const int at = scratch.pen_group[before.pen] - 1;
+            std::swap(scratch.pens[0], scratch.pens[at]);
+        }
+        for (int i = 0; i < pen_count; ++i) {
+            scratch.group_start[i] = 0;
+            scratch.pen_group[scratch.pens[i]] = i + 1;
+        }
+        for (int i = 0; i < span_count; ++i)
+            ++scratch.group_start[scratch.pen_group[scratch.spans[i].pen] - 1];
+        for (int i = 0, sum = 0; i < pen_count; ++i) {
+            const int n = scratch.group_start[i];
+            scratch.group_start[i] = sum;
+            sum += n;
+        }
+        for (int i = 0; i < span_count; ++i)
+            scratch.order[scratch.group_start[scratch.pen_group[scratch.spans[i].pen] - 1]++] = i;
+        terminal_now by_pen = before;
+        scratch.by_pen.clear();
+        send_spans(by_pen, scratch.by_pen, state.looks, scratch.next, scratch.spans, scratch.order, span_count,
+                   style.erase);
+        place_cursor(by_pen, scratch.by_pen, cursor_on, cursor_row, cursor_col);
+        if (scratch.by_pen.size() < scratch.by_row.size()) {
+            chosen = by_pen;
+            bytes = &scratch.by_pen;
+        }
+    }
+    for (int i = 0; i < pen_count; ++i)
+        scratch.pen_group[scratch.pens[i]] = 0;
+    out += *bytes;
+    state.cursor_row = chosen.row;
+    state.cursor_col = chosen.col;
+    state.pen = chosen.pen;
+    state.pen_known = chosen.pen_known;
+    std::memcpy(state.looks, scratch.next, sizeof scratch.next);
     std::memcpy(state.page, page, page_bytes);
 
-    if (cursor_on) {
-        seq s;
-        cursor_move(s, state.cursor_row, state.cursor_col, cursor_row, cursor_col);
-        out.append(s.bytes, static_cast<std::size_t>(s.length));
-        state.cursor_row = cursor_row;
-        state.cursor_col = cursor_col;
-        if (state.cursor_shown != 1) {
-            out += "\x1b[?25h";
-            state.cursor_shown = 1;
-        }
+    if (cursor_on && state.cursor_shown != 1) {
+        out += "\x1b[?25h";
+        state.cursor_shown = 1;
     }
     state.want_row = cursor_row;
     state.want_col = cursor_col;

@@ -1,0 +1,386 @@
+// bench/present_ncurses_bench.cpp -- bytes sent and CPU time per presented
+// picture, the presenter against ncurses drawing the same pictures, each to a
+// pseudo-terminal of its own, and the lower bound: the changed cells' glyphs.
+
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include <tesseline/host.h>
+#include <tesseline/screen.h>
+#include <tesseline/tesseline.h>
+
+#include "host/host.h"
+#include "screen/screen.h"
+
+// After the library's headers, and without its macros (clear, erase, box,
+// scroll), which would take over names of ours.
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+namespace {
+
+using namespace tesseline;
+
+// ---- Recorded pictures ---------------------------------------------------------------
+
+struct picture {
+    std::string page; // 4000 bytes
+    int row, col;
+};
+
+std::vector<picture> read_frames(const std::string& path)
+{
+    std::vector<picture> pictures;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return pictures;
+    char record[page_bytes + 2];
+    while (std::fread(record, 1, sizeof record, f) == sizeof record)
+        pictures.push_back({std::string(record, page_bytes), static_cast<unsigned char>(record[page_bytes]),
+                            static_cast<unsigned char>(record[page_bytes + 1])});
+    std::fclose(f);
+    return pictures;
+}
+
+std::string frames_path() { return "/tmp/tesseline-present-bench-" + std::to_string(getpid()) + ".frames"; }
+
+// Run scene in a headless host in pc pacing (each move one frame, the
+// exploding box at its old pace) and return every picture it presented.  The
+// picture on the screen when the scene starts comes first.
+std::vector<picture> record(void (*setup)(), void (*scene)())
+{
+    reset_screen();
+    current_color = 7;
+    setup();
+    int row, col;
+    read_cursor(row, col);
+    picture start{std::string(reinterpret_cast<const char*>(video_page()), page_bytes), row, col};
+    host_options options;
+    options.use_terminal = false;
+    options.speed = host_speed::pc;
+    options.dump_frames = frames_path();
+    if (host_start(options) != 0)
+        std::exit(1);
+    scene();
+    host_stop();
+    std::vector<picture> pictures = read_frames(options.dump_frames);
+    std::remove(options.dump_frames.c_str());
+    pictures.insert(pictures.begin(), start);
+    return pictures;
+}
+
+// The tour's own background: a blue screen with a few windows of text.
+std::int16_t slider = -1;
+void backdrop()
+{
+    color(7, 1);
+    cls();
+    const std::int16_t places[][4] = {{2, 3, 9, 30}, {4, 40, 12, 76}, {13, 10, 22, 50}, {15, 55, 23, 78}};
+    for (int i = 0; i < 4; ++i) {
+        color(static_cast<std::int16_t>(10 + i), static_cast<std::int16_t>(i % 2 ? 0 : 4));
+        const std::int16_t id = open_window(places[i][0], places[i][1], places[i][2], places[i][3]);
+        color_window(id, 15, static_cast<std::int16_t>(i % 2 ? 0 : 4));
+        print_window(id, "Windows of text lie\nunder the one that\nslides across them.\n");
+    }
+}
+
+void slide_setup()
+{
+    backdrop();
+    color(14, 5);
+    slider = open_window(10, 1, 14, 10);
+    print_window(slider, "sliding\n5 x 10");
+}
+
+void slides()
+{
+    for (int i = 0; i < 70; ++i)
+        move_window(slider, 2);
+    for (int i = 0; i < 8; ++i)
+        move_window(slider, 3);
+    for (int i = 0; i < 70; ++i)
+        move_window(slider, 4);
+    for (int i = 0; i < 8; ++i)
+        move_window(slider, 1);
+}
+
+void openings()
+{
+    const std::int16_t sizes[][4] = {{8, 30, 12, 39}, {3, 5, 21, 60}, {1, 1, 25, 80}, {5, 50, 9, 59}, {6, 10, 18, 70}};
+    for (const auto& s : sizes) {
+        color(15, 2);
+        const std::int16_t id = open_window(s[0], s[1], s[2], s[3]);
+        print_window(id, "A window opens with an exploding box.");
+        close_window(id);
+    }
+}
+
+void nothing() {}
+
+// Whole screens redrawn: each redraw is made while the display is off, so
+// every picture is one whole new screen.
+void repaints()
+{
+    for (int i = 0; i < 24; ++i) {
+        display_off();
+        color(static_cast<std::int16_t>(15 - i % 8), static_cast<std::int16_t>(i % 8));
+        cls();
+        for (int line = 1; line <= 24; ++line) {
+            color(static_cast<std::int16_t>((line + i) % 16), static_cast<std::int16_t>(i % 8));
+            locate(static_cast<std::int16_t>(line), 1);
+            tesseline::printf("Line %2d of page %2d: the whole screen is drawn again in new colours.", line, i);
+        }
+        display_on();
+    }
+    display_off();
+    display_on();
+}
+
+std::vector<picture> tour()
+{
+    const std::string path = frames_path();
+    const std::string command = std::string(TESSELINE_DEMO) + " --speed pc --keys 'Y" + std::string(60, ' ') + "'" +
+                                " --dump-frames " + path + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "the tour did not end cleanly\n");
+    std::vector<picture> pictures = read_frames(path);
+    std::remove(path.c_str());
+    // The tour starts from a blank page.
+    std::string blank(page_bytes, ' ');
+    for (int i = 1; i < page_bytes; i += 2)
+        blank[static_cast<std::size_t>(i)] = 7;
+    pictures.insert(pictures.begin(), picture{blank, 0, 0});
+    return pictures;
+}
+
+// ---- Pseudo-terminals ----------------------------------------------------------------
+
+struct pty {
+    int master = -1, slave = -1;
+};
+
+pty open_pty()
+{
+    pty p;
+    winsize size{};
+    size.ws_row = screen_rows;
+    size.ws_col = screen_cols;
+    if (openpty(&p.master, &p.slave, nullptr, nullptr, &size) != 0) {
+        std::perror("openpty");
+        std::exit(1);
+    }
+    termios raw{};
+    tcgetattr(p.slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(p.slave, TCSANOW, &raw);
+    fcntl(p.master, F_SETFL, fcntl(p.master, F_GETFL) | O_NONBLOCK);
+    return p;
+}
+
+// Everything written to the pty so far.
+long drain(const pty& p)
+{
+    long total = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(p.master, buffer, sizeof buffer);
+        if (n <= 0)
+            return total;
+        total += n;
+    }
+}
+
+double cpu_us()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// ---- The sides ------------------------------------------------------------------------
+
+struct result {
+    double bytes = 0, cpu = 0, draw_cpu = 0; // per picture
+};
+
+constexpr int repeats = 10;
+
+// The presenter as the host uses it: 256 colours, blink as blink, erases
+// (xterm-256color erases in the background colour), no synchronized output.
+result ours(const std::vector<picture>& pictures, const pty& p)
+{
+    present_style style{color_depth::ansi256, false, false, false, true};
+    static presenter_state state;
+    result r;
+    long bytes = 0, counted = 0;
+    double cpu = 0;
+    std::string out;
+    for (int rep = 0; rep < repeats; ++rep) {
+        presenter_forget(state);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const auto* page = reinterpret_cast<const std::uint8_t*>(pictures[i].page.data());
+            out.clear();
+            const double t0 = cpu_us();
+            present_picture(state, page, pictures[i].row, pictures[i].col, false, style, out);
+            if (!out.empty() && write(p.slave, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+                std::exit(1);
+            const double t1 = cpu_us();
+            const long n = drain(p);
+            if (i > 0) { // the first picture of a round is the start, not a change
+                cpu += t1 - t0;
+                bytes += n;
+                ++counted;
+            }
+        }
+    }
+    r.bytes = static_cast<double>(bytes) / static_cast<double>(counted);
+    r.cpu = cpu / static_cast<double>(counted);
+    return r;
+}
+
+// The palette as 256-colour numbers, the same the presenter sends.
+const short palette_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+wchar_t glyphs[256];
+
+// ncurses the ordinary way: newterm on the pty, the picture drawn into a
+// window, wnoutrefresh and doupdate, no forced repaint.
+result theirs(const std::vector<picture>& pictures, const pty& p)
+{
+    FILE* out = fdopen(dup(p.slave), "w");
+    FILE* in = fdopen(dup(p.slave), "r");
+    SCREEN* screen = newterm("xterm-256color", out, in);
+    set_term(screen);
+    raw();
+    noecho();
+    nonl();
+    start_color();
+    for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < 16; ++fg)
+            init_pair(static_cast<short>(1 + fg + 16 * bg), palette_256[fg], palette_256[bg]);
+    WINDOW* win = newwin(screen_rows, screen_cols, 0, 0);
+    leaveok(win, FALSE);
+    int shown = -1;
+
+    result r;
+    long bytes = 0, counted = 0;
+    double cpu = 0, draw_cpu = 0;
+    for (int rep = 0; rep < repeats; ++rep) {
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const picture& pic = pictures[i];
+            const double t0 = cpu_us();
+            for (int row = 0; row < screen_rows; ++row)
+                for (int col = 0; col < screen_cols; ++col) {
+                    const auto ch = static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2)]);
+                    const auto at = static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2 + 1)]);
+                    const wchar_t text[2] = {glyphs[ch], 0};
+                    cchar_t cell;
+                    setcchar(&cell, text, (at & 0x80) ? A_BLINK : A_NORMAL, static_cast<short>(1 + (at & 0x7F)), nullptr);
+                    mvwadd_wch(win, row, col, &cell);
+                }
+            const bool on = pic.row < screen_rows && pic.col < screen_cols;
+            if (on != (shown == 1)) {
+                curs_set(on ? 1 : 0);
+                shown = on ? 1 : 0;
+            }
+            if (on)
+                wmove(win, pic.row, pic.col);
+            const double t1 = cpu_us();
+            wnoutrefresh(win);
+            doupdate();
+            const double t2 = cpu_us();
+            const long n = drain(p);
+            if (i > 0) {
+                draw_cpu += t1 - t0;
+                cpu += t2 - t1;
+                bytes += n;
+                ++counted;
+            }
+        }
+    }
+    delwin(win);
+    endwin();
+    delscreen(screen);
+    std::fclose(out);
+    std::fclose(in);
+    drain(p);
+    r.bytes = static_cast<double>(bytes) / static_cast<double>(counted);
+    r.cpu = cpu / static_cast<double>(counted);
+    r.draw_cpu = draw_cpu / static_cast<double>(counted);
+    return r;
+}
+
+// The UTF-8 bytes of the cells that differ from the picture before.
+double lower_bound(const std::vector<picture>& pictures)
+{
+    long bytes = 0;
+    for (std::size_t i = 1; i < pictures.size(); ++i)
+        for (int cell = 0; cell < screen_rows * screen_cols; ++cell) {
+            const std::size_t at = static_cast<std::size_t>(cell) * 2;
+            if (pictures[i].page.compare(at, 2, pictures[i - 1].page, at, 2) != 0)
+                bytes += static_cast<long>(std::strlen(cp437_utf8(static_cast<std::uint8_t>(pictures[i].page[at]))));
+        }
+    return static_cast<double>(bytes) / static_cast<double>(pictures.size() - 1);
+}
+
+} // namespace
+
+int main()
+{
+    if (!std::setlocale(LC_ALL, "C.UTF-8"))
+        std::setlocale(LC_ALL, "");
+    for (int code = 0; code < 256; ++code) {
+        std::mbstate_t state{};
+        const char* utf8 = cp437_utf8(static_cast<std::uint8_t>(code));
+        wchar_t wc = L' ';
+        std::mbrtowc(&wc, utf8, std::strlen(utf8), &state);
+        glyphs[code] = wc;
+    }
+
+    struct sequence {
+        const char* name;
+        std::vector<picture> pictures;
+    };
+    std::vector<sequence> sequences;
+    sequences.push_back({"5 x 10 window slides over windows", record(slide_setup, slides)});
+    sequences.push_back({"window openings (exploding box) and closings", record(backdrop, openings)});
+    sequences.push_back({"full repaints", record(nothing, repaints)});
+    sequences.push_back({"the whole tour", tour()});
+
+    std::printf("Bytes and CPU time per presented picture, xterm-256color, 256 colours, 80 x 25 pty.\n");
+    std::printf("ours: the presenter + its write; ncurses: wnoutrefresh + doupdate (drawing the picture\n");
+    std::printf("into the window shown apart); lower bound: UTF-8 bytes of the changed cells alone.\n\n");
+    std::printf("%-46s %8s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s %7s\n", "sequence", "pictures", "ours B",
+                "ncurses B", "bound B", "ours/nc", "ours/lb", "ours us", "nc us", "nc draw", "cpu/nc", "cpu/all");
+    bool goal = true;
+    for (const sequence& s : sequences) {
+        const pty a = open_pty(), b = open_pty();
+        const result o = ours(s.pictures, a);
+        const result n = theirs(s.pictures, b);
+        const double bound = lower_bound(s.pictures);
+        const double byte_ratio = o.bytes / n.bytes, cpu_ratio = o.cpu / n.cpu;
+        goal = goal && byte_ratio <= 0.6 && cpu_ratio <= 0.2;
+        std::printf("%-46s %8zu | %9.1f %9.1f %9.1f | %8.3f %8.3f | %8.2f %8.2f %8.2f | %7.3f %7.3f\n", s.name,
+                    s.pictures.size() - 1, o.bytes, n.bytes, bound, byte_ratio, o.bytes / bound, o.cpu, n.cpu,
+                    n.draw_cpu, cpu_ratio, o.cpu / (n.cpu + n.draw_cpu));
+        for (const pty& p : {a, b}) {
+            close(p.master);
+            close(p.slave);
+        }
+    }
+    std::printf("\ngoal (at most 0.6 x ncurses's bytes and 0.2 x its update CPU on every sequence): %s\n",
+                goal ? "met" : "NOT met");
+    return 0;
+}
