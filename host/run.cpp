@@ -1,13 +1,14 @@
 // host/run.cpp -- the host's runtime: start and stop, where keys come from,
 // when a picture is presented (pacing), and the dumps and recording of a run.
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <initializer_list>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
+#include <utility>
 
 #include <tesseline/host.h>
 
@@ -128,6 +129,8 @@ void run_retrace_wait()
         present();
 }
 
+// Nothing to do at the switch itself: whether the display is on is read from
+// the adapter each time a picture falls due.
 void run_display_switched(bool) {}
 
 static int read_script_key()
@@ -214,8 +217,8 @@ int host_start(const host_options& given)
                      given.initial_page.size());
         return 2;
     }
-    if (given.key_delay < 0) {
-        std::fputs("tesseline: the key delay cannot be negative\n", stderr);
+    if (!(given.key_delay >= 0 && given.key_delay <= 86400)) {  // NaN fails both
+        std::fputs("tesseline: the key delay is from 0 to 86400 seconds\n", stderr);
         return 2;
     }
     options = given;

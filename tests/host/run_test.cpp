@@ -2,6 +2,7 @@
 // endings they give, page and frame dumps, initial pages, the scope guard, and
 // asciicast recordings stamped with the adapter clock.
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -231,8 +232,10 @@ TEST_F(run_test, StartRefusesAndLeavesNothingStarted)
     no_directory.dump_frames = "/nonexistent-directory/frames";
     host_options negative_delay = headless("");
     negative_delay.key_delay = -1;
+    host_options no_delay = headless("");
+    no_delay.key_delay = std::nan("");
     for (const auto& c : {refusal{"page of 4001 bytes", short_page, 2}, {"uncreatable dump", no_directory, 1},
-                          {"negative key delay", negative_delay, 2}}) {
+                          {"negative key delay", negative_delay, 2}, {"key delay not a number", no_delay, 2}}) {
         SCOPED_TRACE(c.what);
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(host_start(c.options), c.status);
