@@ -30,7 +30,7 @@ struct ref_window {
     std::int16_t attribute = 0;
     int cursor_row = 0, cursor_col = 0;
     std::vector<std::uint8_t> picture;  // the window's own image, frame included
-    std::vector<bool> frame_clean;      // frame cells not written over since the frame was drawn
+    std::vector<std::uint8_t> frame_clean;  // 1: a frame cell not written over since the frame was drawn
 
     int rows() const { return bottom - top + 1; }
     int cols() const { return right - left + 1; }
@@ -64,7 +64,7 @@ struct reference {
                     continue;
                 w.picture[w.index(r, c) * 2] = glyph;
                 w.picture[w.index(r, c) * 2 + 1] = static_cast<std::uint8_t>(w.attribute);
-                w.frame_clean[w.index(r, c)] = true;
+                w.frame_clean[w.index(r, c)] = 1;
             }
     }
 
@@ -89,7 +89,7 @@ struct reference {
         ref_window& w = windows[id];
         w = ref_window{true, top_row, left_col, bottom_row, right_col, color, 1, 1, {}, {}};
         w.picture.resize(static_cast<std::size_t>(w.rows() * w.cols() * 2));
-        w.frame_clean.assign(static_cast<std::size_t>(w.rows() * w.cols()), false);
+        w.frame_clean.assign(static_cast<std::size_t>(w.rows() * w.cols()), 0);
         for (std::size_t i = 0; i < w.picture.size(); i += 2) {
             w.picture[i] = 0x20;
             w.picture[i + 1] = static_cast<std::uint8_t>(color);
@@ -216,7 +216,7 @@ struct reference {
                 const int at = w.index(w.cursor_row, w.cursor_col);
                 w.picture[at * 2] = ch;
                 w.picture[at * 2 + 1] = static_cast<std::uint8_t>(w.attribute);
-                w.frame_clean[at] = false;
+                w.frame_clean[at] = 0;
                 if (!last_col) {
                     ++w.cursor_col;
                 } else if (!last_row) {
@@ -272,7 +272,7 @@ struct reference {
                     const int i = w.index(row - w.top, col - w.left);
                     cell = &w.picture[i * 2];
                     if (cell[0] != page[at] || cell[1] != page[at + 1])
-                        w.frame_clean[i] = false;
+                        w.frame_clean[i] = 0;
                 }
                 cell[0] = page[at];
                 cell[1] = page[at + 1];
@@ -319,25 +319,28 @@ void expect_matches(const reference& ref, std::int16_t expected_color)
     std::vector<int> owner(2000, -1);
     for (int id : ref.order) {
         const ref_window& w = ref.windows[id];
-        const auto* saved = window_table[id].saved_cells;
-        for (int r = 0; r < w.rows(); ++r)
-            for (int c = 0; c < w.cols(); ++c) {
+        const std::uint8_t* saved = window_table[id].saved_cells;
+        const std::uint8_t* picture = w.picture.data();
+        const int rows = w.rows(), cols = w.cols();
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
                 const int cell = (w.top - 1 + r) * 80 + (w.left - 1 + c);
-                const int i = w.index(r, c);
-                if (saved[i * 2] != screen[cell * 2] || saved[i * 2 + 1] != screen[cell * 2 + 1])
-                    FAIL() << "save buffer of " << id << " at " << r << "," << c << ": "
-                           << int{saved[i * 2]} << "/" << int{saved[i * 2 + 1]} << " where "
-                           << int{screen[cell * 2]} << "/" << int{screen[cell * 2 + 1]} << " lies under it";
-                const int under = owner[cell];
+                const int i = r * cols + c;
+                std::uint8_t* built = &screen[static_cast<std::size_t>(cell * 2)];
+                if (saved[i * 2] != built[0] || saved[i * 2 + 1] != built[1])
+                    FAIL() << "save buffer of " << id << " at " << r << "," << c << ": " << int{saved[i * 2]} << "/"
+                           << int{saved[i * 2 + 1]} << " where " << int{built[0]} << "/" << int{built[1]}
+                           << " lies under it";
+                const int under = owner[static_cast<std::size_t>(cell)];
                 if (under != -1) {
                     const ref_window& u = ref.windows[under];
                     const int ur = w.top + r - u.top, uc = w.left + c - u.left;
                     if (u.frame_clean[u.index(ur, uc)] && !is_frame_style(saved[i * 2], false, ur, uc, u.rows(), u.cols()))
                         FAIL() << "frame of " << under << " is not single-line in the save buffer of " << id;
                 }
-                screen[cell * 2] = w.picture[i * 2];
-                screen[cell * 2 + 1] = w.picture[i * 2 + 1];
-                owner[cell] = id;
+                built[0] = picture[i * 2];
+                built[1] = picture[i * 2 + 1];
+                owner[static_cast<std::size_t>(cell)] = id;
             }
     }
     const std::uint8_t* page = video_page();
@@ -510,39 +513,40 @@ struct run {
     }
 };
 
-using window_model = machine_test;
+using WindowModel = machine_test;
 
-TEST_F(window_model, RandomRunsMatchTheReferenceAfterEveryStep)
+// One run per seed, so that the runs go side by side under ctest.
+struct WindowModelRun : machine_test, ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(WindowModelRun, MatchesTheReferenceAfterEveryStep)
 {
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        SCOPED_TRACE(::testing::Message() << "seed " << seed);
-        reset_machine();
-        fill_pattern(seed);
-        run r(seed);
-        for (int i = 0; i < 2500; ++i) {
-            SCOPED_TRACE(::testing::Message() << "step " << i);
-            r.step();
-            if (::testing::Test::HasFatalFailure())
-                return;
-            expect_matches(r.ref, r.expected_color);
-            if (::testing::Test::HasFatalFailure())
-                return;
-        }
-        // Closing what is left, in a random order, leaves the background.
-        while (!r.ref.order.empty()) {
-            const int id = r.ref.order[static_cast<std::size_t>(r.pick(0, static_cast<int>(r.ref.order.size()) - 1))];
-            r.ref.close(id);
-            ASSERT_EQ(close_window(static_cast<std::int16_t>(id)), 0);
-            expect_matches(r.ref, r.expected_color);
-            if (::testing::Test::HasFatalFailure())
-                return;
-        }
-        EXPECT_EQ(page_bytes_now(), std::string(r.ref.background.begin(), r.ref.background.end()));
-        reset_machine();
+    const unsigned seed = GetParam();
+    fill_pattern(seed);
+    run r(seed);
+    for (int i = 0; i < 2500; ++i) {
+        SCOPED_TRACE(::testing::Message() << "step " << i);
+        r.step();
+        if (HasFatalFailure())
+            return;
+        expect_matches(r.ref, r.expected_color);
+        if (HasFatalFailure())
+            return;
     }
+    // Closing what is left, in a random order, leaves the background.
+    while (!r.ref.order.empty()) {
+        const int id = r.ref.order[static_cast<std::size_t>(r.pick(0, static_cast<int>(r.ref.order.size()) - 1))];
+        r.ref.close(id);
+        ASSERT_EQ(close_window(static_cast<std::int16_t>(id)), 0);
+        expect_matches(r.ref, r.expected_color);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(page_bytes_now(), std::string(r.ref.background.begin(), r.ref.background.end()));
 }
 
-TEST_F(window_model, OpeningAndClosingInAnyOrderGivesTheScreenBack)
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowModelRun, ::testing::Range(1u, 7u));
+
+TEST_F(WindowModel, OpeningAndClosingInAnyOrderGivesTheScreenBack)
 {
     for (unsigned seed = 20; seed < 60; ++seed) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);

@@ -15,9 +15,9 @@
 namespace tesseline::testing {
 namespace {
 
-using moving = machine_test;
+using MoveWindow = machine_test;
 
-TEST_F(moving, EachDirectionAtAndNearEachEdge)
+TEST_F(MoveWindow, EachDirectionAtAndNearEachEdge)
 {
     struct move_case {
         const char* name;
@@ -69,7 +69,7 @@ TEST_F(moving, EachDirectionAtAndNearEachEdge)
     }
 }
 
-TEST_F(moving, TenStepsRightUncoverWhatTheWindowCovered)
+TEST_F(MoveWindow, TenStepsRightUncoverWhatTheWindowCovered)
 {
     fill_pattern(9);
     const std::string background = page_bytes_now();
@@ -89,7 +89,7 @@ TEST_F(moving, TenStepsRightUncoverWhatTheWindowCovered)
     EXPECT_EQ(row_chars(8, 25, 6), "slide!");
 }
 
-TEST_F(moving, RightThenLeftGivesBackTheSameScreen)
+TEST_F(MoveWindow, RightThenLeftGivesBackTheSameScreen)
 {
     fill_pattern(10);
     color(2, 0);
@@ -103,7 +103,7 @@ TEST_F(moving, RightThenLeftGivesBackTheSameScreen)
     EXPECT_EQ(take_snapshot(), before);
 }
 
-TEST_F(moving, MovingACoveredWindowBringsItUpAndLeavesTheOthersBuffers)
+TEST_F(MoveWindow, MovingACoveredWindowBringsItUpAndLeavesTheOthersBuffers)
 {
     fill_pattern(12);
     const std::string background = page_bytes_now();
@@ -120,7 +120,7 @@ TEST_F(moving, MovingACoveredWindowBringsItUpAndLeavesTheOthersBuffers)
     EXPECT_EQ(page_bytes_now(), background);
 }
 
-TEST_F(moving, TheMonochromeAdapterEndsTheSame)
+TEST_F(MoveWindow, TheMonochromeAdapterEndsTheSame)
 {
     std::string pages[2];
     for (int mono = 0; mono < 2; ++mono) {

@@ -14,14 +14,14 @@
 namespace tesseline::testing {
 namespace {
 
-using printing = machine_test;
+using WindowPrinting = machine_test;
 
 // The inside rows of the 18 x 63 page window at (4, 9)-(23, 73), 1-based.
 std::string inside_row(int row) { return row_chars(4 + row, 10, 63); }
 
 std::string padded(const std::string& text) { return text + std::string(63 - text.size(), ' '); }
 
-TEST_F(printing, ControlCharactersAndWrapping)
+TEST_F(WindowPrinting, ControlCharactersAndWrapping)
 {
     struct print_case {
         const char* name;
@@ -64,7 +64,7 @@ TEST_F(printing, ControlCharactersAndWrapping)
     }
 }
 
-TEST_F(printing, ScrollingKeepsTheFilledRowAndBringsInTheWindowsColour)
+TEST_F(WindowPrinting, ScrollingKeepsTheFilledRowAndBringsInTheWindowsColour)
 {
     color(14, 1);
     const std::int16_t id = open_window(4, 9, 23, 73);
@@ -81,7 +81,7 @@ TEST_F(printing, ScrollingKeepsTheFilledRowAndBringsInTheWindowsColour)
     EXPECT_EQ(attr_at(23, 73), 0x1E);
 }
 
-TEST_F(printing, PrintingInACoveredWindowBringsItUpBeforeTheFirstCharacter)
+TEST_F(WindowPrinting, PrintingInACoveredWindowBringsItUpBeforeTheFirstCharacter)
 {
     color(14, 1);
     const std::int16_t low = open_window(2, 2, 10, 40);
@@ -98,7 +98,7 @@ TEST_F(printing, PrintingInACoveredWindowBringsItUpBeforeTheFirstCharacter)
     EXPECT_EQ(char_at(12, 44), 0xD9);
 }
 
-TEST_F(printing, WindowsWithNoInsideWriteNothingOutsideTheirFrame)
+TEST_F(WindowPrinting, WindowsWithNoInsideWriteNothingOutsideTheirFrame)
 {
     struct tiny_case {
         int top, left, bottom, right;
@@ -128,7 +128,7 @@ TEST_F(printing, WindowsWithNoInsideWriteNothingOutsideTheirFrame)
     }
 }
 
-TEST_F(printing, ScrollAndClearTheInside)
+TEST_F(WindowPrinting, ScrollAndClearTheInside)
 {
     struct scroll_case {
         const char* name;
@@ -165,7 +165,7 @@ TEST_F(printing, ScrollAndClearTheInside)
     }
 }
 
-TEST_F(printing, ColorWindowOnACoveredWindowChangesOnlyTheAttribute)
+TEST_F(WindowPrinting, ColorWindowOnACoveredWindowChangesOnlyTheAttribute)
 {
     const std::int16_t low = open_window(2, 2, 10, 40);
     open_window(4, 4, 12, 44);

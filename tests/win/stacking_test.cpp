@@ -16,7 +16,7 @@
 namespace tesseline::testing {
 namespace {
 
-using stacking = machine_test;
+using Stacking = machine_test;
 
 // Three overlapping windows P (0x1E), Q (0x2F), R (0x4A), P at the bottom, over
 // a patterned screen; the current colour is left at 0x07.
@@ -37,7 +37,7 @@ three_windows open_three()
     return {p, q, r};
 }
 
-TEST_F(stacking, FirstWindowGetsIdZeroAndDrawsOnlyInTheCurrentColour)
+TEST_F(Stacking, FirstWindowGetsIdZeroAndDrawsOnlyInTheCurrentColour)
 {
     EXPECT_EQ(top_window, -1);
     EXPECT_EQ(open_count, 0);
@@ -62,7 +62,7 @@ TEST_F(stacking, FirstWindowGetsIdZeroAndDrawsOnlyInTheCurrentColour)
     EXPECT_EQ(row_chars(12, 15, 35), std::string(35, ' '));
 }
 
-TEST_F(stacking, ClosedIdsAreGivenOutAgainLowestFirstAndGoOnTop)
+TEST_F(Stacking, ClosedIdsAreGivenOutAgainLowestFirstAndGoOnTop)
 {
     open_window(1, 1, 5, 10);
     open_window(2, 2, 6, 11);
@@ -77,7 +77,7 @@ TEST_F(stacking, ClosedIdsAreGivenOutAgainLowestFirstAndGoOnTop)
     expect_links_and_counts();
 }
 
-TEST_F(stacking, TheTableHoldsTwoHundredAndFiftyFiveWindows)
+TEST_F(Stacking, TheTableHoldsTwoHundredAndFiftyFiveWindows)
 {
     fill_pattern(8);
     for (int i = 0; i < max_windows; ++i) {
@@ -95,7 +95,7 @@ TEST_F(stacking, TheTableHoldsTwoHundredAndFiftyFiveWindows)
     expect_links_and_counts();
 }
 
-TEST_F(stacking, OpeningOverAWindowTurnsItsFrameSingleInItsOwnColour)
+TEST_F(Stacking, OpeningOverAWindowTurnsItsFrameSingleInItsOwnColour)
 {
     fill_pattern(4);
     const std::string before = page_bytes_now();
@@ -126,7 +126,7 @@ TEST_F(stacking, OpeningOverAWindowTurnsItsFrameSingleInItsOwnColour)
     EXPECT_EQ(current_color, 0x02);
 }
 
-TEST_F(stacking, ActivatingRestacksAndRedrawsTheTwoFrames)
+TEST_F(Stacking, ActivatingRestacksAndRedrawsTheTwoFrames)
 {
     struct activation_case {
         const char* name;
@@ -180,7 +180,7 @@ TEST_F(stacking, ActivatingRestacksAndRedrawsTheTwoFrames)
     }
 }
 
-TEST_F(stacking, ActivatingTheBottomRelinksItsNeighbours)
+TEST_F(Stacking, ActivatingTheBottomRelinksItsNeighbours)
 {
     const three_windows w = open_three();
     activate(w.p);
@@ -193,7 +193,7 @@ TEST_F(stacking, ActivatingTheBottomRelinksItsNeighbours)
     EXPECT_EQ(window_table[w.p].below, w.q);
 }
 
-TEST_F(stacking, TopWindowActivationDrawsNothingAndLeavesTheCursor)
+TEST_F(Stacking, TopWindowActivationDrawsNothingAndLeavesTheCursor)
 {
     const three_windows w = open_three();
     locate(24, 2);
@@ -214,7 +214,7 @@ TEST_F(stacking, TopWindowActivationDrawsNothingAndLeavesTheCursor)
     EXPECT_EQ(take_snapshot(), none);
 }
 
-TEST_F(stacking, ClosingAnActivatedWindowPutsBackWhatLayUnderItInTheNewOrder)
+TEST_F(Stacking, ClosingAnActivatedWindowPutsBackWhatLayUnderItInTheNewOrder)
 {
     const three_windows w = open_three();
     activate(w.p);
@@ -228,7 +228,7 @@ TEST_F(stacking, ClosingAnActivatedWindowPutsBackWhatLayUnderItInTheNewOrder)
     EXPECT_EQ(top_window, w.r);
 }
 
-TEST_F(stacking, ClosingEachPlaceInTheOrder)
+TEST_F(Stacking, ClosingEachPlaceInTheOrder)
 {
     struct close_case {
         const char* name;
@@ -269,7 +269,7 @@ TEST_F(stacking, ClosingEachPlaceInTheOrder)
     }
 }
 
-TEST_F(stacking, ClosingTheOnlyWindowPutsTheScreenBackAndTheCursorHome)
+TEST_F(Stacking, ClosingTheOnlyWindowPutsTheScreenBackAndTheCursorHome)
 {
     fill_pattern(5);
     locate(20, 70);
@@ -291,7 +291,7 @@ TEST_F(stacking, ClosingTheOnlyWindowPutsTheScreenBackAndTheCursorHome)
     EXPECT_EQ(live_allocations(), 0);
 }
 
-TEST_F(stacking, LocateWindowCutsBackOnlyAtTheBottomAndRight)
+TEST_F(Stacking, LocateWindowCutsBackOnlyAtTheBottomAndRight)
 {
     struct locate_case {
         const char* name;
@@ -320,7 +320,7 @@ TEST_F(stacking, LocateWindowCutsBackOnlyAtTheBottomAndRight)
     }
 }
 
-TEST_F(stacking, LocateWindowBringsACoveredWindowUpFirst)
+TEST_F(Stacking, LocateWindowBringsACoveredWindowUpFirst)
 {
     const three_windows w = open_three();
     locate_window(w.p, 2, 2);
@@ -330,7 +330,7 @@ TEST_F(stacking, LocateWindowBringsACoveredWindowUpFirst)
     EXPECT_EQ(current_color, 0x07);
 }
 
-TEST_F(stacking, IdsThatNameNoOpenWindowChangeNothing)
+TEST_F(Stacking, IdsThatNameNoOpenWindowChangeNothing)
 {
     const std::int16_t bad_ids[] = {-1, -300, 255, 256, 32767, 3 /* a free slot */, 1 /* closed */};
     for (std::int16_t bad : bad_ids) {
@@ -352,7 +352,7 @@ TEST_F(stacking, IdsThatNameNoOpenWindowChangeNothing)
     }
 }
 
-TEST_F(stacking, RectanglesOffTheScreenOrTooSmallAreRefused)
+TEST_F(Stacking, RectanglesOffTheScreenOrTooSmallAreRefused)
 {
     struct rect_case {
         int top, left, bottom, right;
@@ -375,7 +375,7 @@ TEST_F(stacking, RectanglesOffTheScreenOrTooSmallAreRefused)
     EXPECT_EQ(open_window(24, 79, 25, 80), 1);
 }
 
-TEST_F(stacking, EveryOperationPutsTheCallersColourBack)
+TEST_F(Stacking, EveryOperationPutsTheCallersColourBack)
 {
     const three_windows w = open_three();
     color(5, 3);

@@ -18,7 +18,7 @@
 namespace tesseline::testing {
 namespace {
 
-using storage_failure = machine_test;
+using StorageFailure = machine_test;
 
 // P (id 0) at the bottom, Q (1), R (2) on top, over a pattern; the current
 // colour and the cursor are set apart from every window's.
@@ -37,7 +37,7 @@ void set_up_three()
     locate(24, 70);
 }
 
-TEST_F(storage_failure, EveryAllocationPointOfEveryOperation)
+TEST_F(StorageFailure, EveryAllocationPointOfEveryOperation)
 {
     struct failure_case {
         const char* name;
