@@ -39,11 +39,18 @@ std::string file_bytes(const std::string& path)
 // Runs the demo with args in a session of its own, so that it has no
 // controlling terminal: a run that wanted the terminal fails instead of
 // taking over the one the tests were started from.
-outcome run_demo(const std::vector<std::string>& args)
+// environment: NAME=VALUE settings for the run, on top of an environment
+// cleared of everything that chooses the terminal's style.
+outcome run_demo(const std::vector<std::string>& args, const std::vector<std::string>& environment = {})
 {
     const std::string out_path = temp_path("stdout"), err_path = temp_path("stderr");
     const pid_t child = fork();
     if (child == 0) {
+        for (const char* name : {"COLORTERM", "TERM", "LANG", "LC_ALL", "LC_CTYPE", "TMUX", "TESSELINE_COLORS",
+                                 "TESSELINE_CHARSET", "TESSELINE_BLINK", "TESSELINE_SYNC"})
+            unsetenv(name);
+        for (const auto& setting : environment)
+            putenv(const_cast<char*>(setting.c_str()));
         setsid();
         const int null = open("/dev/null", O_RDONLY);
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -272,6 +279,8 @@ TEST(CommandLine, OptionsTakeTheirValueAfterAnEqualsSignToo)
 
 // ---- Recordings ------------------------------------------------------------------------
 
+std::string json_unescaped(const std::string& text);
+
 struct cast_event {
     double time;
     std::string data;  // still JSON-escaped
@@ -353,6 +362,70 @@ std::string json_unescaped(const std::string& text)
         }
     }
     return out;
+}
+
+// The style of the pictures from the options, the environment and the locale:
+// seen in what a headless recording would have sent.
+TEST_F(cli_test, StyleFromOptionsThenEnvironmentThenTerminalAndLocale)
+{
+    // Every cell 'A' in yellow on blue, blinking: colour depth, glyphs and
+    // blink all show in the first picture.
+    std::ofstream(page, std::ios::binary) << [] {
+        std::string bytes;
+        for (int i = 0; i < 2000; ++i)
+            bytes += "A\x9E";
+        return bytes;
+    }();
+    struct style_case {
+        std::vector<std::string> environment, args;
+        const char* colours;  // "truecolor", "256" or "16"
+        bool utf8, bright_background, sync;
+    };
+    const style_case cases[] = {
+        {{"LANG=C.UTF-8", "COLORTERM=truecolor", "TERM=xterm"}, {}, "truecolor", true, false, false},
+        {{"LANG=C.UTF-8", "COLORTERM=24bit"}, {}, "truecolor", true, false, false},
+        {{"LANG=C.UTF-8", "TERM=xterm-256color"}, {}, "256", true, false, false},
+        {{"LANG=C.UTF-8", "TERM=xterm"}, {}, "16", true, false, false},
+        {{"LANG=C.UTF-8", "COLORTERM=truecolor", "TESSELINE_COLORS=16"}, {}, "16", true, false, false},
+        {{"LANG=C.UTF-8", "TESSELINE_COLORS=16"}, {"--colors", "256"}, "256", true, false, false},
+        {{"LANG=C.UTF-8", "TESSELINE_COLORS=bogus", "TERM=xterm-256color"}, {}, "256", true, false, false},
+        {{"LANG=C"}, {}, "16", false, false, false},
+        {{}, {}, "16", false, false, false},
+        {{"LANG=C.UTF-8", "LC_ALL=C"}, {}, "16", false, false, false},
+        {{"LANG=C", "LC_CTYPE=en_US.utf8"}, {}, "16", true, false, false},
+        {{"LANG=C", "TESSELINE_CHARSET=utf8"}, {}, "16", true, false, false},
+        {{"LANG=C.UTF-8", "TESSELINE_CHARSET=utf8"}, {"--charset", "ascii"}, "16", false, false, false},
+        {{"LANG=C.UTF-8", "TESSELINE_BLINK=bright"}, {}, "16", true, true, false},
+        {{"LANG=C.UTF-8", "TESSELINE_BLINK=bright"}, {"--blink", "blink"}, "16", true, false, false},
+        {{"LANG=C.UTF-8"}, {"--blink", "bright"}, "16", true, true, false},
+        {{"LANG=C.UTF-8", "TESSELINE_SYNC=on"}, {}, "16", true, false, true},
+        {{"LANG=C.UTF-8", "TESSELINE_SYNC=on"}, {"--sync", "off"}, "16", true, false, false},
+        {{"LANG=C.UTF-8"}, {"--sync", "on"}, "16", true, false, true},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& part : c.environment)
+            shown += part + " ";
+        for (const auto& part : c.args)
+            shown += part + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> args{"--keys", "", "--initial-page", page, "--record", cast};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const outcome result = run_demo(args, c.environment);
+        EXPECT_EQ(result.status, 2) << result.err;
+        std::string header, sent;
+        for (const auto& e : cast_events(file_bytes(cast), header))
+            sent += json_unescaped(e.data);
+        const std::string colours = sent.find("38;2;") != std::string::npos   ? "truecolor"
+                                    : sent.find("38;5;") != std::string::npos ? "256"
+                                                                              : "16";
+        EXPECT_EQ(colours, c.colours);
+        EXPECT_EQ(sent.find("\xE2\x95") != std::string::npos, c.utf8);  // the frame's double lines
+        // Blue as a bright background, or blue with blinking.
+        const bool bright = sent.find("104") != std::string::npos || sent.find("48;2;85;85;255") != std::string::npos;
+        EXPECT_EQ(bright, c.bright_background);
+        EXPECT_EQ(sent.find("\x1b[?2026h") != std::string::npos, c.sync);
+    }
 }
 
 // A shown run on a pseudo-terminal of 100 x 30: the recording holds exactly
