@@ -157,6 +157,17 @@ struct pty_child {
     }
 };
 
+// Every test needs pseudo-terminals; a system without them skips the lot.
+struct Terminal : ::testing::Test {
+    void SetUp() override
+    {
+        const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd < 0)
+            GTEST_SKIP() << "no pseudo-terminals here: " << std::strerror(errno);
+        ::close(fd);
+    }
+};
+
 // In the child: report through the terminal itself.
 void say(const std::string& text) { terminal_write("<" + text + ">"); }
 
@@ -171,7 +182,7 @@ int open_or_fail()
     return 0;
 }
 
-TEST(Terminal, OpensAltScreenRawAndRestoresOnClose)
+TEST_F(Terminal, OpensAltScreenRawAndRestoresOnClose)
 {
     pty_child child([] {
         open_or_fail();
@@ -198,7 +209,7 @@ TEST(Terminal, OpensAltScreenRawAndRestoresOnClose)
     EXPECT_EQ(after.c_lflag & (ECHO | ICANON), tcflag_t(ECHO | ICANON));
 }
 
-TEST(Terminal, RawModeKeepsEchoOffAndInterruptOn)
+TEST_F(Terminal, RawModeKeepsEchoOffAndInterruptOn)
 {
     pty_child child([] {
         open_or_fail();
@@ -215,7 +226,7 @@ TEST(Terminal, RawModeKeepsEchoOffAndInterruptOn)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
-TEST(Terminal, NoControllingTerminalIsExitTwo)
+TEST_F(Terminal, NoControllingTerminalIsExitTwo)
 {
     pty_child child([] { return terminal_open(); }, 80, 25, false);
     const int status = child.finish();
@@ -230,7 +241,7 @@ struct sync_case {
     bool confirmed;
 };
 
-TEST(Terminal, SyncOnlyWhereTheTerminalConfirmsIt)
+TEST_F(Terminal, SyncOnlyWhereTheTerminalConfirmsIt)
 {
     const sync_case cases[] = {
         {"mode reset: known", "\x1b[?2026;2$y\x1b[?62c", true},
@@ -258,7 +269,7 @@ TEST(Terminal, SyncOnlyWhereTheTerminalConfirmsIt)
     }
 }
 
-TEST(Terminal, KeysArriveAsDosCodes)
+TEST_F(Terminal, KeysArriveAsDosCodes)
 {
     pty_child child([] {
         open_or_fail();
@@ -289,7 +300,7 @@ TEST(Terminal, KeysArriveAsDosCodes)
     EXPECT_EQ(child.output.find("a\r"), std::string::npos);
 }
 
-TEST(Terminal, ReadKeyTimesOut)
+TEST_F(Terminal, ReadKeyTimesOut)
 {
     pty_child child([] {
         open_or_fail();
@@ -301,7 +312,7 @@ TEST(Terminal, ReadKeyTimesOut)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
-TEST(Terminal, ResizeAsksForRepaintAndSmallShowsTheNotice)
+TEST_F(Terminal, ResizeAsksForRepaintAndSmallShowsTheNotice)
 {
     pty_child child([] {
         open_or_fail();
@@ -336,7 +347,7 @@ struct ending_case {
     int status;
 };
 
-TEST(Terminal, SignalsEndWithTheTerminalRestored)
+TEST_F(Terminal, SignalsEndWithTheTerminalRestored)
 {
     const ending_case cases[] = {
         {"SIGTERM", SIGTERM, "", 143},
@@ -371,7 +382,7 @@ TEST(Terminal, SignalsEndWithTheTerminalRestored)
     }
 }
 
-TEST(Terminal, FatalSignalRestoresThenPassesItOn)
+TEST_F(Terminal, FatalSignalRestoresThenPassesItOn)
 {
     pty_child child([]() -> int {
         open_or_fail();
@@ -403,7 +414,7 @@ char process_state(pid_t pid)
     return close_paren && close_paren[1] == ' ' ? close_paren[2] : 0;
 }
 
-TEST(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
+TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
 {
     pty_child child(
         [] {
@@ -438,7 +449,7 @@ TEST(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
-TEST(Terminal, SuspendThatCannotStopComesBackAtOnce)
+TEST_F(Terminal, SuspendThatCannotStopComesBackAtOnce)
 {
     // With no parent in its session the group is orphaned: the stop is
     // refused, and the terminal must not be left cooked.
@@ -462,7 +473,7 @@ TEST(Terminal, SuspendThatCannotStopComesBackAtOnce)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
-TEST(Terminal, HangupWhileHupIgnoredIsEndOfInput)
+TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInput)
 {
     pty_child child([] {
         ::signal(SIGHUP, SIG_IGN);
