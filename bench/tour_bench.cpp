@@ -22,15 +22,10 @@
 
 #include "screen/screen.h"
 
-// The tour's own sources, compiled in, so that it can also run inside this
-// process, where the video services are counted.  Its tables change as it
-// runs (as the original's did), so each in-process tour runs in a fresh
-// child process.
-#include "demo/cascade.cpp"
-#include "demo/pages.cpp"
-#include "demo/title.cpp"
-#include "demo/tour.cpp"
-#include "demo/walkthrough.cpp"
+// The tour also runs inside this process, where the video services are
+// counted.  Its tables change as it runs, so each in-process tour runs in a
+// fresh child process.
+#include "demo/demo.h"
 
 extern char** environ;
 

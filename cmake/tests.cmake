@@ -18,6 +18,9 @@ foreach(dir IN LISTS test_dirs)
     endif()
     add_executable(${name}_tests ${sources})
     target_link_libraries(${name}_tests PRIVATE tesseline_test_support GTest::gtest_main)
+    if(name STREQUAL "demo")
+        target_link_libraries(${name}_tests PRIVATE tesseline_tour)
+    endif()
     target_compile_definitions(${name}_tests PRIVATE
         TESSELINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TESSELINE_BINARY_DIR="${PROJECT_BINARY_DIR}"

@@ -10,15 +10,9 @@
 #include "tests/support/fixture.h"
 #include "win/win.h"
 
-// The tour's sources, compiled into this test program (the tour itself is
-// built only into tesseline-demo).  Only the page routine is run here: the
-// ring's tables change as the whole tour runs, so the whole tour is tested
-// through the program.
-#include "demo/cascade.cpp"
-#include "demo/pages.cpp"
-#include "demo/title.cpp"
-#include "demo/tour.cpp"
-#include "demo/walkthrough.cpp"
+// Only the page routine is run in this process: the ring's tables change as
+// the whole tour runs, so the whole tour is tested through the program.
+#include "demo/demo.h"
 
 namespace tesseline::testing {
 namespace {
