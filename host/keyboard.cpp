@@ -199,6 +199,22 @@ constexpr std::size_t longest_sequence = 64;
 
 static int to_mods(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
 
+// A sequence still going after longest_sequence bytes is noise.  From the byte
+// at t on it is dropped as it would be had it come in pieces (decode_bytes
+// then swallows): bytes 20h-3Fh go, a final byte 40h-7Eh goes and ends it,
+// any other byte ends it and is read as a key.
+static step drop_overlong(std::string_view s, std::size_t t)
+{
+    for (std::size_t j = t; j < s.size(); ++j) {
+        const auto b = static_cast<unsigned char>(s[j]);
+        if (b < 0x20 || b > 0x7E)
+            return j;
+        if (b >= 0x40)
+            return j + 1;
+    }
+    return need_more;
+}
+
 // A UTF-8 character at s[0]: its length, 0 when cut short, -1 when not UTF-8.
 static int utf8_length(std::string_view s, std::uint32_t& code_point)
 {
@@ -369,6 +385,8 @@ static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t star
     while (i < s.size() && s[i] >= '0' && s[i] <= ';')
         ++i;
     const std::size_t intermediates_start = i;
+    if (i < s.size() && i > longest_sequence)
+        return drop_overlong(s, i);
     const std::string_view marker = s.substr(marker_start, params_start - marker_start);
     const std::string_view params = s.substr(params_start, intermediates_start - params_start);
     // rxvt ends a Shift-modified key with '$', which elsewhere would be an
@@ -381,6 +399,8 @@ static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t star
         ++i;
     if (i >= s.size())
         return need_more;
+    if (i > longest_sequence)
+        return drop_overlong(s, i);
     const auto final = static_cast<unsigned char>(s[i]);
     if (final < 0x40 || final > 0x7E)
         return i;  // broken off by a byte that cannot be in it: dropped up to that byte
@@ -398,9 +418,11 @@ static step parse_ss3(std::string_view s, std::size_t start, std::string& codes,
         ++i;
     if (i >= s.size())
         return need_more;
+    if (i > longest_sequence)
+        return drop_overlong(s, i);
+    const char final = s[i];
     const std::vector<int> p = numbers(s.substr(start, i - start));
     mods |= to_mods(p.size() > 1 ? p[1] : p[0]);
-    const char final = s[i];
     named_key key;
     if (letter_key(final, key)) {
         emit_named(codes, key, mods);
@@ -480,10 +502,15 @@ void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::s
     while (done < decoder.pending.size()) {
         const std::string_view rest = std::string_view(decoder.pending).substr(done);
         if (decoder.swallowing) {
-            // Dropping an over-long sequence: everything up to its final byte goes.
+            // Dropping an over-long sequence: everything up to its final byte
+            // goes; a byte that cannot be in a sequence ends it and is a key.
             const auto b = static_cast<unsigned char>(rest[0]);
+            if (b < 0x20 || b > 0x7E) {
+                decoder.swallowing = false;
+                continue;
+            }
             ++done;
-            if (b >= 0x40 && b <= 0x7E)
+            if (b >= 0x40)
                 decoder.swallowing = false;
             continue;
         }

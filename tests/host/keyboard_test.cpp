@@ -219,5 +219,36 @@ TEST(KeyDecoder, OverlongSequenceIsSwallowedToItsEnd)
     EXPECT_FALSE(decoder_waiting(decoder));
 }
 
+TEST(KeyDecoder, RandomBytesDecodeAlikeHoweverTheyAreCut)
+{
+    // Noise made mostly of the bytes sequences are built from, long runs
+    // included, fed whole and in random pieces: the codes must not depend on
+    // where the reads were cut.
+    static const char alphabet[] = "\x1b\x1b\x1b[[[OOO0123456789;;;;~~~$^@ABCDHFPQRSZuamq\r\x7f\x03\xc3\xa9\xe2\x94";
+    unsigned x = 12345;
+    const auto next = [&x] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7FFF; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const unsigned length = next() % 120;
+        for (unsigned i = 0; i < length; ++i) {
+            const unsigned pick = next();
+            if (pick % 23 == 0)
+                bytes.append(70, '1');  // an over-long parameter run
+            else
+                bytes += alphabet[pick % (sizeof alphabet - 1)];
+        }
+        std::vector<std::string> pieces;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t n = 1 + next() % 7;
+            pieces.push_back(bytes.substr(at, n));
+            at += n;
+        }
+        SCOPED_TRACE(printable(bytes));
+        EXPECT_EQ(printable(decode_all(pieces, true)), printable(decode_all({bytes}, true)));
+        if (HasFailure())
+            break;
+    }
+}
+
 } // namespace
 } // namespace tesseline
