@@ -49,6 +49,22 @@ TEST_F(RunTime, FarCopyNeverReachesPastThePage)
     EXPECT_EQ(out[3], 0xEE);
 }
 
+TEST_F(RunTime, FarCopyIsForwardsByteByByteAndWrapsAt64K)
+{
+    // Overlapping, destination after source: a forward byte copy repeats
+    // the first bytes, as the adapter's memory would see it.
+    video_page()[0] = 'a';
+    video_page()[1] = 'b';
+    far_copy(colour_segment, 0, colour_segment, 2, 8);
+    EXPECT_EQ(testing::row_chars(1, 1, 5), "aaaaa");
+    EXPECT_EQ(attr_at(1, 5), 'b');
+    // An offset just below 64K: its first byte is outside, then it wraps to 0.
+    std::uint8_t buffer[3] = {'x', 'y', 'z'};
+    far_copy(program_segment, reinterpret_cast<std::uintptr_t>(buffer), colour_segment, 0xFFFF, 3);
+    EXPECT_EQ(char_at(1, 1), 'y');
+    EXPECT_EQ(attr_at(1, 1), 'z');
+}
+
 TEST_F(RunTime, StorageFailsOnTheNthCallOnly)
 {
     EXPECT_EQ(allocate(0), nullptr);
