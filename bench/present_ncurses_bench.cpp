@@ -2,6 +2,7 @@
 // picture, the presenter against ncurses drawing the same pictures, each to a
 // pseudo-terminal of its own, and the lower bound: the changed cells' glyphs.
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -213,6 +214,7 @@ double cpu_us()
 
 struct result {
     double bytes = 0, cpu = 0, draw_cpu = 0; // per picture
+    std::vector<long> each;                  // bytes of each picture, first round
 };
 
 constexpr int repeats = 10;
@@ -221,7 +223,7 @@ constexpr int repeats = 10;
 // (xterm-256color erases in the background colour), no synchronized output.
 result ours(const std::vector<picture>& pictures, const pty& p)
 {
-    present_style style{color_depth::ansi256, false, false, false, true};
+    present_style style{color_depth::ansi256, false, false, false, true, true};
     static presenter_state state;
     result r;
     long bytes = 0, counted = 0;
@@ -238,6 +240,8 @@ result ours(const std::vector<picture>& pictures, const pty& p)
                 std::exit(1);
             const double t1 = cpu_us();
             const long n = drain(p);
+            if (rep == 0)
+                r.each.push_back(n);
             if (i > 0) { // the first picture of a round is the start, not a change
                 cpu += t1 - t0;
                 bytes += n;
@@ -302,6 +306,8 @@ result theirs(const std::vector<picture>& pictures, const pty& p)
             doupdate();
             const double t2 = cpu_us();
             const long n = drain(p);
+            if (rep == 0)
+                r.each.push_back(n);
             if (i > 0) {
                 draw_cpu += t1 - t0;
                 cpu += t2 - t1;
@@ -337,8 +343,44 @@ double lower_bound(const std::vector<picture>& pictures)
 
 } // namespace
 
-int main()
+// The pictures of a sequence where ours sends most against ncurses, with
+// what ours sent for them.
+void show_worst(const std::vector<picture>& pictures, const result& o, const result& n, int count)
 {
+    std::vector<std::size_t> index;
+    for (std::size_t i = 1; i < pictures.size(); ++i)
+        index.push_back(i);
+    auto excess = [&](std::size_t i) { return static_cast<double>(o.each[i]) - 0.6 * static_cast<double>(n.each[i]); };
+    std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) { return excess(a) > excess(b); });
+    static presenter_state state;
+    const present_style style{color_depth::ansi256, false, false, false, true, true};
+    for (int k = 0; k < count && k < static_cast<int>(index.size()); ++k) {
+        const std::size_t i = index[static_cast<std::size_t>(k)];
+        std::string out;
+        presenter_forget(state);
+        const picture& a = pictures[i - 1];
+        const picture& b = pictures[i];
+        present_picture(state, reinterpret_cast<const std::uint8_t*>(a.page.data()), a.row, a.col, false, style, out);
+        out.clear();
+        present_picture(state, reinterpret_cast<const std::uint8_t*>(b.page.data()), b.row, b.col, false, style, out);
+        std::printf("  picture %zu: ours %ld, ncurses %ld:\n    ", i, o.each[i], n.each[i]);
+        for (const char c : out) {
+            if (c == 0x1b)
+                std::printf("\\e");
+            else if (static_cast<unsigned char>(c) < 0x20)
+                std::printf("\\x%02x", c);
+            else
+                std::putchar(c);
+        }
+        std::printf("\n");
+    }
+}
+
+// With --worst N, the N pictures of each sequence where ours does worst
+// against ncurses are shown with the bytes ours sends.
+int main(int argc, char** argv)
+{
+    const int worst = argc > 2 && std::strcmp(argv[1], "--worst") == 0 ? std::atoi(argv[2]) : 0;
     if (!std::setlocale(LC_ALL, "C.UTF-8"))
         std::setlocale(LC_ALL, "");
     for (int code = 0; code < 256; ++code) {
@@ -375,6 +417,7 @@ int main()
         std::printf("%-46s %8zu | %9.1f %9.1f %9.1f | %8.3f %8.3f | %8.2f %8.2f %8.2f | %7.3f %7.3f\n", s.name,
                     s.pictures.size() - 1, o.bytes, n.bytes, bound, byte_ratio, o.bytes / bound, o.cpu, n.cpu,
                     n.draw_cpu, cpu_ratio, o.cpu / (n.cpu + n.draw_cpu));
+        show_worst(s.pictures, o, n, worst);
         for (const pty& p : {a, b}) {
             close(p.master);
             close(p.slave);

@@ -30,6 +30,10 @@ struct present_style {
     // tmux, the Linux console; not GNU screen by default): runs of blanks may
     // then be sent as an erase.
     bool erase = false;
+    // The terminal repeats the glyph just sent (REP, CSI n b: xterm, VTE,
+    // kitty, foot, tmux; not the Linux console nor GNU screen): runs of one
+    // glyph may then be sent once with a count.
+    bool repeat = false;
 };
 
 // What the terminal shows now, as far as the presenter knows it.

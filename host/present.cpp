@@ -11,6 +11,8 @@
 //   CR                         cursor to the first column
 //   CSI n X                    erase n cells from the cursor in the pen's background
 //                              (only with present_style::erase); the cursor stays
+//   CSI n b / CSI b            the glyph just sent n times / once more (only with
+//                              present_style::repeat)
 //   CSI ... m                  the pen: 0 reset, 4 / 24 underline on / off,
 //                              5 / 25 blink on / off, 30-37 90-97 foreground,
 //                              40-47 100-107 background, 38;5;n 48;5;n 256 colours,
@@ -138,7 +140,7 @@ static bool same_style(const present_style& a, const present_style& b)
 {
     // sync changes only the wrapping, not what a cell looks like.
     return a.depth == b.depth && a.ascii == b.ascii && a.blink_as_bright == b.blink_as_bright &&
-           a.erase == b.erase;
+           a.erase == b.erase && a.repeat == b.repeat;
 }
 
 static void build_tables(bool monochrome, const present_style& style)
@@ -170,12 +172,27 @@ static void build_tables(bool monochrome, const present_style& style)
 
 // ---- Small output helpers -----------------------------------------------------------
 
-// A short sequence built on the stack before it is known to be the cheapest.
+// Where bytes go: a string, or nowhere while an order is only being priced.
+struct sink {
+    std::string* out = nullptr;
+    std::size_t length = 0;
+    void add(const char* s, std::size_t n)
+    {
+        length += n;
+        if (out)
+            out->append(s, n);
+    }
+};
+
+// A short sequence built on the stack.
 struct seq {
-    char bytes[96];
+    char bytes[64];
     int length = 0;
-    void add(const char* s, int n) { std::memcpy(bytes + length, s, static_cast<std::size_t>(n)); length += n; }
-    void add(const char* s) { add(s, static_cast<int>(std::strlen(s))); }
+    void add(const char* s, int n)
+    {
+        std::memcpy(bytes + length, s, static_cast<std::size_t>(n));
+        length += n;
+    }
     void add(char c) { bytes[length++] = c; }
     void number(int n)
     {
@@ -188,9 +205,20 @@ struct seq {
         while (k > 0)
             add(digits[--k]);
     }
+    // CSI, the count unless it is 1 (the default), and the final byte.
+    void csi_count(int n, char final)
+    {
+        add("\x1b[", 2);
+        if (n != 1)
+            number(n);
+        add(final);
+    }
+    void to(sink& s) const { s.add(bytes, static_cast<std::size_t>(length)); }
 };
 
 static int digit_count(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
+// The length of CSI n final, the count left out when it is 1.
+static int csi_count_length(int n) { return n == 1 ? 3 : 3 + digit_count(n); }
 
 // The SGR that turns pen from into pen to (from_known false: the terminal's
 // pen is not known, so it is reset first).  Only the parts that change are
@@ -222,11 +250,11 @@ static void sgr_change(seq& s, std::uint32_t from, bool from_known, std::uint32_
     }
     if ((from ^ to) & pen_blink) {
         sep();
-        s.add((to & pen_blink) ? "5" : "25");
+        s.add((to & pen_blink) ? "5" : "25", (to & pen_blink) ? 1 : 2);
     }
     if ((from ^ to) & pen_underline) {
         sep();
-        s.add((to & pen_underline) ? "4" : "24");
+        s.add((to & pen_underline) ? "4" : "24", (to & pen_underline) ? 1 : 2);
     }
     s.add('m');
 }
@@ -240,36 +268,47 @@ static int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
     return s.length;
 }
 
+// The ways down (LFs or CSI n B) and up (reverse index or CSI n A) by n rows.
+static int vertical_length(int down)
+{
+    if (down > 0)
+        return down <= 3 ? down : csi_count_length(down);
+    if (down < 0)
+        return down == -1 ? 2 : csi_count_length(-down);
+    return 0;
+}
+
+// Along the row from column col (-1: not known) to c: a step (CSI n C, BS or
+// CSI n D), or a carriage return and a step right.
+static int horizontal_length(int col, int c, bool& carriage)
+{
+    const int from_left = 1 + (c == 0 ? 0 : csi_count_length(c));
+    carriage = true;
+    if (col < 0)
+        return from_left;
+    const int right = c - col;
+    const int step = right > 0 ? csi_count_length(right) : right == 0 ? 0 : (-right <= 3 ? -right : csi_count_length(-right));
+    if (step <= from_left) {
+        carriage = false;
+        return step;
+    }
+    return from_left;
+}
+
+static int absolute_length(int r, int c)
+{
+    return r == 0 && c == 0 ? 3 : 3 + digit_count(r + 1) + (c > 0 ? 1 + digit_count(c + 1) : 0);
+}
+
 // The cheapest way from the cursor (row, col; -1 where not known) to (r, c):
-// an absolute move, or a vertical and a horizontal step of the shortest forms.
+// an absolute move (CSI r ; c H, shortened where it can be), or a vertical and
+// a horizontal step of their shortest forms.
 static void cursor_move(seq& s, int row, int col, int r, int c)
 {
     if (row == r && col == c)
         return;
-    // Absolute: CSI r ; c H, shortened where row or column is the first.
-    const int absolute = r == 0 && c == 0 ? 3 : 3 + digit_count(r + 1) + (c > 0 ? 1 + digit_count(c + 1) : 0);
-    int vertical = 0, horizontal = 0;
-    bool relative = row >= 0;
-    if (relative) {
-        const int down = r - row;
-        if (down > 0)
-            vertical = down <= 3 ? down : 3 + digit_count(down);
-        else if (down < 0)
-            vertical = down == -1 ? 2 : 3 + digit_count(-down);
-        const int carriage = 1 + (c == 0 ? 0 : c == 1 ? 3 : 3 + digit_count(c));
-        horizontal = carriage;
-        if (col >= 0) {
-            const int right = c - col;
-            int step = 0;
-            if (right > 0)
-                step = right == 1 ? 3 : 3 + digit_count(right);
-            else if (right < 0)
-                step = -right <= 3 ? -right : 3 + digit_count(-right);
-            if (step < horizontal)
-                horizontal = step;
-        }
-        relative = vertical + horizontal < absolute;
-    }
+    bool carriage = true;
+    const bool relative = row >= 0 && vertical_length(r - row) + horizontal_length(col, c, carriage) < absolute_length(r, c);
     if (!relative) {
         s.add("\x1b[", 2);
         if (r != 0 || c != 0) {
@@ -287,55 +326,36 @@ static void cursor_move(seq& s, int row, int col, int r, int c)
         for (int i = 0; i < down; ++i)
             s.add('\n');
     } else if (down > 0) {
-        s.add("\x1b[", 2);
-        s.number(down);
-        s.add('B');
+        s.csi_count(down, 'B');
     } else if (down == -1) {
         s.add("\x1bM", 2);
     } else if (down < 0) {
-        s.add("\x1b[", 2);
-        s.number(-down);
-        s.add('A');
+        s.csi_count(-down, 'A');
     }
-    // Re-derive the horizontal choice made above, taking the step when it won.
-    const int carriage = 1 + (c == 0 ? 0 : c == 1 ? 3 : 3 + digit_count(c));
-    if (col >= 0 && col == c)
-        return;
-    if (col >= 0) {
-        const int right = c - col;
-        const int step = right > 0 ? (right == 1 ? 3 : 3 + digit_count(right))
-                                   : (-right <= 3 ? -right : 3 + digit_count(-right));
-        if (step < carriage) {
-            if (right > 0) {
-                s.add("\x1b[", 2);
-                if (right > 1)
-                    s.number(right);
-                s.add('C');
-            } else if (-right <= 3) {
-                for (int i = 0; i < -right; ++i)
-                    s.add('\b');
-            } else {
-                s.add("\x1b[", 2);
-                s.number(-right);
-                s.add('D');
-            }
-            return;
-        }
-    }
-    s.add('\r');
-    if (c > 0) {
-        s.add("\x1b[", 2);
-        if (c > 1)
-            s.number(c);
-        s.add('C');
+    if (carriage) {
+        s.add('\r');
+        if (c > 0)
+            s.csi_count(c, 'C');
+    } else if (c > col) {
+        s.csi_count(c - col, 'C');
+    } else if (col - c <= 3) {
+        for (int i = 0; i < col - c; ++i)
+            s.add('\b');
+    } else if (c < col) {
+        s.csi_count(col - c, 'D');
     }
 }
 
 static int move_length(int row, int col, int r, int c)
 {
-    seq s;
-    cursor_move(s, row, col, r, c);
-    return s.length;
+    if (row == r && col == c)
+        return 0;
+    bool carriage;
+    const int absolute = absolute_length(r, c);
+    if (row < 0)
+        return absolute;
+    const int relative = vertical_length(r - row) + horizontal_length(col, c, carriage);
+    return relative < absolute ? relative : absolute;
 }
 
 // ---- Presenting -------------------------------------------------------------------
@@ -349,35 +369,38 @@ struct terminal_now {
     bool pen_known;
 };
 
-static void set_pen(terminal_now& t, std::string& out, std::uint32_t pen)
+static void set_pen(terminal_now& t, sink& out, std::uint32_t pen)
 {
     if (t.pen_known && t.pen == pen)
         return;
     seq s;
     sgr_change(s, t.pen, t.pen_known, pen);
-    out.append(s.bytes, static_cast<std::size_t>(s.length));
+    s.to(out);
     t.pen = pen;
     t.pen_known = true;
 }
 
-static void move_to(terminal_now& t, std::string& out, int r, int c)
+static void move_to(terminal_now& t, sink& out, int r, int c)
 {
     seq s;
     cursor_move(s, t.row, t.col, r, c);
-    out.append(s.bytes, static_cast<std::size_t>(s.length));
+    s.to(out);
     t.row = r;
     t.col = c;
 }
 
+// The column after a write that ended on column c.  After the last column
+// the cursor stays there (an 80-column terminal with auto-wrap off) or moves
+// past it (a wider one): its column is not known.
+static int column_after(int c) { return c + 1 < screen_cols ? c + 1 : -1; }
+
 // Sends a look at the cursor, which stands on column c.
-static void put_look(terminal_now& t, std::string& out, int c, std::uint32_t look)
+static void put_look(terminal_now& t, sink& out, int c, std::uint32_t look)
 {
     set_pen(t, out, look >> 8);
     const glyph_bytes& g = tables.out_of[look & 0xFF];
-    out.append(g.bytes, g.length);
-    // After the last column the cursor stays there (an 80-column terminal with
-    // auto-wrap off) or moves past it (a wider one): its column is not known.
-    t.col = c + 1 < screen_cols ? c + 1 : -1;
+    out.add(g.bytes, g.length);
+    t.col = column_after(c);
 }
 
 // A look that an erase gives: a blank without blink or underline, which an
@@ -387,158 +410,176 @@ static bool erasable(std::uint32_t look)
     return (look & 0xFF) == 0x20 && (look & ((pen_blink | pen_underline) << 8)) == 0;
 }
 
-constexpr std::uint32_t any_pen = 0xFFFFFFFFu;
-
-// Sends the changed cells of the rows marked, in reading order: all of them
-// (only == any_pen), or those drawn in pen only.  shown is what the terminal
-// showed before the picture, next what it is to show.  Between two cells the
-// cursor moves by the cheapest way, or the cells in between are written again
-// where that is shorter: any of them when all are sent, since those already
-// show their new looks; with one pen only those that are unchanged and in that
-// pen.  A long run of one blank is erased where the style allows.
-static void send_cells(terminal_now& t, std::string& out, const std::uint32_t* shown, const std::uint32_t* next,
-                       const bool* row_changed, std::uint32_t only, bool erase)
-{
-    for (int r = 0; r < screen_rows; ++r) {
-        if (!row_changed[r])
-            continue;
-        const std::uint32_t* was = shown + r * screen_cols;
-        const std::uint32_t* row = next + r * screen_cols;
-        for (int c = 0; c < screen_cols; ++c) {
-            const std::uint32_t look = row[c];
-            if (look == was[c] || (only != any_pen && (look >> 8) != only))
-                continue;
-            const std::uint32_t pen = look >> 8;
-            // Writing the cells between the cursor and this one, against a move.
-            int rewrite = -1;
-            if (t.row == r && t.col >= 0 && t.col < c && c - t.col <= 12) {
-                std::uint32_t p = t.pen;
-                bool known = t.pen_known;
-                rewrite = 0;
-                for (int k = t.col; k < c; ++k) {
-                    const std::uint32_t between = row[k];
-                    if (only != any_pen && (between != was[k] || (between >> 8) != only)) {
-                        rewrite = -1;
-                        break;
-                    }
-                    rewrite += sgr_length(p, known, between >> 8) + tables.out_of[between & 0xFF].length;
-                    p = between >> 8;
-                    known = true;
-                }
-                if (rewrite >= 0)
-                    rewrite += sgr_length(p, known, pen);
-            }
-            if (rewrite >= 0 && rewrite < move_length(t.row, t.col, r, c) + sgr_length(t.pen, t.pen_known, pen)) {
-                for (int k = t.col; k < c; ++k)
-                    put_look(t, out, k, row[k]);
-            } else {
-                move_to(t, out, r, c);
-            }
-            if (erase && erasable(look)) {
-                int run = 1;
-                while (c + run < screen_cols && row[c + run] == look)
-                    ++run;
-                // CSI n X, then (unless the run ends the row) a step right
-                // past it, against writing every blank of the run.
-                if (3 + digit_count(run) + (c + run < screen_cols ? 4 : 0) < run) {
-                    set_pen(t, out, pen);
-                    seq s;
-                    s.add("\x1b[", 2);
-                    s.number(run);
-                    s.add('X');
-                    out.append(s.bytes, static_cast<std::size_t>(s.length));
-                    c += run - 1;
-                    continue;
-                }
-            }
-            put_look(t, out, c, look);
-        }
-    }
-}
-
-// A run of changed cells of one row in one pen.
+// A run of changed cells of one row in one pen, and what sending it costs once
+// the cursor stands on its first cell in its pen: its bytes (in
+// scratch.bodies) and the column the cursor is left on.
 struct span {
     std::uint8_t row, first, last;
     std::uint16_t pen;
+    int body_start, body_length;
+    int end_col;
 };
 
-// Sends the spans of one pen after another, in the order of pens given, each
-// pen's spans in reading order.  Between two spans the cursor moves, or the
-// cells in between are written again where they are unchanged, in the same
-// pen, and that is shorter.  A long run of one blank is erased where the style
-// allows.
-static void send_spans(terminal_now& t, std::string& out, const std::uint32_t* shown, const std::uint32_t* next,
-                       const span* spans, const int* order, int count, bool erase)
+// Scratch space of one picture: the new looks, the changed cells as spans,
+// and the orders tried.
+static struct {
+    std::uint32_t next[screen_rows * screen_cols]; // the new looks, of the changed rows only
+    bool row_changed[screen_rows];
+    span spans[screen_rows * screen_cols];
+    int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols],
+        columns[screen_rows * screen_cols], grouped[screen_rows * screen_cols];
+    int pen_group[1u << 10];   // pen -> 1 + its place among the picture's pens; 0: not among them
+    int bucket[1u << 10];
+    std::uint32_t pens[1u << 10];
+    std::string bodies;
+} scratch;
+
+// The bytes of a span from its first cell on: the glyphs; a long run of one
+// blank as an erase, and a run of one glyph as a repeat, where the style
+// allows.  The pen is the span's already.
+static void render_body(span& s, const std::uint32_t* next, bool erase, bool repeat)
+{
+    const std::uint32_t* row = next + s.row * screen_cols;
+    sink out{&scratch.bodies};
+    terminal_now t{s.row, s.first, s.pen, true};
+    const std::size_t start = scratch.bodies.size();
+    for (int c = s.first; c <= s.last; ++c) {
+        const std::uint32_t look = row[c];
+        if (erase && erasable(look)) {
+            int run = 1;
+            while (c + run < screen_cols && row[c + run] == look)
+                ++run;
+            // CSI n X, then (unless the run ends the row) a step right past
+            // it, against writing every blank of the run.  The erase may
+            // reach past the span over unchanged cells of the same look.
+            if (csi_count_length(run) + (c + run < screen_cols ? 4 : 0) < run) {
+                seq e;
+                e.csi_count(run, 'X');
+                e.to(out);
+                const int resume = c + run;
+                if (resume <= s.last)
+                    move_to(t, out, s.row, resume);
+                c = resume - 1;
+                continue;
+            }
+        }
+        put_look(t, out, c, look);
+        if (repeat) {
+            int run = 0;
+            while (c + 1 + run <= s.last && row[c + 1 + run] == look)
+                ++run;
+            // CSI n b right after the glyph, against sending it n times more.
+            if (run > 0 && csi_count_length(run) < run * tables.out_of[look & 0xFF].length) {
+                seq e;
+                e.csi_count(run, 'b');
+                e.to(out);
+                c += run;
+                t.col = column_after(c);
+            }
+        }
+    }
+    s.body_start = static_cast<int>(start);
+    s.body_length = static_cast<int>(scratch.bodies.size() - start);
+    s.end_col = t.col;
+}
+
+// Sends the spans in the order given (or only prices them, with a sink of
+// no string).  Before each span the cursor moves by the cheapest way, or, on
+// the same row, the unchanged cells between are written again where that is
+// shorter.  shown is what the terminal showed before the picture, next what
+// it is to show.
+static void send_spans(terminal_now& t, sink& out, const std::uint32_t* shown, const std::uint32_t* next,
+                       const int* order, int count)
 {
     for (int i = 0; i < count; ++i) {
-        const span& s = spans[order[i]];
-        const int r = s.row;
+        const span& s = scratch.spans[order[i]];
+        const int r = s.row, c = s.first;
         const std::uint32_t* was = shown + r * screen_cols;
         const std::uint32_t* row = next + r * screen_cols;
-        const std::uint32_t pen = s.pen;
-        int c = s.first;
         int rewrite = -1;
         if (t.row == r && t.col >= 0 && t.col < c && c - t.col <= 12) {
-            rewrite = sgr_length(t.pen, t.pen_known, pen);
+            std::uint32_t p = t.pen;
+            bool known = t.pen_known;
+            rewrite = 0;
             for (int k = t.col; k < c; ++k) {
-                if (row[k] != was[k] || (row[k] >> 8) != pen) {
+                if (row[k] != was[k]) { // not drawn yet, in this order
                     rewrite = -1;
                     break;
                 }
-                rewrite += tables.out_of[row[k] & 0xFF].length;
+                rewrite += sgr_length(p, known, row[k] >> 8) + tables.out_of[row[k] & 0xFF].length;
+                p = row[k] >> 8;
+                known = true;
             }
+            if (rewrite >= 0)
+                rewrite += sgr_length(p, known, s.pen);
         }
-        if (rewrite >= 0 && rewrite < move_length(t.row, t.col, r, c) + sgr_length(t.pen, t.pen_known, pen)) {
+        if (rewrite >= 0 && rewrite < move_length(t.row, t.col, r, c) + sgr_length(t.pen, t.pen_known, s.pen)) {
             for (int k = t.col; k < c; ++k)
                 put_look(t, out, k, row[k]);
         } else {
             move_to(t, out, r, c);
         }
-        for (; c <= s.last; ++c) {
-            const std::uint32_t look = row[c];
-            if (erase && erasable(look)) {
-                int run = 1;
-                while (c + run < screen_cols && row[c + run] == look)
-                    ++run;
-                if (3 + digit_count(run) + (c + run < screen_cols ? 4 : 0) < run) {
-                    set_pen(t, out, pen);
-                    seq e;
-                    e.add("\x1b[", 2);
-                    e.number(run);
-                    e.add('X');
-                    out.append(e.bytes, static_cast<std::size_t>(e.length));
-                    // The erase leaves the cursor where it was; the rest of
-                    // the span (if any) is reached by a move.
-                    const int resume = c + run;
-                    if (resume <= s.last)
-                        move_to(t, out, r, resume);
-                    c = resume - 1;
-                    continue;
-                }
-            }
-            put_look(t, out, c, look);
-        }
+        set_pen(t, out, s.pen);
+        out.length += static_cast<std::size_t>(s.body_length);
+        if (out.out)
+            out.out->append(scratch.bodies, static_cast<std::size_t>(s.body_start), static_cast<std::size_t>(s.body_length));
+        t.col = s.end_col;
     }
 }
 
 // The cursor to where the picture has it, or left where it is when hidden.
-static void place_cursor(terminal_now& t, std::string& out, bool cursor_on, int cursor_row, int cursor_col)
+static void place_cursor(terminal_now& t, sink& out, bool cursor_on, int cursor_row, int cursor_col)
 {
     if (cursor_on)
         move_to(t, out, cursor_row, cursor_col);
 }
 
-// Scratch space of one picture: the new looks, and the two ways of sending them.
-static struct {
-    std::uint32_t next[screen_rows * screen_cols];
-    bool row_changed[screen_rows];
-    span spans[screen_rows * screen_cols];
-    int order[screen_rows * screen_cols];
-    int pen_group[1u << 10];   // pen -> 1 + its place among the picture's pens; 0: not among them
-    int group_start[1u << 10]; // counting sort of the spans by pen
-    std::uint32_t pens[1u << 10];
-    std::string by_row, by_pen;
-} scratch;
+// Orders of the spans.  Reading order; the same with every other row taken
+// right to left (a frame's right edge then leads down to the next right
+// edge); by first column, top to bottom (a frame's edges go straight down).
+// Returns false when the second is the first again (no row has two spans).
+static bool make_orders(int count)
+{
+    bool turned = false;
+    for (int i = 0; i < count; ++i)
+        scratch.reading[i] = i;
+    for (int i = 0, flip = 0; i < count;) {
+        int end = i;
+        while (end < count && scratch.spans[end].row == scratch.spans[i].row)
+            ++end;
+        turned = turned || (flip && end - i > 1);
+        for (int k = i; k < end; ++k)
+            scratch.serpentine[k] = flip ? end - 1 - (k - i) : k;
+        flip ^= 1;
+        i = end;
+    }
+    int* bucket = scratch.bucket;
+    for (int c = 0; c <= screen_cols; ++c)
+        bucket[c] = 0;
+    for (int i = 0; i < count; ++i)
+        ++bucket[scratch.spans[i].first + 1];
+    for (int c = 1; c <= screen_cols; ++c)
+        bucket[c] += bucket[c - 1];
+    for (int i = 0; i < count; ++i)
+        scratch.columns[bucket[scratch.spans[i].first]++] = i;
+    return turned;
+}
+
+// The order given, made stable by pen: the pens one after another, in the
+// order of scratch.pens.
+static const int* group_by_pen(const int* order, int count, int pen_count)
+{
+    int* bucket = scratch.bucket;
+    for (int g = 0; g <= pen_count; ++g)
+        bucket[g] = 0;
+    for (int i = 0; i < count; ++i)
+        ++bucket[scratch.pen_group[scratch.spans[i].pen]];
+    for (int g = 1; g <= pen_count; ++g)
+        bucket[g] += bucket[g - 1];
+    for (int i = 0; i < count; ++i)
+        scratch.grouped[bucket[scratch.pen_group[scratch.spans[order[i]].pen] - 1]++] = order[i];
+    return scratch.grouped;
+}
 
 void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
                      bool monochrome, const present_style& style, std::string& out)
@@ -581,17 +622,15 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
 
     // The new looks of the rows whose bytes changed, their changed cells as
     // spans of one pen, and the pens in order of first appearance.
-    int pen_count = 0, span_count = 0, pen_changes = 0;
-    std::uint32_t last_pen = state.pen_known ? state.pen : pen_default;
+    int pen_count = 0, span_count = 0;
     for (int r = 0; r < screen_rows; ++r) {
         const std::uint8_t* row_bytes = page + r * screen_cols * 2;
         const std::uint32_t* shown = state.looks + r * screen_cols;
         std::uint32_t* next = scratch.next + r * screen_cols;
-        scratch.row_changed[r] = false;
-        if (!restyled && std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) == 0) {
-            std::memcpy(next, shown, sizeof(std::uint32_t) * screen_cols);
+        // An unchanged row has no span, so its new looks are never read.
+        scratch.row_changed[r] = restyled || std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) != 0;
+        if (!scratch.row_changed[r])
             continue;
-        }
         for (int c = 0; c < screen_cols; ++c) {
             const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
             const std::uint32_t look = (invisible(attribute, monochrome) ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
@@ -599,7 +638,6 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
             next[c] = look;
             if (look == shown[c])
                 continue;
-            scratch.row_changed[r] = true;
             const std::uint32_t pen = look >> 8;
             if (span_count > 0) {
                 span& last = scratch.spans[span_count - 1];
@@ -609,67 +647,70 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
                 }
             }
             scratch.spans[span_count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(c),
-                                               static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(pen)};
-            if (pen != last_pen)
-                ++pen_changes;
-            last_pen = pen;
+                                               static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(pen), 0, 0, 0};
             if (scratch.pen_group[pen] == 0) {
                 scratch.pens[pen_count++] = pen;
                 scratch.pen_group[pen] = pen_count;
             }
         }
     }
+    scratch.bodies.clear();
+    for (int i = 0; i < span_count; ++i)
+        render_body(scratch.spans[i], scratch.next, style.erase, style.repeat);
+    // The terminal's own pen goes first when pens are grouped.
+    if (state.pen_known && (state.pen & pen_default) == 0 && pen_count > 1 && scratch.pen_group[state.pen] > 1) {
+        const int at = scratch.pen_group[state.pen] - 1;
+        std::swap(scratch.pens[0], scratch.pens[at]);
+        scratch.pen_group[scratch.pens[0]] = 1;
+        scratch.pen_group[scratch.pens[at]] = at + 1;
+    }
 
-    // Two ways: every changed cell in reading order, or the spans of one pen
-    // after another (the terminal's own pen first), which spends moves to save
-    // pen changes.  The shorter is sent.  Grouping cannot win when reading
-    // order changes the pen no more often than grouping would.
+    // The changed cells may be sent in any order: each order below is priced
+    // and the cheapest is sent.  Grouping by pen spends moves to save pen
+    // changes; the other orders save moves.
+    const bool turned = make_orders(span_count);
     const terminal_now before{state.cursor_row, state.cursor_col, state.pen, state.pen_known};
-    terminal_now by_row = before;
-    scratch.by_row.clear();
-    send_cells(by_row, scratch.by_row, state.looks, scratch.next, scratch.row_changed, any_pen, style.erase);
-    place_cursor(by_row, scratch.by_row, cursor_on, cursor_row, cursor_col);
-    terminal_now chosen = by_row;
-    const std::string* bytes = &scratch.by_row;
-    const bool starts_in_pen = before.pen_known && pen_count > 0 && scratch.pen_group[before.pen & 0x3FF] > 0 &&
-                               (before.pen & pen_default) == 0;
-    if (pen_changes > pen_count - (starts_in_pen ? 1 : 0)) {
-        if (starts_in_pen) {
-            const int at = scratch.pen_group[before.pen] - 1;
-            std::swap(scratch.pens[0], scratch.pens[at]);
-        }
-        for (int i = 0; i < pen_count; ++i) {
-            scratch.group_start[i] = 0;
-            scratch.pen_group[scratch.pens[i]] = i + 1;
-        }
-        for (int i = 0; i < span_count; ++i)
-            ++scratch.group_start[scratch.pen_group[scratch.spans[i].pen] - 1];
-        for (int i = 0, sum = 0; i < pen_count; ++i) {
-            const int n = scratch.group_start[i];
-            scratch.group_start[i] = sum;
-            sum += n;
-        }
-        for (int i = 0; i < span_count; ++i)
-            scratch.order[scratch.group_start[scratch.pen_group[scratch.spans[i].pen] - 1]++] = i;
-        terminal_now by_pen = before;
-        scratch.by_pen.clear();
-        send_spans(by_pen, scratch.by_pen, state.looks, scratch.next, scratch.spans, scratch.order, span_count,
-                   style.erase);
-        place_cursor(by_pen, scratch.by_pen, cursor_on, cursor_row, cursor_col);
-        if (scratch.by_pen.size() < scratch.by_row.size()) {
-            chosen = by_pen;
-            bytes = &scratch.by_pen;
+    const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, scratch.columns};
+    const int* best = scratch.reading;
+    bool best_grouped = false;
+    std::size_t best_length = 0;
+    bool priced = false;
+    for (const int* order : orders) {
+        for (const bool grouped : {false, true}) {
+            if (!order || (grouped && pen_count < 2))
+                continue;
+            terminal_now t = before;
+            sink dry;
+            send_spans(t, dry, state.looks, scratch.next, grouped ? group_by_pen(order, span_count, pen_count) : order,
+                       span_count);
+            place_cursor(t, dry, cursor_on, cursor_row, cursor_col);
+            if (!priced || dry.length < best_length) {
+                best = order;
+                best_grouped = grouped;
+                best_length = dry.length;
+                priced = true;
+            }
         }
     }
+    if (best_grouped)
+        best = group_by_pen(best, span_count, pen_count);
+
+    terminal_now t = before;
+    sink sent{&out};
+    send_spans(t, sent, state.looks, scratch.next, best, span_count);
+    place_cursor(t, sent, cursor_on, cursor_row, cursor_col);
     for (int i = 0; i < pen_count; ++i)
         scratch.pen_group[scratch.pens[i]] = 0;
-    out += *bytes;
-    state.cursor_row = chosen.row;
-    state.cursor_col = chosen.col;
-    state.pen = chosen.pen;
-    state.pen_known = chosen.pen_known;
-    std::memcpy(state.looks, scratch.next, sizeof scratch.next);
-    std::memcpy(state.page, page, page_bytes);
+    state.cursor_row = t.row;
+    state.cursor_col = t.col;
+    state.pen = t.pen;
+    state.pen_known = t.pen_known;
+    for (int r = 0; r < screen_rows; ++r) {
+        if (!scratch.row_changed[r])
+            continue;
+        std::memcpy(state.looks + r * screen_cols, scratch.next + r * screen_cols, sizeof(std::uint32_t) * screen_cols);
+        std::memcpy(state.page + r * screen_cols * 2, page + r * screen_cols * 2, screen_cols * 2);
+    }
 
     if (cursor_on && state.cursor_shown != 1) {
         out += "\x1b[?25h";

@@ -125,8 +125,24 @@ struct vt {
             }
             break;
         case 'm': sgr(p); break;
+        case 'b': // the last glyph again
+            if (!have_last)
+                errors += "repeat with nothing before;";
+            for (int k = 0; k < arg(0, 1); ++k)
+                print(last);
+            break;
         default: errors += std::string("CSI ") + final + ";";
         }
+    }
+
+    char32_t last = U' ';
+    bool have_last = false;
+
+    void print(char32_t cp)
+    {
+        at(row, col) = vt_cell{cp, pen};
+        if (col < width - 1)
+            ++col;
     }
 
     void feed(const std::string& bytes)
@@ -175,10 +191,12 @@ struct vt {
                 for (int k = 1; k <= extra; ++k)
                     cp = cp << 6 | (static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0x3F);
                 i += static_cast<std::size_t>(extra) + 1;
-                at(row, col) = vt_cell{cp, pen};
-                if (col < width - 1)
-                    ++col;
+                print(cp);
+                last = cp;
+                have_last = true;
+                continue;
             }
+            have_last = false; // a repeat must follow its glyph at once
         }
     }
 };
@@ -385,7 +403,8 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
         {"truecolor", {color_depth::truecolor, false, false, false, false}, false},
         {"256 colours, erase", {color_depth::ansi256, false, false, false, true}, false},
         {"16 colours, bright background, sync", {color_depth::ansi16, false, true, true, false}, false},
-        {"ascii, erase", {color_depth::ansi16, true, false, false, true}, false},
+        {"ascii, erase, repeat", {color_depth::ansi16, true, false, false, true, true}, false},
+        {"truecolor, repeat", {color_depth::truecolor, false, false, false, false, true}, false},
         {"monochrome", {color_depth::truecolor, false, false, false, true}, true},
         {"monochrome, bright background", {color_depth::ansi16, false, true, false, false}, true},
     };
