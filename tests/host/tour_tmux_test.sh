@@ -26,27 +26,25 @@ records() {
 }
 has_records() { [ "$(records)" -ge "$1" ]; }
 
-# instant: the pictures are exactly the pages at the key waits.
+# instant: the pictures are exactly the pages at the key waits.  The tour
+# waits for 39 keys; its 40th record is the final one, written as it ends.
 start 80 25 16 foreground "$demo" --speed instant --dump-pages "$work/pages"
-waits=0
-while :; do
-    next=$((waits + 1))
-    # Either the next key wait or the tour's end (its final record and exit).
-    wait_until 100 eval 'has_records $next || file_has "$work/status"' || { fail "no key wait $next"; break; }
-    file_has "$work/status" && break
-    waits=$next
+for ((wait = 1; wait <= 39; wait++)); do
+    if file_has "$work/status" || ! wait_until 100 has_records "$wait"; then
+        fail "the tour ended, or stopped, before key wait $wait"
+        break
+    fi
     if ! wait_until 50 picture_matches 80 25; then
-        fail "key wait $waits: the pane does not show the page"
+        fail "key wait $wait: the pane does not show the page"
         cat "$work/check"
         break
     fi
     [ "$(tm display -p -t t '#{cursor_x},#{cursor_y}')" = "$(record_cursor)" ] ||
-        fail "key wait $waits: the cursor is not where the page has it"
+        fail "key wait $wait: the cursor is not where the page has it"
     # The monitor question first (yes, a colour monitor), then any key.
-    if [ "$waits" = 1 ]; then tm send-keys -t t y; else tm send-keys -t t Space; fi
+    if [ "$wait" = 1 ]; then tm send-keys -t t y; else tm send-keys -t t Space; fi
 done
 finished 0 "the tour"
-[ "$waits" = 39 ] || fail "the tour waited for $waits keys, not 39"
 [ "$(records)" = 40 ] || fail "the tour wrote $(records) records, not 40"
 
 report
