@@ -70,7 +70,8 @@ char cp437_ascii(std::uint8_t code);
 // ---- Keyboard decoder ---------------------------------------------------------------
 // (host/keyboard.cpp)
 // Raw terminal bytes to DOS key codes.  A key with a character gives its code
-// (Enter 13, Backspace 8, Tab 9, Esc 27); a key without one gives 0 and then
+// (Enter 13, Backspace 8, Tab 9, Esc 27; a character of code page 437 its code
+// there, other characters nothing); a key without one gives 0 and then
 // its scan code (Up is "\0H"); a modified key DOS has no code for gives
 // nothing.  xterm/VT (CSI, SS3, with modifiers), Linux console and rxvt
 // sequences are understood; unknown sequences are swallowed whole; text between
