@@ -34,6 +34,7 @@ static bool repaint_owed = false;    // the terminal's content is unknown: the n
 static output_file page_dump, frame_dump, cast;
 static steady::time_point real_origin;  // real time at adapter time 0
 static std::int64_t key_delay_ns = 0;
+constexpr std::int64_t max_lag_ns = 50'000'000;  // how far real time may run ahead of the adapter's
 static presenter_state presenter;
 static present_style style;
 
@@ -56,8 +57,14 @@ static void pace_to_clock()
     if (!on_terminal || clock_profile() == host_speed::instant)
         return;
     const std::int64_t ahead = clock_now() - real_now();
-    if (ahead > 0)
+    if (ahead > 0) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
+    } else if (ahead < -max_lag_ns) {
+        // Real time ran away from the adapter's (the program was suspended,
+        // or the terminal was slow to take a picture): go on pacing from now
+        // rather than rushing through the time that was lost.
+        real_origin = steady::now() - std::chrono::nanoseconds(clock_now());
+    }
 }
 
 static void send(const std::string& bytes)
