@@ -473,13 +473,15 @@ TEST_F(Terminal, SuspendThatCannotStopComesBackAtOnce)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
-TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInput)
+TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInputAndWritesFail)
 {
     pty_child child([] {
         ::signal(SIGHUP, SIG_IGN);
         open_or_fail();
         say("open");
-        return terminal_read_key() == key_end_of_input ? 7 : 8;
+        if (terminal_read_key() != key_end_of_input)
+            return 8;
+        return terminal_write("picture") ? 9 : 7;  // the terminal is gone: writes fail
     });
     ASSERT_TRUE(child.read_until("<open>"));
     ::close(child.master);
