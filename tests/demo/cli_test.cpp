@@ -129,6 +129,8 @@ TEST(CommandLine, BadOptionsEndWithStatusTwoAndSayWhat)
         {{"--keys-file", "/nonexistent/keys"}, "--keys-file: cannot read /nonexistent/keys", false},
         {{"--keys", "", "--initial-page", "/nonexistent/page"}, "--initial-page: cannot read /nonexistent/page",
          false},
+        {{"--keys", "", "--initial-page", "/"}, "--initial-page: cannot read /: Is a directory", false},
+        {{"--keys-file", "/"}, "--keys-file: cannot read /: Is a directory", false},
     };
     for (const auto& c : cases) {
         std::string shown;
