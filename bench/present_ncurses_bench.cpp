@@ -39,6 +39,7 @@ using namespace tesseline;
 struct picture {
     std::string page; // 4000 bytes
     int row, col;
+    bool counted = true; // false: only brings the terminal to the picture before the next
 };
 
 std::vector<picture> read_frames(const std::string& path)
@@ -166,6 +167,26 @@ std::vector<picture> tour()
     return pictures;
 }
 
+// The pictures of the tour that change at least half the cells (the title
+// screen, full-screen windows, the screen put back), each after the picture
+// before it, which is not counted.
+std::vector<picture> big_changes(const std::vector<picture>& tour)
+{
+    std::vector<picture> pairs{tour.front()};
+    for (std::size_t i = 1; i < tour.size(); ++i) {
+        int changed = 0;
+        for (int cell = 0; cell < screen_rows * screen_cols; ++cell)
+            changed += tour[i].page.compare(static_cast<std::size_t>(cell) * 2, 2, tour[i - 1].page,
+                                            static_cast<std::size_t>(cell) * 2, 2) != 0;
+        if (changed * 2 < screen_rows * screen_cols)
+            continue;
+        pairs.push_back(tour[i - 1]);
+        pairs.back().counted = false;
+        pairs.push_back(tour[i]);
+    }
+    return pairs;
+}
+
 // ---- Pseudo-terminals ----------------------------------------------------------------
 
 struct pty {
@@ -227,7 +248,7 @@ result ours(const std::vector<picture>& pictures, const pty& p)
     static presenter_state state;
     result r;
     long bytes = 0, counted = 0;
-    double cpu = 0;
+    double cpu = 0, draw_cpu = 0; // draw_cpu: the presenter alone, without the write
     std::string out;
     for (int rep = 0; rep < repeats; ++rep) {
         presenter_forget(state);
@@ -236,19 +257,22 @@ result ours(const std::vector<picture>& pictures, const pty& p)
             out.clear();
             const double t0 = cpu_us();
             present_picture(state, page, pictures[i].row, pictures[i].col, false, style, out);
+            const double t1 = cpu_us();
             if (!out.empty() && write(p.slave, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
                 std::exit(1);
-            const double t1 = cpu_us();
+            const double t2 = cpu_us();
             const long n = drain(p);
             if (rep == 0)
                 r.each.push_back(n);
-            if (i > 0) { // the first picture of a round is the start, not a change
-                cpu += t1 - t0;
+            if (i > 0 && pictures[i].counted) { // the first picture of a round is the start, not a change
+                draw_cpu += t1 - t0;
+                cpu += t2 - t0;
                 bytes += n;
                 ++counted;
             }
         }
     }
+    r.draw_cpu = draw_cpu / static_cast<double>(counted);
     r.bytes = static_cast<double>(bytes) / static_cast<double>(counted);
     r.cpu = cpu / static_cast<double>(counted);
     return r;
@@ -308,7 +332,7 @@ result theirs(const std::vector<picture>& pictures, const pty& p)
             const long n = drain(p);
             if (rep == 0)
                 r.each.push_back(n);
-            if (i > 0) {
+            if (i > 0 && pic.counted) {
                 draw_cpu += t1 - t0;
                 cpu += t2 - t1;
                 bytes += n;
@@ -331,14 +355,18 @@ result theirs(const std::vector<picture>& pictures, const pty& p)
 // The UTF-8 bytes of the cells that differ from the picture before.
 double lower_bound(const std::vector<picture>& pictures)
 {
-    long bytes = 0;
-    for (std::size_t i = 1; i < pictures.size(); ++i)
+    long bytes = 0, counted = 0;
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+        if (!pictures[i].counted)
+            continue;
+        ++counted;
         for (int cell = 0; cell < screen_rows * screen_cols; ++cell) {
             const std::size_t at = static_cast<std::size_t>(cell) * 2;
             if (pictures[i].page.compare(at, 2, pictures[i - 1].page, at, 2) != 0)
                 bytes += static_cast<long>(std::strlen(cp437_utf8(static_cast<std::uint8_t>(pictures[i].page[at]))));
         }
-    return static_cast<double>(bytes) / static_cast<double>(pictures.size() - 1);
+    }
+    return static_cast<double>(bytes) / static_cast<double>(counted);
 }
 
 } // namespace
@@ -398,14 +426,17 @@ int main(int argc, char** argv)
     std::vector<sequence> sequences;
     sequences.push_back({"5 x 10 window slides over windows", record(slide_setup, slides)});
     sequences.push_back({"window openings (exploding box) and closings", record(backdrop, openings)});
-    sequences.push_back({"full repaints", record(nothing, repaints)});
-    sequences.push_back({"the whole tour", tour()});
+    sequences.push_back({"full repaints, a new colour and text everywhere", record(nothing, repaints)});
+    std::vector<picture> whole_tour = tour();
+    sequences.push_back({"the tour's pictures that change half the screen", big_changes(whole_tour)});
+    sequences.push_back({"the whole tour", whole_tour});
 
     std::printf("Bytes and CPU time per presented picture, xterm-256color, 256 colours, 80 x 25 pty.\n");
-    std::printf("ours: the presenter + its write; ncurses: wnoutrefresh + doupdate (drawing the picture\n");
-    std::printf("into the window shown apart); lower bound: UTF-8 bytes of the changed cells alone.\n\n");
-    std::printf("%-46s %8s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s %7s\n", "sequence", "pictures", "ours B",
-                "ncurses B", "bound B", "ours/nc", "ours/lb", "ours us", "nc us", "nc draw", "cpu/nc", "cpu/all");
+    std::printf("Bytes: all that each side writes to its pty; bound: the UTF-8 bytes of the changed cells alone.\n");
+    std::printf("CPU (us): ours = the presenter + its write (\"alone\": without the write); ncurses = wnoutrefresh\n");
+    std::printf("+ doupdate (\"draw\": putting the picture into its window, not counted against it).\n\n");
+    std::printf("%-48s %6s | %8s %8s %8s | %7s %7s | %6s %6s %6s %6s | %6s\n", "sequence", "pics", "ours B",
+                "ncurses", "bound", "ours/nc", "ours/lb", "ours", "alone", "nc", "draw", "cpu/nc");
     bool goal = true;
     for (const sequence& s : sequences) {
         const pty a = open_pty(), b = open_pty();
@@ -414,9 +445,11 @@ int main(int argc, char** argv)
         const double bound = lower_bound(s.pictures);
         const double byte_ratio = o.bytes / n.bytes, cpu_ratio = o.cpu / n.cpu;
         goal = goal && byte_ratio <= 0.6 && cpu_ratio <= 0.2;
-        std::printf("%-46s %8zu | %9.1f %9.1f %9.1f | %8.3f %8.3f | %8.2f %8.2f %8.2f | %7.3f %7.3f\n", s.name,
-                    s.pictures.size() - 1, o.bytes, n.bytes, bound, byte_ratio, o.bytes / bound, o.cpu, n.cpu,
-                    n.draw_cpu, cpu_ratio, o.cpu / (n.cpu + n.draw_cpu));
+        long counted = 0;
+        for (std::size_t i = 1; i < s.pictures.size(); ++i)
+            counted += s.pictures[i].counted;
+        std::printf("%-48s %6ld | %8.1f %8.1f %8.1f | %7.3f %7.3f | %6.2f %6.2f %6.2f %6.2f | %6.3f\n", s.name, counted,
+                    o.bytes, n.bytes, bound, byte_ratio, o.bytes / bound, o.cpu, o.draw_cpu, n.cpu, n.draw_cpu, cpu_ratio);
         show_worst(s.pictures, o, n, worst);
         for (const pty& p : {a, b}) {
             close(p.master);

@@ -508,6 +508,29 @@ TEST_F(Presenter, TypicalChangesCostWhatTheCheapestOutputNeeds)
     put(two_cells, 3, 12, 'b', 0x07);
     EXPECT_EQ(cost({blank_page(), 25, 0}, {two_cells, 25, 0}), "\x1b[4;11Ha b");
 
+    // Two frame edges: each sent straight down its column (line feed and
+    // backspace between cells) rather than row by row.
+    page_t edges = blank_page();
+    for (int r = 5; r <= 15; ++r) {
+        put(edges, r, 10, 0xB3, 0x07);
+        put(edges, r, 60, 0xB3, 0x07);
+    }
+    std::string down;
+    for (int r = 6; r <= 15; ++r)
+        down += "\n\b\xe2\x94\x82";
+    EXPECT_EQ(cost({blank_page(), 25, 0}, {edges, 25, 0}),
+              "\x1b[6;11H\xe2\x94\x82" + down + "\x1b[6;61H\xe2\x94\x82" + down);
+
+    // With a terminal that repeats, a run of one glyph is sent once and counted.
+    page_t line = blank_page();
+    for (int c = 0; c < screen_cols; ++c)
+        put(line, 7, c, 0xCD, 0x07);
+    present_style repeating = style;
+    repeating.repeat = true;
+    presenter_forget(state);
+    present(state, {blank_page(), 25, 0}, false, repeating);
+    EXPECT_EQ(present(state, {line, 25, 0}, false, repeating), "\x1b[8H\xe2\x95\x90\x1b[79b");
+
     // The cursor alone: the shortest relative steps.
     const page_t busy = busy_page(6);
     EXPECT_EQ(cost({busy, 3, 3}, {busy, 3, 10}), "\x1b[7C");
