@@ -36,6 +36,9 @@ const char usage_text[] =
 
 static const char version_text[] = "tesseline-demo 1.0.0\n";
 
+constexpr std::size_t max_script_bytes = 16u << 20;
+constexpr std::size_t max_page_file_bytes = 1u << 20;
+
 // ---- Messages ----------------------------------------------------------------------
 
 static int bad(const std::string& what, bool with_usage)
@@ -99,8 +102,9 @@ bool unescape_keys(const std::string& text, std::string& keys, std::string& erro
 }
 
 // The whole of a file's bytes; false with the reason (a directory, say, opens
-// but cannot be read).
-static bool read_file(const std::string& path, std::string& bytes, std::string& error)
+// but cannot be read).  More than limit bytes is refused: a device such as
+// /dev/zero would otherwise be read until memory runs out.
+static bool read_file(const std::string& path, std::string& bytes, std::string& error, std::size_t limit)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -121,6 +125,11 @@ static bool read_file(const std::string& path, std::string& bytes, std::string& 
             return false;
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (bytes.size() > limit) {
+            error = path + " is larger than " + std::to_string(limit) + " bytes";
+            ::close(fd);
+            return false;
+        }
     }
     ::close(fd);
     return true;
@@ -260,14 +269,14 @@ int parse_command_line(int argc, char** argv, host_options& options)
         return bad("--keys and --keys-file cannot both be given", true);
     if (have_keys && !unescape_keys(keys_text, options.key_script, error))
         return bad(error, false);
-    if (have_keys_file && !read_file(keys_file, options.key_script, error))
+    if (have_keys_file && !read_file(keys_file, options.key_script, error, max_script_bytes))
         return bad("--keys-file: " + error, false);
     options.has_key_script = have_keys || have_keys_file;
     // A key script runs headless unless it is to be shown.
     options.use_terminal = !options.has_key_script || show;
 
     if (!initial_page_file.empty()) {
-        if (!read_file(initial_page_file, options.initial_page, error))
+        if (!read_file(initial_page_file, options.initial_page, error, max_page_file_bytes))
             return bad("--initial-page: " + error, false);
         const std::size_t size = options.initial_page.size();
         if (size != 4000 && size != 4002)

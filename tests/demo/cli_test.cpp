@@ -131,6 +131,8 @@ TEST(CommandLine, BadOptionsEndWithStatusTwoAndSayWhat)
          false},
         {{"--keys", "", "--initial-page", "/"}, "--initial-page: cannot read /: Is a directory", false},
         {{"--keys-file", "/"}, "--keys-file: cannot read /: Is a directory", false},
+        {{"--keys-file", "/dev/zero"}, "--keys-file: /dev/zero is larger than 16777216 bytes", false},
+        {{"--keys", "", "--initial-page", "/dev/zero"}, "--initial-page: /dev/zero is larger than", false},
     };
     for (const auto& c : cases) {
         std::string shown;
