@@ -242,7 +242,10 @@ int host_start(const host_options& given)
         }
         on_terminal = true;
     }
+    // A headless run with no script has no keys: its first key read ends it.
     keys_from_script = options.has_key_script || !options.use_terminal;
+    if (!options.has_key_script)
+        options.key_script.clear();
     next_key = 0;
     key_reads = 0;
     pictures = 0;
