@@ -240,11 +240,11 @@ struct result {
 
 constexpr int repeats = 10;
 
-// The presenter as the host uses it: 256 colours, blink as blink, erases
-// (xterm-256color erases in the background colour), no synchronized output.
-result ours(const std::vector<picture>& pictures, const pty& p)
+// The presenter as the host uses it on xterm: 256 colours, blink as blink,
+// erases in the background colour, repeats, no synchronized output.
+const present_style xterm_style{color_depth::ansi256, false, false, false, true, repeat_glyphs::all};
+result ours(const std::vector<picture>& pictures, const pty& p, const present_style& style)
 {
-    present_style style{color_depth::ansi256, false, false, false, true, true};
     static presenter_state state;
     result r;
     long bytes = 0, counted = 0;
@@ -381,7 +381,7 @@ void show_worst(const std::vector<picture>& pictures, const result& o, const res
     auto excess = [&](std::size_t i) { return static_cast<double>(o.each[i]) - 0.6 * static_cast<double>(n.each[i]); };
     std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) { return excess(a) > excess(b); });
     static presenter_state state;
-    const present_style style{color_depth::ansi256, false, false, false, true, true};
+    const present_style& style = xterm_style;
     for (int k = 0; k < count && k < static_cast<int>(index.size()); ++k) {
         const std::size_t i = index[static_cast<std::size_t>(k)];
         std::string out;
@@ -440,7 +440,7 @@ int main(int argc, char** argv)
     bool goal = true;
     for (const sequence& s : sequences) {
         const pty a = open_pty(), b = open_pty();
-        const result o = ours(s.pictures, a);
+        const result o = ours(s.pictures, a, xterm_style);
         const result n = theirs(s.pictures, b);
         const double bound = lower_bound(s.pictures);
         const double byte_ratio = o.bytes / n.bytes, cpu_ratio = o.cpu / n.cpu;
@@ -458,5 +458,25 @@ int main(int argc, char** argv)
     }
     std::printf("\ngoal (at most 0.6 x ncurses's bytes and 0.2 x its update CPU on every sequence): %s\n",
                 goal ? "met" : "NOT met");
+
+    // Terminals that do less: tmux repeats only ASCII glyphs; GNU screen
+    // neither erases in colour nor repeats.
+    present_style tmux_style = xterm_style, screen_style = xterm_style;
+    tmux_style.repeat = repeat_glyphs::ascii;
+    screen_style.erase = false;
+    screen_style.repeat = repeat_glyphs::none;
+    std::printf("\nBytes per picture where the terminal does less (ncurses as above, on xterm-256color):\n");
+    std::printf("%-48s | %8s %8s %8s | %7s %7s %7s\n", "sequence", "xterm", "tmux", "screen", "/nc", "/nc", "/nc");
+    for (const sequence& s : sequences) {
+        const pty a = open_pty(), b = open_pty();
+        const double nc = theirs(s.pictures, b).bytes;
+        const double x = ours(s.pictures, a, xterm_style).bytes, t = ours(s.pictures, a, tmux_style).bytes,
+                     sc = ours(s.pictures, a, screen_style).bytes;
+        std::printf("%-48s | %8.1f %8.1f %8.1f | %7.3f %7.3f %7.3f\n", s.name, x, t, sc, x / nc, t / nc, sc / nc);
+        for (const pty& p : {a, b}) {
+            close(p.master);
+            close(p.slave);
+        }
+    }
     return 0;
 }

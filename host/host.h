@@ -20,6 +20,7 @@ namespace tesseline {
 // no output processing (a line feed only moves down).
 
 enum class color_depth { ansi16, ansi256, truecolor };
+enum class repeat_glyphs { none, ascii, all };
 
 struct present_style {
     color_depth depth = color_depth::truecolor;
@@ -30,10 +31,11 @@ struct present_style {
     // tmux, the Linux console; not GNU screen by default): runs of blanks may
     // then be sent as an erase.
     bool erase = false;
-    // The terminal repeats the glyph just sent (REP, CSI n b: xterm, VTE,
-    // kitty, foot, tmux; not the Linux console nor GNU screen): runs of one
-    // glyph may then be sent once with a count.
-    bool repeat = false;
+    // Whether the terminal repeats the glyph just sent (REP, CSI n b), so a
+    // run of one glyph may be sent once with a count: not at all (the Linux
+    // console, GNU screen), for ASCII glyphs only (tmux), or for all (xterm,
+    // kitty, foot).
+    repeat_glyphs repeat = repeat_glyphs::none;
 };
 
 // What the terminal shows now, as far as the presenter knows it.

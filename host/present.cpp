@@ -12,7 +12,8 @@
 //   CSI n X                    erase n cells from the cursor in the pen's background
 //                              (only with present_style::erase); the cursor stays
 //   CSI n b / CSI b            the glyph just sent n times / once more (only with
-//                              present_style::repeat)
+//                              present_style::repeat, and for ASCII glyphs alone
+//                              where the terminal repeats only those)
 //   CSI ... m                  the pen: 0 reset, 4 / 24 underline on / off,
 //                              5 / 25 blink on / off, 30-37 90-97 foreground,
 //                              40-47 100-107 background, 38;5;n 48;5;n 256 colours,
@@ -437,7 +438,7 @@ static struct {
 // The bytes of a span from its first cell on: the glyphs; a long run of one
 // blank as an erase, and a run of one glyph as a repeat, where the style
 // allows.  The pen is the span's already.
-static void render_body(span& s, const std::uint32_t* next, bool erase, bool repeat)
+static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_glyphs repeat)
 {
     const std::uint32_t* row = next + s.row * screen_cols;
     sink out{&scratch.bodies};
@@ -464,12 +465,13 @@ static void render_body(span& s, const std::uint32_t* next, bool erase, bool rep
             }
         }
         put_look(t, out, c, look);
-        if (repeat) {
+        const int glyph_length = tables.out_of[look & 0xFF].length;
+        if (repeat == repeat_glyphs::all || (repeat == repeat_glyphs::ascii && glyph_length == 1)) {
             int run = 0;
             while (c + 1 + run <= s.last && row[c + 1 + run] == look)
                 ++run;
             // CSI n b right after the glyph, against sending it n times more.
-            if (run > 0 && csi_count_length(run) < run * tables.out_of[look & 0xFF].length) {
+            if (run > 0 && csi_count_length(run) < run * glyph_length) {
                 seq e;
                 e.csi_count(run, 'b');
                 e.to(out);

@@ -403,8 +403,9 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
         {"truecolor", {color_depth::truecolor, false, false, false, false}, false},
         {"256 colours, erase", {color_depth::ansi256, false, false, false, true}, false},
         {"16 colours, bright background, sync", {color_depth::ansi16, false, true, true, false}, false},
-        {"ascii, erase, repeat", {color_depth::ansi16, true, false, false, true, true}, false},
-        {"truecolor, repeat", {color_depth::truecolor, false, false, false, false, true}, false},
+        {"ascii, erase, repeat", {color_depth::ansi16, true, false, false, true, repeat_glyphs::ascii}, false},
+        {"truecolor, repeat", {color_depth::truecolor, false, false, false, false, repeat_glyphs::all}, false},
+        {"256 colours, erase, repeat ascii", {color_depth::ansi256, false, false, false, true, repeat_glyphs::ascii}, false},
         {"monochrome", {color_depth::truecolor, false, false, false, true}, true},
         {"monochrome, bright background", {color_depth::ansi16, false, true, false, false}, true},
     };
@@ -526,10 +527,18 @@ TEST_F(Presenter, TypicalChangesCostWhatTheCheapestOutputNeeds)
     for (int c = 0; c < screen_cols; ++c)
         put(line, 7, c, 0xCD, 0x07);
     present_style repeating = style;
-    repeating.repeat = true;
+    repeating.repeat = repeat_glyphs::all;
     presenter_forget(state);
     present(state, {blank_page(), 25, 0}, false, repeating);
     EXPECT_EQ(present(state, {line, 25, 0}, false, repeating), "\x1b[8H\xe2\x95\x90\x1b[79b");
+    // A terminal that repeats only ASCII glyphs gets the line in full.
+    repeating.repeat = repeat_glyphs::ascii;
+    presenter_forget(state);
+    present(state, {blank_page(), 25, 0}, false, repeating);
+    std::string full_line;
+    for (int c = 0; c < screen_cols; ++c)
+        full_line += "\xe2\x95\x90";
+    EXPECT_EQ(present(state, {line, 25, 0}, false, repeating), "\x1b[8H" + full_line);
 
     // The cursor alone: the shortest relative steps.
     const page_t busy = busy_page(6);
