@@ -100,7 +100,7 @@ TEST_F(clock_test, WhatCostsTimeInEachProfile)
     }
 }
 
-TEST_F(clock_test, ShortPauseAndTheFarCopyCostNothingButTheirVideoCalls)
+TEST_F(clock_test, RectangleCopiesCostOnlyTheirVideoModeCalls)
 {
     start(host_speed::pc);
     std::uint8_t buffer[4000];
