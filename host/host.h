@@ -52,6 +52,13 @@ struct presenter_state {
     bool pen_known = false;
 };
 
+// Sets style.erase and style.repeat to what the terminal is known to do,
+// from TERM, whether TMUX is set (tmux draws the picture then, whatever lies
+// outside it) and whether XTERM_VERSION is set (xterm itself, not one of the
+// many terminals that call themselves xterm).  A terminal not known gets
+// neither.
+void present_features(present_style& style, const std::string& term, bool inside_tmux, bool real_xterm);
+
 // The terminal's content is unknown (a resize, a resume, the notice shown):
 // the next picture clears the terminal and is sent whole.
 void presenter_forget(presenter_state& state);

@@ -363,6 +363,34 @@ static int move_length(int row, int col, int r, int c)
 
 void presenter_forget(presenter_state& state) { state.known = false; }
 
+static bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+void present_features(present_style& style, const std::string& term, bool inside_tmux, bool real_xterm)
+{
+    style.erase = false;
+    style.repeat = repeat_glyphs::none;
+    if (inside_tmux || starts_with(term, "tmux")) {
+        // tmux erases in the background colour, and repeats a glyph only
+        // when it is ASCII (it drops the repeat of any other).
+        style.erase = true;
+        style.repeat = repeat_glyphs::ascii;
+    } else if (starts_with(term, "screen")) {
+        // GNU screen erases in the default colours unless told otherwise.
+    } else if (term == "xterm-kitty" || starts_with(term, "foot")) {
+        style.erase = true;
+        style.repeat = repeat_glyphs::all;
+    } else if (starts_with(term, "xterm")) {
+        // The xterm look-alikes (VTE, Konsole, Alacritty, PuTTY, ...) erase in
+        // colour, but not all of them repeat.
+        style.erase = true;
+        style.repeat = real_xterm ? repeat_glyphs::all : repeat_glyphs::none;
+    } else if (term == "linux" || starts_with(term, "rxvt") || starts_with(term, "alacritty") ||
+               starts_with(term, "vte") || starts_with(term, "gnome") || starts_with(term, "konsole") ||
+               starts_with(term, "st-") || term == "st" || starts_with(term, "putty") || starts_with(term, "wezterm")) {
+        style.erase = true;
+    }
+}
+
 // The terminal's cursor and pen while a picture is being made.
 struct terminal_now {
     int row, col; // -1: not known
