@@ -387,6 +387,10 @@ static present_style resolve_style(const host_options& given)
     // may call itself screen too) and the others erase in the current one.
     const std::string term = environment("TERM");
     resolved.erase = !(term.rfind("screen", 0) == 0 && environment("TMUX").empty()) && term != "dumb";
+    // Repeats of a glyph only where the terminal is known to make them.
+    present_style known;
+    present_features(known, term, !environment("TMUX").empty(), !environment("XTERM_VERSION").empty());
+    resolved.repeat = known.repeat;
     return resolved;
 }
 
