@@ -515,16 +515,14 @@ static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_g
 
 // Sends the spans in the order given (or only prices them, with a sink of
 // no string).  Before each span the cursor moves by the cheapest way, or, on
-// the same row, the unchanged cells between are written again where that is
-// shorter.  shown is what the terminal showed before the picture, next what
-// it is to show.
-static void send_spans(terminal_now& t, sink& out, const std::uint32_t* shown, const std::uint32_t* next,
-                       const int* order, int count)
+// the same row, the cells between are written where that is shorter: with
+// their new looks, which is right whether or not they are drawn already.
+// next is what the terminal is to show.
+static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, const int* order, int count)
 {
     for (int i = 0; i < count; ++i) {
         const span& s = scratch.spans[order[i]];
         const int r = s.row, c = s.first;
-        const std::uint32_t* was = shown + r * screen_cols;
         const std::uint32_t* row = next + r * screen_cols;
         int rewrite = -1;
         if (t.row == r && t.col >= 0 && t.col < c && c - t.col <= 12) {
@@ -532,10 +530,6 @@ static void send_spans(terminal_now& t, sink& out, const std::uint32_t* shown, c
             bool known = t.pen_known;
             rewrite = 0;
             for (int k = t.col; k < c; ++k) {
-                if (row[k] != was[k]) { // not drawn yet, in this order
-                    rewrite = -1;
-                    break;
-                }
                 rewrite += sgr_length(p, known, row[k] >> 8) + tables.out_of[row[k] & 0xFF].length;
                 p = row[k] >> 8;
                 known = true;
@@ -711,7 +705,7 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
                 continue;
             terminal_now t = before;
             sink dry;
-            send_spans(t, dry, state.looks, scratch.next, grouped ? group_by_pen(order, span_count, pen_count) : order,
+            send_spans(t, dry, scratch.next, grouped ? group_by_pen(order, span_count, pen_count) : order,
                        span_count);
             place_cursor(t, dry, cursor_on, cursor_row, cursor_col);
             if (!priced || dry.length < best_length) {
@@ -727,7 +721,7 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
 
     terminal_now t = before;
     sink sent{&out};
-    send_spans(t, sent, state.looks, scratch.next, best, span_count);
+    send_spans(t, sent, scratch.next, best, span_count);
     place_cursor(t, sent, cursor_on, cursor_row, cursor_col);
     for (int i = 0; i < pen_count; ++i)
         scratch.pen_group[scratch.pens[i]] = 0;

@@ -430,6 +430,47 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
     }
 }
 
+TEST_F(Presenter, ManySmallChangesInTurnPlayBack)
+{
+    // Rectangles of random glyphs and colours, and the cursor, changed picture
+    // after picture: every order the cells may be sent in meets a terminal
+    // that must still end up showing each picture.
+    const present_style styles[] = {
+        {color_depth::ansi16, false, false, false, false, repeat_glyphs::none},
+        {color_depth::ansi256, false, false, false, true, repeat_glyphs::all},
+        {color_depth::truecolor, false, true, false, true, repeat_glyphs::ascii},
+    };
+    unsigned x = 12345;
+    auto next = [&](unsigned n) { return x = x * 1103515245u + 12345u, ((x >> 16) & 0x7FFF) % n; };
+    for (const present_style& style : styles) {
+        for (const int width : {80, 100}) {
+            SCOPED_TRACE("depth " + std::to_string(static_cast<int>(style.depth)) + ", width " + std::to_string(width));
+            vt term(width, 30);
+            presenter_forget(state);
+            picture pic{blank_page(0x1F), 0, 0};
+            for (int step = 0; step < 150; ++step) {
+                const int edits = 1 + static_cast<int>(next(4));
+                for (int e = 0; e < edits; ++e) {
+                    const int top = static_cast<int>(next(25)), left = static_cast<int>(next(80));
+                    const int rows = 1 + static_cast<int>(next(6)), cols = 1 + static_cast<int>(next(20));
+                    const auto attr = static_cast<std::uint8_t>(next(256));
+                    const bool one_glyph = next(2) == 0;
+                    const auto glyph = static_cast<std::uint8_t>(next(256));
+                    for (int r = top; r < top + rows && r < screen_rows; ++r)
+                        for (int c = left; c < left + cols && c < screen_cols; ++c)
+                            put(pic.page, r, c, one_glyph ? glyph : static_cast<std::uint8_t>(next(256)), attr);
+                }
+                pic.row = static_cast<int>(next(27));
+                pic.col = static_cast<int>(next(82));
+                term.feed(present(state, pic, false, style));
+                expect_shows(term, pic.page.data(), pic.row, pic.col, false, style);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
 TEST_F(Presenter, ForgettingRepaintsOverWhateverTheTerminalShows)
 {
     const present_style style{color_depth::ansi256, false, false, false, true};
