@@ -411,6 +411,12 @@ static void set_pen(terminal_now& t, sink& out, std::uint32_t pen)
 
 static void move_to(terminal_now& t, sink& out, int r, int c)
 {
+    if (!out.out) { // only priced
+        out.length += static_cast<std::size_t>(move_length(t.row, t.col, r, c));
+        t.row = r;
+        t.col = c;
+        return;
+    }
     seq s;
     cursor_move(s, t.row, t.col, r, c);
     s.to(out);
