@@ -167,24 +167,32 @@ std::vector<picture> tour()
     return pictures;
 }
 
-// The pictures of the tour that change at least half the cells (the title
-// screen, full-screen windows, the screen put back), each after the picture
-// before it, which is not counted.
-std::vector<picture> big_changes(const std::vector<picture>& tour)
+// The tour with only some of its pictures counted: those that change at
+// least half the cells (the title screen, full-screen windows, the screen put
+// back), or those whose changes lie within 6 rows and 12 columns (a 5 x 10
+// window sliding one cell).  The others are still presented, uncounted, so
+// both sides see the tour as it runs.
+enum class kind { big, slide };
+std::vector<picture> tour_part(const std::vector<picture>& tour, kind which)
 {
-    std::vector<picture> pairs{tour.front()};
+    std::vector<picture> part = tour;
     for (std::size_t i = 1; i < tour.size(); ++i) {
-        int changed = 0;
-        for (int cell = 0; cell < screen_rows * screen_cols; ++cell)
-            changed += tour[i].page.compare(static_cast<std::size_t>(cell) * 2, 2, tour[i - 1].page,
-                                            static_cast<std::size_t>(cell) * 2, 2) != 0;
-        if (changed * 2 < screen_rows * screen_cols)
-            continue;
-        pairs.push_back(tour[i - 1]);
-        pairs.back().counted = false;
-        pairs.push_back(tour[i]);
+        int changed = 0, top = screen_rows, bottom = -1, left = screen_cols, right = -1;
+        for (int cell = 0; cell < screen_rows * screen_cols; ++cell) {
+            if (tour[i].page.compare(static_cast<std::size_t>(cell) * 2, 2, tour[i - 1].page,
+                                     static_cast<std::size_t>(cell) * 2, 2) == 0)
+                continue;
+            ++changed;
+            const int r = cell / screen_cols, c = cell % screen_cols;
+            top = std::min(top, r), bottom = std::max(bottom, r);
+            left = std::min(left, c), right = std::max(right, c);
+        }
+        if (which == kind::big)
+            part[i].counted = changed * 2 >= screen_rows * screen_cols;
+        else
+            part[i].counted = changed > 0 && bottom - top < 6 && right - left < 12 && (bottom - top >= 4 || right - left >= 9);
     }
-    return pairs;
+    return part;
 }
 
 // ---- Pseudo-terminals ----------------------------------------------------------------
@@ -428,7 +436,8 @@ int main(int argc, char** argv)
     sequences.push_back({"window openings (exploding box) and closings", record(backdrop, openings)});
     sequences.push_back({"full repaints, a new colour and text everywhere", record(nothing, repaints)});
     std::vector<picture> whole_tour = tour();
-    sequences.push_back({"the tour's pictures that change half the screen", big_changes(whole_tour)});
+    sequences.push_back({"the tour's window slides", tour_part(whole_tour, kind::slide)});
+    sequences.push_back({"the tour's pictures that change half the screen", tour_part(whole_tour, kind::big)});
     sequences.push_back({"the whole tour", whole_tour});
 
     std::printf("Bytes and CPU time per presented picture, xterm-256color, 256 colours, 80 x 25 pty.\n");

@@ -482,12 +482,11 @@ static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_g
         const std::uint32_t look = row[c];
         if (erase && erasable(look)) {
             int run = 1;
-            while (c + run < screen_cols && row[c + run] == look)
+            while (c + run <= s.last && row[c + run] == look)
                 ++run;
-            // CSI n X, then (unless the run ends the row) a step right past
-            // it, against writing every blank of the run.  The erase may
-            // reach past the span over unchanged cells of the same look.
-            if (csi_count_length(run) + (c + run < screen_cols ? 4 : 0) < run) {
+            // CSI n X, then (unless the run ends the span) a step right past
+            // it, against writing every blank of the run.
+            if (csi_count_length(run) * (c + run <= s.last ? 2 : 1) < run) {
                 seq e;
                 e.csi_count(run, 'X');
                 e.to(out);
