@@ -202,6 +202,10 @@ bool run_started();
 long run_pictures_presented();
 long run_key_reads();
 
+// A line for standard error: at once, or, while the terminal is ours, once it
+// has been given back (on the alternate screen it would be lost).
+void host_report(const std::string& line);
+
 // A file written as the run goes (fd -1: none).
 struct output_file {
     int fd = -1;

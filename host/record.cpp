@@ -48,7 +48,7 @@ bool output_file_write(output_file& file, const std::string& bytes)
         return true;
     if (write_all(file.fd, bytes.data(), bytes.size()))
         return true;
-    std::fprintf(stderr, "tesseline: cannot write %s: %s\n", file.path.c_str(), std::strerror(errno));
+    host_report("tesseline: cannot write " + file.path + ": " + std::strerror(errno));
     return false;
 }
 

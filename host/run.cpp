@@ -67,6 +67,19 @@ static void pace_to_clock()
     }
 }
 
+// Messages that come while the terminal is ours would be lost on the
+// alternate screen: they wait until it is given back.
+static std::string reports_owed;
+
+void host_report(const std::string& line)
+{
+    if (on_terminal) {
+        reports_owed += line + "\n";
+        return;
+    }
+    std::fputs((line + "\n").c_str(), stderr);
+}
+
 static void send(const std::string& bytes)
 {
     if (bytes.empty())
@@ -74,7 +87,7 @@ static void send(const std::string& bytes)
     if (cast.fd >= 0 && !output_file_write(cast, cast_event(clock_now(), bytes)))
         host_exit(1);
     if (on_terminal && !terminal_write(bytes)) {
-        std::fputs("tesseline: the terminal is gone\n", stderr);
+        host_report("tesseline: the terminal is gone");
         host_exit(1);
     }
 }
@@ -143,7 +156,7 @@ void run_display_switched(bool) {}
 static int read_script_key()
 {
     if (next_key >= options.key_script.size()) {
-        std::fprintf(stderr, "key script exhausted at key read %ld\n", key_reads);
+        host_report("key script exhausted at key read " + std::to_string(key_reads));
         host_exit(2);
     }
     const int code = static_cast<unsigned char>(options.key_script[next_key++]);
@@ -166,7 +179,7 @@ static int read_terminal_key()
             continue;
         }
         if (code == key_end_of_input) {
-            std::fputs("end of input\n", stderr);
+            host_report("end of input");
             host_exit(1);
         }
         if (code < 0)
@@ -213,6 +226,8 @@ static void shut_down(bool final_record)
         terminal_close();
     on_terminal = false;
     close_files();
+    std::fputs(reports_owed.c_str(), stderr);
+    reports_owed.clear();
 }
 
 int host_start(const host_options& given)
