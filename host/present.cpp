@@ -455,10 +455,9 @@ struct span {
     int end_col;
 };
 
-// Scratch space of one picture: the new looks, the changed cells as spans,
-// and the orders tried.
+// Scratch space of one picture: the changed rows, the changed cells as
+// spans, and the orders tried.
 static struct {
-    std::uint32_t next[screen_rows * screen_cols]; // the new looks, of the changed rows only
     bool row_changed[screen_rows];
     span spans[screen_rows * screen_cols];
     int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols],
@@ -654,8 +653,9 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     int pen_count = 0, span_count = 0;
     for (int r = 0; r < screen_rows; ++r) {
         const std::uint8_t* row_bytes = page + r * screen_cols * 2;
-        const std::uint32_t* shown = state.looks + r * screen_cols;
-        std::uint32_t* next = scratch.next + r * screen_cols;
+        // The looks are updated in place: once the spans are known, only the
+        // new looks are needed.
+        std::uint32_t* looks = state.looks + r * screen_cols;
         // An unchanged row has no span, so its new looks are never read.
         scratch.row_changed[r] = restyled || std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) != 0;
         if (!scratch.row_changed[r])
@@ -664,9 +664,9 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
             const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
             const std::uint32_t look = (invisible(attribute, monochrome) ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
                                        tables.pen_of[attribute] << 8;
-            next[c] = look;
-            if (look == shown[c])
+            if (look == looks[c])
                 continue;
+            looks[c] = look;
             const std::uint32_t pen = look >> 8;
             if (span_count > 0) {
                 span& last = scratch.spans[span_count - 1];
@@ -685,7 +685,7 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     }
     scratch.bodies.clear();
     for (int i = 0; i < span_count; ++i)
-        render_body(scratch.spans[i], scratch.next, style.erase, style.repeat);
+        render_body(scratch.spans[i], state.looks, style.erase, style.repeat);
     // The terminal's own pen goes first when pens are grouped.
     if (state.pen_known && (state.pen & pen_default) == 0 && pen_count > 1 && scratch.pen_group[state.pen] > 1) {
         const int at = scratch.pen_group[state.pen] - 1;
@@ -710,7 +710,7 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
                 continue;
             terminal_now t = before;
             sink dry;
-            send_spans(t, dry, scratch.next, grouped ? group_by_pen(order, span_count, pen_count) : order,
+            send_spans(t, dry, state.looks, grouped ? group_by_pen(order, span_count, pen_count) : order,
                        span_count);
             place_cursor(t, dry, cursor_on, cursor_row, cursor_col);
             if (!priced || dry.length < best_length) {
@@ -726,7 +726,7 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
 
     terminal_now t = before;
     sink sent{&out};
-    send_spans(t, sent, scratch.next, best, span_count);
+    send_spans(t, sent, state.looks, best, span_count);
     place_cursor(t, sent, cursor_on, cursor_row, cursor_col);
     for (int i = 0; i < pen_count; ++i)
         scratch.pen_group[scratch.pens[i]] = 0;
@@ -737,7 +737,6 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     for (int r = 0; r < screen_rows; ++r) {
         if (!scratch.row_changed[r])
             continue;
-        std::memcpy(state.looks + r * screen_cols, scratch.next + r * screen_cols, sizeof(std::uint32_t) * screen_cols);
         std::memcpy(state.page + r * screen_cols * 2, page + r * screen_cols * 2, screen_cols * 2);
     }
 
