@@ -444,29 +444,32 @@ int main(int argc, char** argv)
     std::printf("Bytes: all that each side writes to its pty; bound: the UTF-8 bytes of the changed cells alone.\n");
     std::printf("CPU (us): ours = the presenter + its write (\"alone\": without the write); ncurses = wnoutrefresh\n");
     std::printf("+ doupdate (\"draw\": putting the picture into its window, not counted against it).\n\n");
-    std::printf("%-48s %6s | %8s %8s %8s | %7s %7s | %6s %6s %6s %6s | %6s\n", "sequence", "pics", "ours B",
-                "ncurses", "bound", "ours/nc", "ours/lb", "ours", "alone", "nc", "draw", "cpu/nc");
-    bool goal = true;
+    std::printf("%-48s %6s | %8s %8s %8s | %7s %7s | %6s %6s %6s %6s | %6s | %s\n", "sequence", "pics", "ours B",
+                "ncurses", "bound", "ours/nc", "ours/lb", "ours", "alone", "nc", "draw", "cpu/nc", "goal");
+    std::string missed;
     for (const sequence& s : sequences) {
         const pty a = open_pty(), b = open_pty();
         const result o = ours(s.pictures, a, xterm_style);
         const result n = theirs(s.pictures, b);
         const double bound = lower_bound(s.pictures);
         const double byte_ratio = o.bytes / n.bytes, cpu_ratio = o.cpu / n.cpu;
-        goal = goal && byte_ratio <= 0.6 && cpu_ratio <= 0.2;
+        const bool met = byte_ratio <= 0.6 && cpu_ratio <= 0.2;
+        if (!met)
+            missed += std::string(missed.empty() ? "" : "; ") + s.name;
         long counted = 0;
         for (std::size_t i = 1; i < s.pictures.size(); ++i)
             counted += s.pictures[i].counted;
-        std::printf("%-48s %6ld | %8.1f %8.1f %8.1f | %7.3f %7.3f | %6.2f %6.2f %6.2f %6.2f | %6.3f\n", s.name, counted,
-                    o.bytes, n.bytes, bound, byte_ratio, o.bytes / bound, o.cpu, o.draw_cpu, n.cpu, n.draw_cpu, cpu_ratio);
+        std::printf("%-48s %6ld | %8.1f %8.1f %8.1f | %7.3f %7.3f | %6.2f %6.2f %6.2f %6.2f | %6.3f | %s\n", s.name,
+                    counted, o.bytes, n.bytes, bound, byte_ratio, o.bytes / bound, o.cpu, o.draw_cpu, n.cpu, n.draw_cpu,
+                    cpu_ratio, met ? "met" : "missed");
         show_worst(s.pictures, o, n, worst);
         for (const pty& p : {a, b}) {
             close(p.master);
             close(p.slave);
         }
     }
-    std::printf("\ngoal (at most 0.6 x ncurses's bytes and 0.2 x its update CPU on every sequence): %s\n",
-                goal ? "met" : "NOT met");
+    std::printf("\ngoal: at most 0.6 x ncurses's bytes and 0.2 x its update CPU per picture; missed on: %s\n",
+                missed.empty() ? "none" : missed.c_str());
 
     // Terminals that do less: tmux repeats only ASCII glyphs; GNU screen
     // neither erases in colour nor repeats.
