@@ -638,6 +638,9 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     if (restyled) {
         for (auto& look : state.looks)
             look = unknown_look;
+        // The terminal's colours were set in the old style's terms.
+        if ((state.pen & pen_default) == 0)
+            state.pen_known = false;
     }
     state.known = true;
     state.monochrome = monochrome;

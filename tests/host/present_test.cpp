@@ -483,12 +483,15 @@ TEST_F(Presenter, ForgettingRepaintsOverWhateverTheTerminalShows)
     term.feed(present(state, pic, false, style));
     expect_shows(term, pic.page.data(), pic.row, pic.col, false, style);
 
-    // A change of style redraws every cell in the new one, without a clear.
-    const present_style ascii{color_depth::truecolor, true, true, false, false};
-    const std::string redraw = present(state, pic, false, ascii);
-    EXPECT_EQ(redraw.find("\x1b[2J"), std::string::npos);
-    term.feed(redraw);
-    expect_shows(term, pic.page.data(), pic.row, pic.col, false, ascii);
+    // A change of style redraws every cell in the new one, without a clear:
+    // colours alone, then glyphs and blinking too.
+    for (const present_style& next : {present_style{color_depth::truecolor, false, false, false, true},
+                                      present_style{color_depth::truecolor, true, true, false, false}}) {
+        const std::string redraw = present(state, pic, false, next);
+        EXPECT_EQ(redraw.find("\x1b[2J"), std::string::npos);
+        term.feed(redraw);
+        expect_shows(term, pic.page.data(), pic.row, pic.col, false, next);
+    }
 }
 
 TEST_F(Presenter, MonochromeAttributesShowTheMonochromeWay)
