@@ -256,9 +256,11 @@ result ours(const std::vector<picture>& pictures, const pty& p, const present_st
     static presenter_state state;
     result r;
     long bytes = 0, counted = 0;
-    double cpu = 0, draw_cpu = 0; // draw_cpu: the presenter alone, without the write
+    // CPU: the quickest round, so other work on the machine counts least.
+    double cpu = 1e300, draw_cpu = 1e300; // draw_cpu: the presenter alone, without the write
     std::string out;
     for (int rep = 0; rep < repeats; ++rep) {
+        double round_cpu = 0, round_draw = 0;
         presenter_forget(state);
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const auto* page = reinterpret_cast<const std::uint8_t*>(pictures[i].page.data());
@@ -273,13 +275,17 @@ result ours(const std::vector<picture>& pictures, const pty& p, const present_st
             if (rep == 0)
                 r.each.push_back(n);
             if (i > 0 && pictures[i].counted) { // the first picture of a round is the start, not a change
-                draw_cpu += t1 - t0;
-                cpu += t2 - t0;
+                round_draw += t1 - t0;
+                round_cpu += t2 - t0;
                 bytes += n;
                 ++counted;
             }
         }
+        cpu = std::min(cpu, round_cpu);
+        draw_cpu = std::min(draw_cpu, round_draw);
     }
+    counted /= repeats;
+    bytes /= repeats;
     r.draw_cpu = draw_cpu / static_cast<double>(counted);
     r.bytes = static_cast<double>(bytes) / static_cast<double>(counted);
     r.cpu = cpu / static_cast<double>(counted);
@@ -312,8 +318,9 @@ result theirs(const std::vector<picture>& pictures, const pty& p)
 
     result r;
     long bytes = 0, counted = 0;
-    double cpu = 0, draw_cpu = 0;
+    double cpu = 1e300, draw_cpu = 1e300;
     for (int rep = 0; rep < repeats; ++rep) {
+        double round_cpu = 0, round_draw = 0;
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const picture& pic = pictures[i];
             const double t0 = cpu_us();
@@ -341,13 +348,17 @@ result theirs(const std::vector<picture>& pictures, const pty& p)
             if (rep == 0)
                 r.each.push_back(n);
             if (i > 0 && pic.counted) {
-                draw_cpu += t1 - t0;
-                cpu += t2 - t1;
+                round_draw += t1 - t0;
+                round_cpu += t2 - t1;
                 bytes += n;
                 ++counted;
             }
         }
+        cpu = std::min(cpu, round_cpu);
+        draw_cpu = std::min(draw_cpu, round_draw);
     }
+    counted /= repeats;
+    bytes /= repeats;
     delwin(win);
     endwin();
     delscreen(screen);
@@ -442,8 +453,9 @@ int main(int argc, char** argv)
 
     std::printf("Bytes and CPU time per presented picture, xterm-256color, 256 colours, 80 x 25 pty.\n");
     std::printf("Bytes: all that each side writes to its pty; bound: the UTF-8 bytes of the changed cells alone.\n");
-    std::printf("CPU (us): ours = the presenter + its write (\"alone\": without the write); ncurses = wnoutrefresh\n");
-    std::printf("+ doupdate (\"draw\": putting the picture into its window, not counted against it).\n\n");
+    std::printf("CPU (us, the quickest of %d rounds): ours = the presenter + its write (\"alone\": without the\n", repeats);
+    std::printf("write); ncurses = wnoutrefresh + doupdate (\"draw\": putting the picture into its window, not\n");
+    std::printf("counted against it).\n\n");
     std::printf("%-48s %6s | %8s %8s %8s | %7s %7s | %6s %6s %6s %6s | %6s | %s\n", "sequence", "pics", "ours B",
                 "ncurses", "bound", "ours/nc", "ours/lb", "ours", "alone", "nc", "draw", "cpu/nc", "goal");
     std::string missed;

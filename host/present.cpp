@@ -565,10 +565,13 @@ static void place_cursor(terminal_now& t, sink& out, bool cursor_on, int cursor_
 // Orders of the spans.  Reading order; the same with every other row taken
 // right to left (a frame's right edge then leads down to the next right
 // edge); by first column, top to bottom (a frame's edges go straight down).
-// Returns false when the second is the first again (no row has two spans).
-static bool make_orders(int count)
+// turned is false when the second is the first again (no row has two
+// spans); stacked false when no two spans start in one column, where going
+// by columns has nothing to gain.
+static void make_orders(int count, bool& turned, bool& stacked)
 {
-    bool turned = false;
+    turned = false;
+    stacked = false;
     for (int i = 0; i < count; ++i)
         scratch.reading[i] = i;
     for (int i = 0, flip = 0; i < count;) {
@@ -585,12 +588,11 @@ static bool make_orders(int count)
     for (int c = 0; c <= screen_cols; ++c)
         bucket[c] = 0;
     for (int i = 0; i < count; ++i)
-        ++bucket[scratch.spans[i].first + 1];
+        stacked = ++bucket[scratch.spans[i].first + 1] > 1 || stacked;
     for (int c = 1; c <= screen_cols; ++c)
         bucket[c] += bucket[c - 1];
     for (int i = 0; i < count; ++i)
         scratch.columns[bucket[scratch.spans[i].first]++] = i;
-    return turned;
 }
 
 // The order given, made stable by pen: the pens one after another, in the
@@ -700,9 +702,10 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     // The changed cells may be sent in any order: each order below is priced
     // and the cheapest is sent.  Grouping by pen spends moves to save pen
     // changes; the other orders save moves.
-    const bool turned = make_orders(span_count);
+    bool turned, stacked;
+    make_orders(span_count, turned, stacked);
     const terminal_now before{state.cursor_row, state.cursor_col, state.pen, state.pen_known};
-    const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, scratch.columns};
+    const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, stacked ? scratch.columns : nullptr};
     const int* best = scratch.reading;
     bool best_grouped = false;
     std::size_t best_length = 0;
