@@ -202,6 +202,10 @@ bool run_started();
 long run_pictures_presented();
 long run_key_reads();
 
+// Write all n bytes to fd, waiting where it is not ready yet and going on
+// after a signal; false on an error.  Async-signal-safe.
+bool write_all(int fd, const char* bytes, std::size_t n);
+
 // A line for standard error: at once, or, while the terminal is ours, once it
 // has been given back (on the alternate screen it would be lost).
 void host_report(const std::string& line);

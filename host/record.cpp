@@ -16,21 +16,6 @@ namespace tesseline {
 
 // ---- Files ---------------------------------------------------------------------
 
-static bool write_all(int fd, const char* bytes, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t done = ::write(fd, bytes, n);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += done;
-        n -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 bool output_file_open(output_file& file, const std::string& path)
 {
     file.path = path;

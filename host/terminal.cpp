@@ -80,7 +80,7 @@ static long long now_ms()
 }
 
 // Write all of it, as far as the terminal takes it; async-signal-safe.
-static bool write_all(int fd, const char* bytes, std::size_t n)
+bool write_all(int fd, const char* bytes, std::size_t n)
 {
     while (n > 0) {
         const ssize_t done = ::write(fd, bytes, n);
