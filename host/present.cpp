@@ -22,6 +22,7 @@
 //   CSI ? 2026 h / l           begin / end a synchronized picture (with present_style::sync)
 //   UTF-8 (or ASCII) glyphs of the cells.
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -96,6 +97,7 @@ static struct {
     bool monochrome = false;
     present_style style;
     std::uint32_t pen_of[256];     // attribute -> pen
+    bool blank_of[256];            // attribute -> shows no glyph (the monochrome adapter's invisible ones)
     std::uint8_t glyph_of[256];    // code -> glyph byte of the look
     glyph_bytes out_of[256];       // glyph byte -> what is sent
     char fg_param[16][20];         // SGR parameters of each colour
@@ -154,6 +156,7 @@ static void build_tables(bool monochrome, const present_style& style)
     for (int code = 0; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
         tables.pen_of[code] = attribute_pen(c, monochrome, style.blink_as_bright);
+        tables.blank_of[code] = invisible(c, monochrome);
         tables.glyph_of[code] = style.ascii ? static_cast<std::uint8_t>(cp437_ascii(c)) : (code == 0 ? 0x20 : c);
         glyph_bytes& g = tables.out_of[code];
         if (style.ascii) {
@@ -260,13 +263,27 @@ static void sgr_change(seq& s, std::uint32_t from, bool from_known, std::uint32_
     s.add('m');
 }
 
+// The length of what sgr_change sends, counted without building it.
 static int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
 {
     if (from_known && from == to)
         return 0;
-    seq s;
-    sgr_change(s, from, from_known, to);
-    return s.length;
+    int length = 3, parts = 0; // CSI ... m
+    if (!from_known) {
+        length += 1;
+        ++parts;
+        from = pen_default;
+    }
+    const bool defaults = (from & pen_default) != 0;
+    if (defaults || pen_fg(from) != pen_fg(to))
+        length += tables.fg_length[pen_fg(to)], ++parts;
+    if (defaults || pen_bg(from) != pen_bg(to))
+        length += tables.bg_length[pen_bg(to)], ++parts;
+    if ((from ^ to) & pen_blink)
+        length += (to & pen_blink) ? 1 : 2, ++parts;
+    if ((from ^ to) & pen_underline)
+        length += (to & pen_underline) ? 1 : 2, ++parts;
+    return length + parts - 1;
 }
 
 // The ways down (LFs or CSI n B) and up (reverse index or CSI n A) by n rows.
@@ -402,6 +419,12 @@ static void set_pen(terminal_now& t, sink& out, std::uint32_t pen)
 {
     if (t.pen_known && t.pen == pen)
         return;
+    if (!out.out) { // only priced
+        out.length += static_cast<std::size_t>(sgr_length(t.pen, t.pen_known, pen));
+        t.pen = pen;
+        t.pen_known = true;
+        return;
+    }
     seq s;
     sgr_change(s, t.pen, t.pen_known, pen);
     s.to(out);
@@ -665,9 +688,21 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         scratch.row_changed[r] = restyled || std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) != 0;
         if (!scratch.row_changed[r])
             continue;
+        const std::uint8_t* old_bytes = state.page + r * screen_cols * 2;
         for (int c = 0; c < screen_cols; ++c) {
+            // Four cells at a time while their bytes are as before: in the
+            // same style, the same bytes show the same.
+            if (!restyled && (c & 3) == 0) {
+                std::uint64_t was, now;
+                std::memcpy(&was, old_bytes + 2 * c, sizeof was);
+                std::memcpy(&now, row_bytes + 2 * c, sizeof now);
+                if (was == now) {
+                    c += 3;
+                    continue;
+                }
+            }
             const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
-            const std::uint32_t look = (invisible(attribute, monochrome) ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
+            const std::uint32_t look = (tables.blank_of[attribute] ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
                                        tables.pen_of[attribute] << 8;
             if (look == looks[c])
                 continue;
@@ -734,6 +769,9 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     sink sent{&out};
     send_spans(t, sent, state.looks, best, span_count);
     place_cursor(t, sent, cursor_on, cursor_row, cursor_col);
+    // What was priced is what went out: the lengths counted apart from the
+    // sequences agree with them.
+    assert(sent.length == best_length);
     for (int i = 0; i < pen_count; ++i)
         scratch.pen_group[scratch.pens[i]] = 0;
     state.cursor_row = t.row;
