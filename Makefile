@@ -19,20 +19,21 @@ demo: build
 
 # Build and run every test.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Every test again, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSELINE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+		ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j $(JOBS)
 
-# Build the benchmarks in release mode and run them all.
+# Build the benchmarks in release mode and run them all, or one: make bench BENCH=win
+BENCH ?= *
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSELINE_BENCH=ON -DTESSELINE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	@for b in build-bench/bench/$(BENCH)_bench; do echo "== $$b"; $$b || exit 1; done
 
 install: build
 	cmake --install $(BUILD)

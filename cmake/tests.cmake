@@ -1,6 +1,10 @@
 # Tests: one GoogleTest program per folder of tests/ (tests/<layer>/*_test.cpp),
 # sharing the fixture in tests/support/.
-find_package(GTest REQUIRED)
+find_package(GTest)
+if(NOT GTest_FOUND)
+    message(WARNING "GoogleTest not found (Debian: libgtest-dev): the tests are not built")
+    return()
+endif()
 include(GoogleTest)
 
 file(GLOB support_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
