@@ -246,7 +246,7 @@ struct result {
     std::vector<long> each;                  // bytes of each picture, first round
 };
 
-constexpr int repeats = 10;
+constexpr int repeats = 30;
 
 // The presenter as the host uses it on xterm: 256 colours, blink as blink,
 // erases in the background colour, repeats, no synchronized output.
@@ -257,32 +257,34 @@ result ours(const std::vector<picture>& pictures, const pty& p, const present_st
     result r;
     long bytes = 0, counted = 0;
     // CPU: the quickest round, so other work on the machine counts least.
+    // Odd rounds time the presenter alone, even ones the presenter and its
+    // write, so no clock reading falls inside the time measured.
     double cpu = 1e300, draw_cpu = 1e300; // draw_cpu: the presenter alone, without the write
     std::string out;
     for (int rep = 0; rep < repeats; ++rep) {
-        double round_cpu = 0, round_draw = 0;
+        const bool alone = rep % 2 == 1;
+        double round = 0;
         presenter_forget(state);
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const auto* page = reinterpret_cast<const std::uint8_t*>(pictures[i].page.data());
             out.clear();
             const double t0 = cpu_us();
             present_picture(state, page, pictures[i].row, pictures[i].col, false, style, out);
-            const double t1 = cpu_us();
+            const double t1 = alone ? cpu_us() : 0;
             if (!out.empty() && write(p.slave, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
                 std::exit(1);
-            const double t2 = cpu_us();
+            const double t2 = alone ? t1 : cpu_us();
             const long n = drain(p);
             if (rep == 0)
                 r.each.push_back(n);
             if (i > 0 && pictures[i].counted) { // the first picture of a round is the start, not a change
-                round_draw += t1 - t0;
-                round_cpu += t2 - t0;
+                round += t2 - t0;
                 bytes += n;
                 ++counted;
             }
         }
-        cpu = std::min(cpu, round_cpu);
-        draw_cpu = std::min(draw_cpu, round_draw);
+        double& best = alone ? draw_cpu : cpu;
+        best = std::min(best, round);
     }
     counted /= repeats;
     bytes /= repeats;
