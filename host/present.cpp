@@ -387,9 +387,11 @@ void present_features(present_style& style, const std::string& term, bool inside
     style.erase = false;
     style.repeat = repeat_glyphs::none;
     if (inside_tmux || starts_with(term, "tmux")) {
-        // tmux erases in the background colour, and repeats a glyph only
-        // when it is ASCII (it drops the repeat of any other).
-        style.erase = true;
+        // tmux erases in the background colour, but keeps the erased cells
+        // with its default foreground, and that is what a capture of the pane
+        // reads back: blanks are sent as blanks there, so every cell holds
+        // its own colours.  It repeats a glyph only when it is ASCII (it
+        // drops the repeat of any other).
         style.repeat = repeat_glyphs::ascii;
     } else if (starts_with(term, "screen")) {
         // GNU screen erases in the default colours unless told otherwise.

@@ -398,13 +398,11 @@ static present_style resolve_style(const host_options& given)
     case host_sync::off: resolved.sync = false; break;
     case host_sync::automatic: resolved.sync = on_terminal && terminal_sync_confirmed(); break;
     }
-    // GNU screen erases in the default colour, not the current one; tmux (which
-    // may call itself screen too) and the others erase in the current one.
-    const std::string term = environment("TERM");
-    resolved.erase = !(term.rfind("screen", 0) == 0 && environment("TMUX").empty()) && term != "dumb";
-    // Repeats of a glyph only where the terminal is known to make them.
+    // Erases and repeats of a glyph only where the terminal is known to make
+    // them as the presenter needs.
     present_style known;
-    present_features(known, term, !environment("TMUX").empty(), !environment("XTERM_VERSION").empty());
+    present_features(known, environment("TERM"), !environment("TMUX").empty(), !environment("XTERM_VERSION").empty());
+    resolved.erase = known.erase;
     resolved.repeat = known.repeat;
     return resolved;
 }

@@ -638,8 +638,8 @@ TEST(PresentFeatures, KnownTerminalsEraseAndRepeatUnknownOnesNeither)
     const case_ cases[] = {
         {"xterm-256color", false, true, true, repeat_glyphs::all},
         {"xterm-256color", false, false, true, repeat_glyphs::none},
-        {"screen-256color", true, false, true, repeat_glyphs::ascii},
-        {"tmux-256color", false, false, true, repeat_glyphs::ascii},
+        {"screen-256color", true, false, false, repeat_glyphs::ascii},
+        {"tmux-256color", false, false, false, repeat_glyphs::ascii},
         {"screen", false, false, false, repeat_glyphs::none},
         {"linux", false, false, true, repeat_glyphs::none},
         {"xterm-kitty", false, false, true, repeat_glyphs::all},
