@@ -113,11 +113,7 @@ TEST_F(Primitives, ScrollRectangleInTheCurrentColour)
     EXPECT_EQ(cursor_1based(), std::make_pair(2, 2));
 
     scroll(1, 1, 25, 80, 0, 0);
-    for (int row = 1; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col) {
-            ASSERT_EQ(char_at(row, col), ' ');
-            ASSERT_EQ(attr_at(row, col), 0x40);
-        }
+    EXPECT_EQ(testing::first_cell_not_blank(0x40), "");
     EXPECT_EQ(cursor_1based(), std::make_pair(2, 2));
 }
 

@@ -95,11 +95,7 @@ TEST_F(Printf, FormFeedClearsAndGoesHome)
     EXPECT_EQ(char_at(1, 1), 'h');
     EXPECT_EQ(char_at(1, 2), 'i');
     EXPECT_EQ(cursor_1based(), std::make_pair(1, 3));
-    for (int row = 2; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col) {
-            ASSERT_EQ(char_at(row, col), ' ');
-            ASSERT_EQ(attr_at(row, col), 0x4E);
-        }
+    EXPECT_EQ(testing::first_cell_not_blank(0x4E, 2), "");
 }
 
 TEST_F(Printf, ClsClearsInTheCurrentAttribute)
@@ -108,11 +104,7 @@ TEST_F(Printf, ClsClearsInTheCurrentAttribute)
     color(7, 1);
     locate(9, 9);
     cls();
-    for (int row = 1; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col) {
-            ASSERT_EQ(char_at(row, col), ' ');
-            ASSERT_EQ(attr_at(row, col), 0x17);
-        }
+    EXPECT_EQ(testing::first_cell_not_blank(0x17), "");
     EXPECT_EQ(cursor_1based(), std::make_pair(1, 1));
 }
 

@@ -19,11 +19,7 @@ using VideoServices = machine_test;
 
 TEST_F(VideoServices, PageStartsClearedWithCursorHome)
 {
-    for (int row = 1; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col) {
-            ASSERT_EQ(char_at(row, col), 0x20);
-            ASSERT_EQ(attr_at(row, col), 0x07);
-        }
+    EXPECT_EQ(testing::first_cell_not_blank(0x07), "");
     EXPECT_EQ(cursor_1based(), std::make_pair(1, 1));
     EXPECT_EQ(video_mode(), 3);
     EXPECT_TRUE(display_is_on());

@@ -32,6 +32,15 @@ std::string row_chars(int row, int col, int length)
     return text;
 }
 
+std::string first_cell_not_blank(std::uint8_t attribute, int from_row)
+{
+    for (int row = from_row; row <= 25; ++row)
+        for (int col = 1; col <= 80; ++col)
+            if (char_at(row, col) != ' ' || attr_at(row, col) != attribute)
+                return std::to_string(row) + "," + std::to_string(col);
+    return "";
+}
+
 void fill_pattern(unsigned seed)
 {
     std::uint8_t* page = video_page();

@@ -23,6 +23,9 @@ std::uint8_t char_at(int row, int col);
 std::uint8_t attr_at(int row, int col);
 // Characters of row (1-based) from col to col + length - 1.
 std::string row_chars(int row, int col, int length);
+// The first cell, 1-based and in reading order, from row `from_row` on that is
+// not a blank in attribute, as "row,col"; empty when there is none.
+std::string first_cell_not_blank(std::uint8_t attribute, int from_row = 1);
 // Fill the page with a pattern that differs in every cell (character and attribute).
 void fill_pattern(unsigned seed = 1);
 // The page as 4000 bytes.
