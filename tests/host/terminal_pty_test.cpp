@@ -367,6 +367,8 @@ TEST_F(Terminal, SignalsEndWithTheTerminalRestored)
             }
         });
         ASSERT_TRUE(child.read_until("<animating>"));
+        // The ending must come in the middle of the animation, after a picture.
+        ASSERT_TRUE(child.read_until("frame"));
         if (c.signal)
             ::kill(child.pid, c.signal);
         else
@@ -374,7 +376,9 @@ TEST_F(Terminal, SignalsEndWithTheTerminalRestored)
         const int status = child.finish();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), c.status);
-        const std::string tail = child.output.substr(child.output.rfind("frame"));
+        const std::size_t last_frame = child.output.rfind("frame");
+        ASSERT_NE(last_frame, std::string::npos);
+        const std::string tail = child.output.substr(last_frame);
         EXPECT_NE(tail.find("\x18"), std::string::npos) << "a broken-off sequence is cancelled";
         EXPECT_NE(tail.find(leave_screen), std::string::npos);
         EXPECT_NE(child.mode().c_lflag & ECHO, 0u);
