@@ -483,7 +483,11 @@ TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInputAndWritesFail)
         ::signal(SIGHUP, SIG_IGN);
         open_or_fail();
         say("open");
-        if (terminal_read_key() != key_end_of_input)
+        // A hangup also brings SIGCONT, which asks for a repaint first.
+        int key;
+        while ((key = terminal_read_key()) == key_repaint)
+            terminal_needs_repaint();
+        if (key != key_end_of_input)
             return 8;
         return terminal_write("picture") ? 9 : 7;  // the terminal is gone: writes fail
     });
