@@ -40,21 +40,20 @@ const video_call& video_trace_entry(int index) { return trace[index]; }
 
 long video_call_count() { return call_count; }
 
-// A machine switched on shows a cleared text screen.
-static bool page_cleared = [] {
-    for (std::size_t i = 0; i < display_memory_bytes; i += 2) {
-        display_memory[i] = 0x20;
-        display_memory[i + 1] = 0x07;
-    }
-    return true;
-}();
-
-void reset_screen()
+static void clear_page()
 {
     for (std::size_t i = 0; i < display_memory_bytes; i += 2) {
         display_memory[i] = 0x20;
         display_memory[i + 1] = 0x07;
     }
+}
+
+// A machine switched on shows a cleared text screen.
+static const bool page_cleared = (clear_page(), true);
+
+void reset_screen()
+{
+    clear_page();
     cursor_row = 0;
     cursor_col = 0;
     adapter_mode = 3;
