@@ -51,7 +51,10 @@ void host_console_char(std::uint8_t ch)
             ++row;
             return;
         }
-        const std::uint8_t attribute = page[(row * screen_cols + col % screen_cols) * 2 + 1];
+        // The new bottom row takes the attribute of the cell at the cursor
+        // (a cursor below the screen has none: then the plain one).
+        const std::uint8_t attribute =
+            row < screen_rows ? page[(row * screen_cols + col % screen_cols) * 2 + 1] : std::uint8_t{0x07};
         video_scroll_up(1, attribute, 0, 0, screen_rows - 1, screen_cols - 1);
     };
     switch (ch) {

@@ -109,6 +109,15 @@ TEST_F(RunTime, ConsoleOutputKeepsTheCellAttributeAndMovesOn)
     EXPECT_EQ(cursor_1based(), std::make_pair(25, 1));
 }
 
+TEST_F(RunTime, ConsoleOutputWithTheCursorOffTheScreenWritesNothingThere)
+{
+    const std::string before = testing::page_bytes_now();
+    write_cursor(40, 10);
+    console_out('q');
+    console_out('\n');
+    EXPECT_EQ(testing::page_bytes_now().substr(0, 3840), before.substr(160)) << "the screen moved up one line";
+}
+
 TEST_F(RunTime, KeyReadTakesTheScriptByteByByte)
 {
     host_options options;
