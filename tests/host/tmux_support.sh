@@ -64,11 +64,10 @@ start() {
     shift 4
     tm kill-server 2>/dev/null
     rm -f "$work"/{pages,status,pid,stty.before,stty.after,before,after}
-    # The program is told it runs in GNU screen (TERM screen, no TMUX): it then
-    # draws every blank, where in tmux it would erase runs of them in their
-    # colour; tmux shows those, but capture-pane leaves them out.
+    # The program sees the pane as any program in tmux does (TMUX set, TERM
+    # as tmux gives it), so what is checked is what it sends there.
     if ! tm new-session -d -s t -x "$cols" -y "$rows" \
-        "env -u TMUX TERM=screen TESSELINE_COLORS=$colors TESSELINE_CHARSET=utf8 bash $work/pane.sh $work $mode $*"; then
+        "env TESSELINE_COLORS=$colors TESSELINE_CHARSET=utf8 bash $work/pane.sh $work $mode $*"; then
         echo "skipped: tmux cannot start a session"
         exit 0
     fi
