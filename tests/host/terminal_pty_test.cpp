@@ -269,17 +269,22 @@ TEST_F(Terminal, SyncOnlyWhereTheTerminalConfirmsIt)
     }
 }
 
+// The next key, repaint requests taken and passed over.
+static int next_key()
+{
+    int key;
+    while ((key = terminal_read_key()) == key_repaint)
+        terminal_needs_repaint();
+    return key;
+}
+
 TEST_F(Terminal, KeysArriveAsDosCodes)
 {
     pty_child child([] {
         open_or_fail();
         say("ready");
         for (;;) {
-            const int key = terminal_read_key();
-            if (key == key_repaint) {
-                terminal_needs_repaint();
-                continue;
-            }
+            const int key = next_key();
             say(std::to_string(key));
             if (key == 'q' || key < 0)
                 return 0;
@@ -484,10 +489,7 @@ TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInputAndWritesFail)
         open_or_fail();
         say("open");
         // A hangup also brings SIGCONT, which asks for a repaint first.
-        int key;
-        while ((key = terminal_read_key()) == key_repaint)
-            terminal_needs_repaint();
-        if (key != key_end_of_input)
+        if (next_key() != key_end_of_input)
             return 8;
         return terminal_write("picture") ? 9 : 7;  // the terminal is gone: writes fail
     });
