@@ -45,23 +45,31 @@ void display_on()
 void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                   std::uint8_t* buffer, std::int16_t direction)
 {
-    // 16-bit arithmetic, as the adapter's offsets are; the far copy drops
-    // every byte that falls outside the page.
-    const std::int16_t width = static_cast<std::int16_t>((right - left + 1) * 2);
-    std::int16_t offset = static_cast<std::int16_t>((top - 1) * 160 + (left - 1) * 2);
-    // A rectangle with no columns has no bytes: its width would otherwise be
-    // taken as a huge unsigned count and run over the caller's buffer.
-    if (width <= 0)
+    // The rectangle's size is counted in full: in 16 bits a row counter would
+    // wrap past 32767 and never end, and the width of an inverted rectangle
+    // far enough apart would wrap to a positive one.  The caller's buffer is
+    // exactly rows x width bytes, so nothing past it is ever touched.
+    if (bottom < top || right < left)
         return;
+    const long width = (static_cast<long>(right) - left + 1) * 2;
+    // The display offset is 16-bit, as the adapter's are: the far copy wraps
+    // it at 64K and drops every byte that falls outside the page.
+    std::int16_t offset = static_cast<std::int16_t>((top - 1) * 160 + (left - 1) * 2);
     std::uint8_t* at = buffer;
-    for (std::int16_t row = top; row <= bottom; ++row) {
+    for (long row = top; row <= bottom; ++row) {
         const std::uint16_t segment = video_segment();
-        const auto screen_offset = static_cast<std::uint16_t>(offset);
-        const auto buffer_offset = reinterpret_cast<std::uintptr_t>(at);
-        if (direction == 0)
-            far_copy(segment, screen_offset, data_segment(), buffer_offset, static_cast<std::uint16_t>(width));
-        else
-            far_copy(data_segment(), buffer_offset, segment, screen_offset, static_cast<std::uint16_t>(width));
+        // A row of more than 64K bytes goes in pieces the far copy can count.
+        for (long done = 0; done < width;) {
+            const long piece = width - done < 0xFFFF ? width - done : 0xFFFF;
+            const auto screen_offset = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(offset + done));
+            const auto buffer_offset = reinterpret_cast<std::uintptr_t>(at + done);
+            const auto count = static_cast<std::uint16_t>(piece);
+            if (direction == 0)
+                far_copy(segment, screen_offset, data_segment(), buffer_offset, count);
+            else
+                far_copy(data_segment(), buffer_offset, segment, screen_offset, count);
+            done += piece;
+        }
         at += width;
         offset = static_cast<std::int16_t>(offset + 160);
     }

@@ -129,20 +129,22 @@ std::int16_t locate_in_window(std::int16_t id, std::int16_t row, std::int16_t co
     if (activate(id) != 0)
         return -1;
     window_slot& slot = window_table[id];
-    std::int16_t r = static_cast<std::int16_t>(slot.top_row + row);
-    std::int16_t c = static_cast<std::int16_t>(slot.left_col + col);
+    // Added in full, not in 16 bits: a row or column near 32767 would wrap
+    // to a small number and put the cursor above or left of the window.
+    int r = slot.top_row + row;
+    int c = slot.left_col + col;
     // Only the bottom and right are bounded: row 0 is the frame's top edge and
     // column 0 its left edge, on purpose.  Below those the position would be
     // off the screen, which has no such cell: it stops at row 1 and column 1.
     if (r >= slot.bottom_row)
-        r = static_cast<std::int16_t>(slot.bottom_row - 1);
+        r = slot.bottom_row - 1;
     if (c >= slot.right_col)
-        c = static_cast<std::int16_t>(slot.right_col - 1);
+        c = slot.right_col - 1;
     if (r < 1)
         r = 1;
     if (c < 1)
         c = 1;
-    locate(r, c);
+    locate(static_cast<std::int16_t>(r), static_cast<std::int16_t>(c));
     slot.cursor_row = static_cast<std::int16_t>(r - slot.top_row);
     slot.cursor_col = static_cast<std::int16_t>(c - slot.left_col);
     current_color = entry_color;

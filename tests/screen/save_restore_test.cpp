@@ -117,6 +117,39 @@ TEST_F(SaveRestore, BytesOutsideThePageAreNotCopied)
     EXPECT_EQ(std::memcmp(top.data() + 160, video_page(), 160), 0);
 }
 
+TEST_F(SaveRestore, FarRectanglesTouchNoBufferByteBeyondTheirSize)
+{
+    // Rectangles whose rows or columns do not fit in 16 bits, and inverted
+    // ones whose width would wrap to a positive number: each call ends, and
+    // neither direction touches a byte past rows x cols x 2.
+    struct case_ {
+        std::int16_t top, left, bottom, right;
+    };
+    const case_ cases[] = {
+        {1, 1, 32767, 1},      {-32768, 1, 32767, 1}, {1, 1, 1, -32000},    {1, 32767, 1, -32768},
+        {32767, 1, -32768, 1}, {1, -32768, 1, 32767}, {25, 80, 25, 32767}, {-32768, 80, -32760, 80},
+    };
+    constexpr std::size_t guard = 64;
+    for (const case_& k : cases) {
+        for (const std::int16_t direction : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << k.top << "," << k.left << "," << k.bottom << "," << k.right
+                                              << " direction " << direction);
+            const long rows = k.bottom < k.top ? 0 : long{k.bottom} - k.top + 1;
+            const long cols = k.right < k.left ? 0 : long{k.right} - k.left + 1;
+            const auto size = static_cast<std::size_t>(rows * cols * 2);
+            std::vector<std::uint8_t> buffer(size + guard, 0xEE);
+            fill_pattern(7);
+            const std::string before = page_bytes_now();
+            save_restore(k.top, k.left, k.bottom, k.right, buffer.data(), direction);
+            for (std::size_t i = size; i < buffer.size(); ++i)
+                ASSERT_EQ(buffer[i], 0xEE) << "byte " << i - size << " past the buffer";
+            if (size == 0) {
+                EXPECT_EQ(page_bytes_now(), before) << "an inverted rectangle copies nothing";
+            }
+        }
+    }
+}
+
 TEST_F(SaveRestore, CopyBytesForwardsAndNothingForZeroOrLess)
 {
     const std::uint8_t source[4] = {1, 2, 3, 4};

@@ -307,6 +307,10 @@ TEST_F(Stacking, LocateWindowCutsBackOnlyAtTheBottomAndRight)
         {"no inside column", 5, 10, 16, 11, 2, 1, 2, 0},
         // Off the screen is cut back to row 1 and column 1.
         {"above the screen", 5, 10, 16, 46, -9, -20, -4, -9},
+        // However large, a row or column is cut back, never wrapped round.
+        {"largest row and column", 5, 10, 16, 46, 32767, 32767, 10, 35},
+        {"largest row, least column", 5, 10, 16, 46, 32767, -32768, 10, -9},
+        {"least row, largest column", 5, 10, 16, 46, -32768, 32767, -4, 35},
     };
     for (const locate_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,6 +322,16 @@ TEST_F(Stacking, LocateWindowCutsBackOnlyAtTheBottomAndRight)
         EXPECT_EQ(window_table[id].cursor_col, c.stored_col);
         EXPECT_EQ(cursor_1based(), std::make_pair(c.top + c.stored_row, c.left + c.stored_col));
     }
+}
+
+TEST_F(Stacking, PrintingAfterAHugeLocateStaysInsideTheWindow)
+{
+    const std::int16_t id = open_window(5, 5, 10, 20);
+    locate_window(id, 32767, 3);
+    print_window(id, "X");
+    EXPECT_EQ(char_at(9, 8), 'X') << "the last inside row, column 3";
+    close_window(id);
+    EXPECT_EQ(first_cell_not_blank(0x07), "") << "nothing is left once it is closed";
 }
 
 TEST_F(Stacking, LocateWindowBringsACoveredWindowUpFirst)
