@@ -100,14 +100,17 @@ constexpr int sequence_timeout_ms = 500;
 // Decode n bytes, appending the key codes they complete to codes.  Bytes that
 // may begin a longer sequence stay in the decoder until the next call.
 void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::string& codes);
-// True while the decoder holds bytes that could still become a key.
+// True while the decoder holds bytes that could still become a key, or is
+// dropping an over-long sequence whose end has not come.
 bool decoder_waiting(const key_decoder& decoder);
 // Milliseconds to wait for more bytes before decode_timeout: -1 when nothing is
-// held, escape_timeout_ms for a lone Esc (or Esc O, Esc [), else sequence_timeout_ms.
+// waited for, escape_timeout_ms for a lone Esc (or Esc O, Esc [), else sequence_timeout_ms.
 int decoder_wait_ms(const key_decoder& decoder);
 // Nothing more came in time: a held lone Esc gives 27 (Esc Esc 27 27, Esc O and
-// Esc [ Alt-O and Alt-[); a cut-short sequence is dropped; held paste text comes
-// out as it stands.  The decoder is empty afterwards.
+// Esc [ Alt-O and Alt-[); a cut-short sequence, or an over-long one being
+// dropped, is dropped; held paste text that began like the end marker comes
+// out as it stands, a cut-short character in a paste is dropped.  The decoder
+// is empty afterwards: the next byte starts a new key.
 void decode_timeout(key_decoder& decoder, std::string& codes);
 
 // ---- Terminal --------------------------------------------------------------------------

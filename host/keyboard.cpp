@@ -128,7 +128,7 @@ static void emit_char(std::string& codes, int ch, int mods)
             return;
         }
         switch (ch) {
-        case '@': case '2': case ' ': emit_two(codes, 3); return;  // Ctrl-@ is NUL, a two-code key
+        case 0: case '@': case '2': case ' ': emit_two(codes, 3); return;  // Ctrl-@ is NUL, a two-code key
         case '[': codes += '\x1B'; return;
         case '\\': codes += '\x1C'; return;
         case ']': codes += '\x1D'; return;
@@ -527,7 +527,9 @@ void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::s
     decoder.pending.erase(0, done);
 }
 
-bool decoder_waiting(const key_decoder& decoder) { return !decoder.pending.empty(); }
+// An over-long sequence being dropped holds nothing, but waits all the same:
+// if its end never comes, the timeout ends it, so the next key typed is a key.
+bool decoder_waiting(const key_decoder& decoder) { return !decoder.pending.empty() || decoder.swallowing; }
 
 // Esc, Esc Esc, Esc O and Esc [ are what a person types; anything longer held
 // is a sequence cut across reads, which may take a while over a slow line.
@@ -541,7 +543,7 @@ static bool held_keys_typed(const key_decoder& decoder)
 
 int decoder_wait_ms(const key_decoder& decoder)
 {
-    if (decoder.pending.empty())
+    if (!decoder_waiting(decoder))
         return -1;
     return held_keys_typed(decoder) ? escape_timeout_ms : sequence_timeout_ms;
 }
@@ -550,10 +552,12 @@ void decode_timeout(key_decoder& decoder, std::string& codes)
 {
     const std::string held = decoder.pending;
     decoder.pending.clear();
+    decoder.swallowing = false;
     if (decoder.in_paste) {
-        // Paste text that looked like the start of the end marker was text.
-        for (char c : held)
-            codes += c;
+        // Paste text that looked like the start of the end marker was text;
+        // a character cut short is dropped, as outside a paste.
+        if (!held.empty() && held[0] == '\x1B')
+            codes += held;
         return;
     }
     if (held == "\x1B")

@@ -100,6 +100,8 @@ const std::vector<sequence_case> sequences = {
     {"Shift-keypad-5 and plain keypad 5", "\x1b[E\x1b[1;2E\x1bOEx", "x"},
     {"Ctrl-Alt-letter", "\x1b\x01x", "x"},
     {"Ctrl-digit", "\x1b[49;5u" "x", "x"},
+    {"Ctrl with code 0 is Ctrl-@, never a lone 0", "\x1b[0;5u\x1b[27;5;0~\x1b[0u" "x", k({0, 3, 0, 3, 0, 3}) + "x"},
+    {"Alt with code 0 has no DOS code", "\x1b[0;3u" + std::string("\x1b\0", 2) + "x", "x"},
     // Alt with characters: Esc prefix
     {"Alt-letters, either case", "\x1bq\x1bp\x1b" "a\x1bL\x1bz\x1bM", k({0, 16, 0, 25, 0, 30, 0, 38, 0, 44, 0, 50})},
     {"Alt-digits, minus, equals", "\x1b" "1\x1b" "9\x1b" "0\x1b-\x1b=", k({0, 120, 0, 128, 0, 129, 0, 130, 0, 131})},
@@ -182,6 +184,8 @@ TEST(KeyDecoder, TimeoutSettlesWhatIsHeld)
         {"a cut-short sequence is dropped", "\x1b[1;5", ""},
         {"cut-short UTF-8 is dropped", "\xe2\x94", ""},
         {"paste text that began like the end marker", "\x1b[200~ab\x1b[20", "ab" + k({27}) + "[20"},
+        {"a character cut short in a paste is dropped", "\x1b[200~ab\xe2\x94", "ab"},
+        {"an over-long sequence never ended", "\x1b[" + std::string(100, '1'), ""},
     };
     for (const timeout_case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
@@ -217,6 +221,14 @@ TEST(KeyDecoder, OverlongSequenceIsSwallowedToItsEnd)
     decode_bytes(decoder, "1111;2~x", 8, codes);
     EXPECT_EQ(codes, "x");
     EXPECT_FALSE(decoder_waiting(decoder));
+
+    // Never ended: the timeout ends it, and the next key is a key.
+    codes.clear();
+    decode_bytes(decoder, noise.data(), noise.size(), codes);
+    EXPECT_EQ(decoder_wait_ms(decoder), sequence_timeout_ms);
+    decode_timeout(decoder, codes);
+    decode_bytes(decoder, "x", 1, codes);
+    EXPECT_EQ(codes, "x");
 }
 
 TEST(KeyDecoder, RandomBytesDecodeAlikeHoweverTheyAreCut)
