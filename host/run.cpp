@@ -26,6 +26,7 @@ static host_options options;
 static bool on_terminal = false;     // pictures go to the terminal
 static bool keys_from_script = false;
 static std::size_t next_key = 0;
+static bool scan_code_next = false;  // the last code read was the 0 of a two-code key
 static long key_reads = 0;
 static long pictures = 0;
 static std::string last_picture;     // the last picture presented (a page record); empty: none yet
@@ -153,6 +154,15 @@ void run_retrace_wait()
 // the adapter each time a picture falls due.
 void run_display_switched(bool) {}
 
+// A 3 is Ctrl-C only as a key of its own: right after a 0 it is the second
+// code of a key (Ctrl-@, Ctrl-Space), from the keyboard and in scripts alike.
+static bool is_ctrl_c(int code)
+{
+    const bool scan = scan_code_next;
+    scan_code_next = !scan && code == 0;
+    return !scan && code == 3;
+}
+
 static int read_script_key()
 {
     if (next_key >= options.key_script.size()) {
@@ -160,7 +170,7 @@ static int read_script_key()
         host_exit(2);
     }
     const int code = static_cast<unsigned char>(options.key_script[next_key++]);
-    if (code == 3)
+    if (is_ctrl_c(code))
         host_exit(130);
     // A person at the keyboard takes key_delay to answer; a shown run waits
     // for it in real time too.
@@ -186,7 +196,7 @@ static int read_terminal_key()
             continue;
         // The next animation is paced from the moment the key came.
         clock_catch_up(real_now());
-        if (code == 3)
+        if (is_ctrl_c(code))
             host_exit(130);
         return code;
     }
@@ -262,6 +272,7 @@ int host_start(const host_options& given)
     if (!options.has_key_script)
         options.key_script.clear();
     next_key = 0;
+    scan_code_next = false;
     key_reads = 0;
     pictures = 0;
     last_picture.clear();

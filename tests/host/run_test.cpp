@@ -140,6 +140,16 @@ TEST_F(run_test, ByteThreeActsAsCtrlC)
     EXPECT_EQ(records_of(pages).size(), 2u);
 }
 
+TEST_F(run_test, ThreeRightAfterAZeroIsAScanCodeNotCtrlC)
+{
+    // Ctrl-@ (0, 3), a key whose scan code is 0, Ctrl-@ again, then a letter.
+    const std::string script("\0\x03\0\0\0\x03z", 7);
+    ASSERT_EQ(host_start(headless(script)), 0);
+    for (const char expected : script)
+        EXPECT_EQ(read_key(), static_cast<unsigned char>(expected));
+    host_stop();
+}
+
 TEST_F(run_test, KeyReadWithNoHostEndsTheProgram)
 {
     EXPECT_EXIT(read_key(), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");

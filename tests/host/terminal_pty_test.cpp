@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tesseline/host.h>
+
 #include "host/host.h"
+#include "sys/sys.h"
 
 namespace tesseline {
 namespace {
@@ -303,6 +306,27 @@ TEST_F(Terminal, KeysArriveAsDosCodes)
     child.type("q");
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
     EXPECT_EQ(child.output.find("a\r"), std::string::npos);
+}
+
+TEST_F(Terminal, CtrlSpaceIsAKeyOfTwoCodesAndCtrlCStillEnds)
+{
+    pty_child child([] {
+        host_options options;
+        options.speed = host_speed::instant;
+        if (host_start(options) != 0)
+            return 99;
+        say("ready");
+        for (;;)
+            say(std::to_string(read_key()));
+    });
+    ASSERT_TRUE(child.read_until("<ready>"));
+    // Ctrl-Space sends a NUL: 0, then the scan code 3, which is no Ctrl-C.
+    child.type(std::string("\0", 1));
+    ASSERT_TRUE(child.read_until("<0><3>"));
+    child.type("\x03");
+    const int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
 }
 
 TEST_F(Terminal, ReadKeyTimesOut)
