@@ -1,23 +1,19 @@
-// demo/main.cpp -- tesseline-demo: the command line, the host, then the tour.
-
-#include <cstdio>
+// demo/main.cpp -- tesseline-demo: the host started from the command line, then the tour.
 
 #include <tesseline/host.h>
 
 #include "demo/demo.h"
-#include "demo/options.h"
 
 int main(int argc, char** argv)
 {
-    tesseline::host_options options;
-    if (const int status = tesseline::parse_command_line(argc, argv, options); status >= 0)
-        return status;
-    if (const int status = tesseline::host_start(options); status != 0) {
-        // The options were checked already: a 2 here is the terminal missing.
-        if (status == 2 && !options.has_key_script)
-            std::fputs("tesseline-demo: a run without a terminal takes its keys from --keys or --keys-file\n", stderr);
-        return status;
-    }
+    // The tour keeps the old machine's pace in a terminal and takes no
+    // arguments of its own.
+    tesseline::host_options defaults;
+    defaults.terminal_speed = tesseline::host_speed::pc;
+    defaults.version = "tesseline-demo 1.0.0\n";
+    defaults.takes_arguments = false;
+    if (const auto end = tesseline::host_start(argc, argv, defaults))
+        return *end;
     {
         // The final picture and page record come when the tour returns.
         tesseline::host_guard guard;

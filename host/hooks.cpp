@@ -33,7 +33,8 @@ void host_display_switched(bool on)
 int host_read_key()
 {
     if (!run_started()) {
-        std::fputs("tesseline: a key was read, but no host is started: there is no keyboard\n", stderr);
+        std::fprintf(stderr, "%s: a key was read, but no host is started: there is no keyboard\n",
+                     host_program_name().c_str());
         std::exit(1);
     }
     return run_read_key();

@@ -167,6 +167,14 @@ std::string terminal_notice_bytes();
 // (DEC private mode 2026).
 bool terminal_sync_confirmed();
 
+// ---- Command line ---------------------------------------------------------------------
+// (host/options.cpp)
+
+// A --keys string with its escapes turned into bytes: \n \r \t \e \\ \0 and
+// \xHH.  False, with what was wrong in error, for any other escape or a
+// trailing backslash.
+bool unescape_keys(const std::string& text, std::string& keys, std::string& error);
+
 // ---- Runtime -------------------------------------------------------------------------
 // (host/clock.cpp, host/run.cpp, host/record.cpp, host/hooks.cpp)
 
@@ -208,6 +216,10 @@ long run_key_reads();
 // Write all n bytes to fd, waiting where it is not ready yet and going on
 // after a signal; false on an error.  Async-signal-safe.
 bool write_all(int fd, const char* bytes, std::size_t n);
+
+// The program's name, as every message starts with it (host_options::program_name,
+// else the name the program was started under).
+const std::string& host_program_name();
 
 // A line for standard error: at once, or, while the terminal is ours, once it
 // has been given back (on the alternate screen it would be lost).

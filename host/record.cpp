@@ -21,7 +21,8 @@ bool output_file_open(output_file& file, const std::string& path)
     file.path = path;
     file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file.fd < 0) {
-        std::fprintf(stderr, "tesseline: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(), path.c_str(),
+                     std::strerror(errno));
         return false;
     }
     return true;
@@ -33,7 +34,7 @@ bool output_file_write(output_file& file, const std::string& bytes)
         return true;
     if (write_all(file.fd, bytes.data(), bytes.size()))
         return true;
-    host_report("tesseline: cannot write " + file.path + ": " + std::strerror(errno));
+    host_report(host_program_name() + ": cannot write " + file.path + ": " + std::strerror(errno));
     return false;
 }
 

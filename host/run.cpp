@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,21 @@ static void pace_to_clock()
     }
 }
 
+// The name every message starts with: the one the program was started
+// under, until a host start names it.
+static std::string default_program_name()
+{
+#ifdef __GLIBC__
+    return program_invocation_short_name;
+#else
+    return "tesseline";
+#endif
+}
+
+static std::string program_name = default_program_name();
+
+const std::string& host_program_name() { return program_name; }
+
 // Messages that come while the terminal is ours would be lost on the
 // alternate screen: they wait until it is given back.
 static std::string reports_owed;
@@ -88,7 +104,7 @@ static void send(const std::string& bytes)
     if (cast.fd >= 0 && !output_file_write(cast, cast_event(clock_now(), bytes)))
         host_exit(1);
     if (on_terminal && !terminal_write(bytes)) {
-        host_report("tesseline: the terminal is gone");
+        host_report(host_program_name() + ": the terminal is gone");
         host_exit(1);
     }
 }
@@ -243,14 +259,15 @@ static void shut_down(bool final_record)
 int host_start(const host_options& given)
 {
     shut_down(false);
+    program_name = given.program_name.empty() ? default_program_name() : given.program_name;
     if (!given.initial_page.empty() && given.initial_page.size() != page_bytes &&
         given.initial_page.size() != page_bytes + 2) {
-        std::fprintf(stderr, "tesseline: an initial page is 4000 or 4002 bytes, not %zu\n",
+        std::fprintf(stderr, "%s: an initial page is 4000 or 4002 bytes, not %zu\n", program_name.c_str(),
                      given.initial_page.size());
         return 2;
     }
     if (!(given.key_delay >= 0 && given.key_delay <= 86400)) {  // NaN fails both
-        std::fputs("tesseline: the key delay is from 0 to 86400 seconds\n", stderr);
+        std::fprintf(stderr, "%s: the key delay is from 0 to 86400 seconds\n", program_name.c_str());
         return 2;
     }
     options = given;
@@ -292,7 +309,9 @@ int host_start(const host_options& given)
 
     host_speed speed = options.speed;
     if (speed == host_speed::automatic)
-        speed = options.use_terminal ? host_speed::pc : host_speed::instant;
+        speed = !options.use_terminal                             ? host_speed::instant
+                : options.terminal_speed == host_speed::automatic ? host_speed::fast
+                                                                  : options.terminal_speed;
     clock_start(speed);
     style = resolve_style(options);
     presenter_forget(presenter);

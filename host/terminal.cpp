@@ -325,16 +325,19 @@ int terminal_open()
         return 0;
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        std::fprintf(stderr, "tesseline: no controlling terminal (/dev/tty): %s\n", std::strerror(errno));
+        std::fprintf(stderr, "%s: no controlling terminal (/dev/tty): %s\n", host_program_name().c_str(),
+                     std::strerror(errno));
         return 2;
     }
     if (::tcgetattr(fd, &saved_mode) != 0) {
-        std::fprintf(stderr, "tesseline: /dev/tty is not a terminal: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "%s: /dev/tty is not a terminal: %s\n", host_program_name().c_str(),
+                     std::strerror(errno));
         ::close(fd);
         return 2;
     }
     if (::pipe(wake_pipe) != 0) {
-        std::fprintf(stderr, "tesseline: cannot make a pipe: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot make a pipe: %s\n", host_program_name().c_str(),
+                     std::strerror(errno));
         ::close(fd);
         return 2;
     }

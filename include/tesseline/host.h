@@ -4,13 +4,14 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace tesseline {
 
 // How the adapter's clock runs (see host_options::speed).
 enum class host_speed {
-    automatic,  // pc on a terminal, instant in a headless run
+    automatic,  // terminal_speed on a terminal, instant in a headless run
     pc,         // every video service costs the time it took on a 4.77 MHz PC
     fast,       // only retrace waits take time, one frame each
     instant,    // nothing waits; pictures only at key reads and at the end
@@ -44,6 +45,22 @@ struct host_options {
     host_charset charset = host_charset::automatic;
     host_blink blink = host_blink::automatic;
     host_sync sync = host_sync::automatic;
+    // The pacing that speed automatic stands for in a terminal (with or
+    // without a key script): fast for a program of one's own, so that it
+    // runs as it would on a fast machine; the tour asks for pc.
+    host_speed terminal_speed = host_speed::fast;
+
+    // For host_start(argc, argv) and host_parse_options: every message
+    // starts with program_name and a colon (empty: argv[0] without its
+    // folders).  --help prints usage (empty: "usage: NAME [options]") and
+    // then host_options_help(); --version prints version (empty: the
+    // program's name and the library's version).  With takes_arguments
+    // false, an argument that is not the host's is refused as an unknown
+    // option; otherwise it is left for the program.
+    std::string program_name;
+    std::string usage;
+    std::string version;
+    bool takes_arguments = true;
 };
 
 // Start the host: files created afresh, the adapter's mode set, the initial
@@ -77,6 +94,43 @@ struct host_guard {
 private:
     int exceptions_at_start = std::uncaught_exceptions();
 };
+
+// ---- From the command line ----------------------------------------------------
+// Every program built on the library takes the host's options, the same as
+// tesseline-demo's: --keys, --keys-file, --show, --dump-pages, --dump-frames,
+// --initial-page, --speed, --record, --key-delay, --adapter, --colors,
+// --charset, --blink, --sync, --help and --version.  So any program can be run
+// headless from a key script and checked against its page records, or
+// recorded, with no code of its own:
+//
+//     int main(int argc, char** argv)
+//     {
+//         if (auto end = tesseline::host_start(argc, argv))
+//             return *end;
+//         tesseline::host_guard guard;
+//         ...  // the program; argv holds its own arguments
+//     }
+
+// The host's options as --help lists them, two spaces in, one line each (a
+// few take two), for a program to print under its own usage.
+const char* host_options_help();
+
+// Reads the host's options out of argv into options (each as "--name VALUE"
+// or "--name=VALUE") and leaves the program's own arguments in argv, in their
+// order: argv[0], then the rest, argc counting them, argv[argc] null.  A "--"
+// ends the host's options and is left in place with all that follows.
+// Returns nothing when the program is to go on, else the status to end with
+// at once: 0 after --help or --version (written to standard output), 2 after
+// a message on standard error (a bad option or value, a bad escape, a key
+// script or initial page that cannot be read).
+std::optional<int> host_parse_options(int& argc, char** argv, host_options& options);
+
+// host_parse_options, then host_start(options): nothing when the host is
+// started and the program goes on, else the status to end with at once (as
+// host_parse_options gives it, or host_start's 1 or 2 after its message).
+// defaults holds what the program wants unless its command line says
+// otherwise (the pacing, Ctrl-C as a key, its usage text).
+std::optional<int> host_start(int& argc, char** argv, const host_options& defaults = {});
 
 // Start a terminal host with default options, for a program of one's own.
 // Returns 0, or the exit status after a message (2: no controlling terminal).

@@ -104,57 +104,17 @@ TEST(CommandLine, HelpAndVersion)
     EXPECT_EQ(version.err, "");
 }
 
-TEST(CommandLine, BadOptionsEndWithStatusTwoAndSayWhat)
+// The options themselves are read by the host (tests/host/options_test.cpp);
+// the tour takes no arguments of its own beside them.
+TEST(CommandLine, ArgumentsThatAreNotOptionsEndWithStatusTwo)
 {
-    struct bad_case {
-        std::vector<std::string> args;
-        const char* message;
-        bool usage;
-    };
-    const bad_case cases[] = {
-        {{"--bogus"}, "unknown option '--bogus'", true},
-        {{"extra"}, "unknown option 'extra'", true},
-        {{"--keys", "", "--speed"}, "--speed needs a value", true},
-        {{"--speed", "slow"}, "--speed: 'slow' is not one of pc|fast|instant", true},
-        {{"--speed="}, "--speed: '' is not one of", true},
-        {{"--key-delay", "-1"}, "--key-delay: '-1' is not a number", true},
-        {{"--key-delay", "2s"}, "--key-delay: '2s' is not a number", true},
-        {{"--adapter", "ega"}, "--adapter: 'ega' is not one of cga|mda", true},
-        {{"--colors", "8"}, "--colors: '8' is not one of auto|16|256|truecolor", true},
-        {{"--charset", "latin1"}, "--charset: 'latin1'", true},
-        {{"--blink", "fast"}, "--blink: 'fast' is not one of blink|bright", true},
-        {{"--sync", "maybe"}, "--sync: 'maybe' is not one of auto|on|off", true},
-        {{"--dump-pages", ""}, "--dump-pages needs a value", true},
-        {{"--keys", "a", "--keys-file", "/dev/null"}, "--keys and --keys-file cannot both be given", true},
-        {{"--keys-file", "/nonexistent/keys"}, "--keys-file: cannot read /nonexistent/keys", false},
-        {{"--keys", "", "--initial-page", "/nonexistent/page"}, "--initial-page: cannot read /nonexistent/page",
-         false},
-        {{"--keys", "", "--initial-page", "/"}, "--initial-page: cannot read /: Is a directory", false},
-        {{"--keys-file", "/"}, "--keys-file: cannot read /: Is a directory", false},
-        {{"--keys-file", "/dev/zero"}, "--keys-file: /dev/zero is larger than 16777216 bytes", false},
-        {{"--keys", "", "--initial-page", "/dev/zero"}, "--initial-page: /dev/zero is larger than", false},
-    };
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& a : c.args)
-            shown += "[" + a + "] ";
-        SCOPED_TRACE(shown);
-        const outcome result = run_demo(c.args);
+    for (const char* arg : {"--bogus", "extra"}) {
+        SCOPED_TRACE(arg);
+        const outcome result = run_demo({"--keys", "n", arg});
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err.rfind("tesseline-demo: ", 0), 0u) << result.err;
-        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-        EXPECT_EQ(result.err.find("usage:") != std::string::npos, c.usage) << result.err;
-    }
-}
-
-TEST(CommandLine, BadEscapesEndWithStatusTwo)
-{
-    for (const char* keys : {"\\q", "ab\\", "\\x4", "\\xg0", "\\x", "\\N", "\\E"}) {
-        SCOPED_TRACE(keys);
-        const outcome result = run_demo({"--keys", keys});
-        EXPECT_EQ(result.status, 2);
-        EXPECT_NE(result.err.find("tesseline-demo: --keys: "), std::string::npos) << result.err;
-        EXPECT_EQ(result.err.find("exhausted"), std::string::npos);
+        EXPECT_EQ(result.err.rfind("tesseline-demo: unknown option '" + std::string(arg) + "'\n", 0), 0u)
+            << result.err;
+        EXPECT_NE(result.err.find("usage: tesseline-demo [options]\n"), std::string::npos) << result.err;
     }
 }
 

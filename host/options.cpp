@@ -1,7 +1,6 @@
-// demo/options.cpp -- tesseline-demo's command line: options, key script
-// escapes, the files it reads (key scripts, initial pages), help and version.
-
-#include "demo/options.h"
+// host/options.cpp -- the command line every program gets: the host's options
+// read out of argv (the program's own arguments left in place), key script
+// escapes, the files the options name (key scripts, initial pages), help and version.
 
 #include <cerrno>
 #include <cmath>
@@ -9,14 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/host.h"
+
+#ifndef TESSELINE_VERSION
+#define TESSELINE_VERSION "unknown"
+#endif
+
 namespace tesseline {
 
-const char usage_text[] =
-    "usage: tesseline-demo [options]\n"
+static const char help_text[] =
     "  --keys STRING        take keys from STRING instead of the keyboard\n"
     "                       (escapes: \\n \\r \\t \\e \\\\ \\0 \\xHH; \\0H is the Up key)\n"
     "  --keys-file FILE     take keys from the bytes of FILE, as they stand (no escapes)\n"
@@ -34,18 +39,36 @@ const char usage_text[] =
     "  --sync auto|on|off\n"
     "  --help, --version\n";
 
-static const char version_text[] = "tesseline-demo 1.0.0\n";
+const char* host_options_help() { return help_text; }
 
 constexpr std::size_t max_script_bytes = 16u << 20;
 constexpr std::size_t max_page_file_bytes = 1u << 20;
 
 // ---- Messages ----------------------------------------------------------------------
 
-static int bad(const std::string& what, bool with_usage)
+// The program's name as messages give it: the one asked for, else argv[0]
+// without its folders.
+static std::string name_of(const host_options& options, int argc, char** argv)
 {
-    std::fprintf(stderr, "tesseline-demo: %s\n", what.c_str());
+    if (!options.program_name.empty())
+        return options.program_name;
+    if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0')
+        return "tesseline";
+    const char* slash = std::strrchr(argv[0], '/');
+    return slash && slash[1] != '\0' ? slash + 1 : argv[0];
+}
+
+static std::string usage_of(const host_options& options)
+{
+    const std::string usage = options.usage.empty() ? "usage: " + options.program_name + " [options]\n" : options.usage;
+    return usage + help_text;
+}
+
+static int bad(const host_options& options, const std::string& what, bool with_usage)
+{
+    std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), what.c_str());
     if (with_usage)
-        std::fputs(usage_text, stderr);
+        std::fputs(usage_of(options).c_str(), stderr);
     return 2;
 }
 
@@ -188,14 +211,23 @@ static bool parse_seconds(const std::string& given, double& seconds, std::string
 
 // ---- The command line ------------------------------------------------------------------
 
-int parse_command_line(int argc, char** argv, host_options& options)
+std::optional<int> host_parse_options(int& argc, char** argv, host_options& options)
 {
+    options.program_name = name_of(options, argc, argv);
     std::string keys_text, keys_file, initial_page_file;
     bool have_keys = false, have_keys_file = false, show = false;
     std::string error;
+    std::vector<char*> kept;  // the program's own arguments
 
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
+        if (name == "--") {
+            // The rest is the program's, however it looks.
+            if (!options.takes_arguments)
+                return bad(options, "unknown option '--'", true);
+            kept.insert(kept.end(), argv + i, argv + argc);
+            break;
+        }
         std::string value;
         bool has_value = false;
         if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
@@ -204,11 +236,14 @@ int parse_command_line(int argc, char** argv, host_options& options)
             has_value = true;
         }
         if (name == "--help" || name == "-h") {
-            std::fputs(usage_text, stdout);
+            std::fputs(usage_of(options).c_str(), stdout);
             return 0;
         }
         if (name == "--version") {
-            std::fputs(version_text, stdout);
+            const std::string version = options.version.empty()
+                                            ? options.program_name + " (tesseline " TESSELINE_VERSION ")\n"
+                                            : options.version;
+            std::fputs(version.c_str(), stdout);
             return 0;
         }
         if (name == "--show") {
@@ -221,14 +256,17 @@ int parse_command_line(int argc, char** argv, host_options& options)
         bool known = false;
         for (const auto option : with_value)
             known = known || name == option;
-        if (!known)
-            return bad("unknown option '" + std::string(argv[i]) + "'", true);
+        if (!known) {
+            if (!options.takes_arguments)
+                return bad(options, "unknown option '" + std::string(argv[i]) + "'", true);
+            kept.push_back(argv[i]);
+            continue;
+        }
         if (!has_value) {
             if (i + 1 >= argc)
-                return bad(name + " needs a value", true);
+                return bad(options, name + " needs a value", true);
             value = argv[++i];
         }
-
         bool ok = true;
         if (name == "--keys") {
             keys_text = value;
@@ -260,31 +298,50 @@ int parse_command_line(int argc, char** argv, host_options& options)
             ok = choose("--sync", value, syncs, options.sync, error);
         }
         if (!ok)
-            return bad(error, true);
+            return bad(options, error, true);
         if (value.empty() && name != "--keys")
-            return bad(name + " needs a value", true);
+            return bad(options, name + " needs a value", true);
     }
 
     if (have_keys && have_keys_file)
-        return bad("--keys and --keys-file cannot both be given", true);
+        return bad(options, "--keys and --keys-file cannot both be given", true);
     if (have_keys && !unescape_keys(keys_text, options.key_script, error))
-        return bad(error, false);
+        return bad(options, error, false);
     if (have_keys_file && !read_file(keys_file, options.key_script, error, max_script_bytes))
-        return bad("--keys-file: " + error, false);
+        return bad(options, "--keys-file: " + error, false);
     options.has_key_script = have_keys || have_keys_file;
     // A key script runs headless unless it is to be shown.
     options.use_terminal = !options.has_key_script || show;
 
     if (!initial_page_file.empty()) {
         if (!read_file(initial_page_file, options.initial_page, error, max_page_file_bytes))
-            return bad("--initial-page: " + error, false);
+            return bad(options, "--initial-page: " + error, false);
         const std::size_t size = options.initial_page.size();
         if (size != 4000 && size != 4002)
-            return bad("--initial-page: " + initial_page_file + " is " + std::to_string(size) +
+            return bad(options, "--initial-page: " + initial_page_file + " is " + std::to_string(size) +
                            " bytes; a page is 4002 bytes (4000 and the cursor) or 4000",
                        false);
     }
-    return -1;
+
+    argc = 1 + static_cast<int>(kept.size());
+    std::copy(kept.begin(), kept.end(), argv + 1);
+    argv[argc] = nullptr;
+    return std::nullopt;
+}
+
+std::optional<int> host_start(int& argc, char** argv, const host_options& defaults)
+{
+    host_options options = defaults;
+    if (const auto end = host_parse_options(argc, argv, options))
+        return end;
+    if (const int status = host_start(options); status != 0) {
+        // The options were checked already: a 2 here is the terminal missing.
+        if (status == 2 && !options.has_key_script)
+            std::fprintf(stderr, "%s: a run without a terminal takes its keys from --keys or --keys-file\n",
+                         options.program_name.c_str());
+        return status;
+    }
+    return std::nullopt;
 }
 
 } // namespace tesseline

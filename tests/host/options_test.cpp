@@ -1,0 +1,225 @@
+// tests/host/options_test.cpp -- the command line every program gets, read in
+// process: the host's options taken out of argv and the program's own left,
+// values, bad options and their messages, help and version texts.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tesseline/host.h>
+
+namespace tesseline {
+namespace {
+
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
+using ::testing::internal::GetCapturedStdout;
+
+struct parsed {
+    std::optional<int> end;
+    std::vector<std::string> left;  // argv after the parse, argv[0] first
+    bool terminated = false;        // argv[argc] is null
+    host_options options;
+    std::string out, err;
+};
+
+// Parses args as the command line of a program started as program.
+parsed parse(const std::vector<std::string>& args, host_options options = {},
+             const std::string& program = "/usr/local/bin/prog")
+{
+    std::vector<std::string> storage{program};
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(storage.size());
+
+    parsed result;
+    CaptureStdout();
+    CaptureStderr();
+    result.end = host_parse_options(argc, argv.data(), options);
+    result.out = GetCapturedStdout();
+    result.err = GetCapturedStderr();
+    for (int i = 0; i < argc; ++i)
+        result.left.emplace_back(argv[static_cast<std::size_t>(i)]);
+    result.terminated = argv[static_cast<std::size_t>(argc)] == nullptr;
+    result.options = options;
+    return result;
+}
+
+std::string shown(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const auto& a : args)
+        text += "[" + a + "] ";
+    return text;
+}
+
+TEST(HostOptions, TakesItsOwnAndLeavesTheProgramsInOrder)
+{
+    struct left_case {
+        std::vector<std::string> args;
+        std::vector<std::string> left;
+    };
+    const left_case cases[] = {
+        {{}, {"/usr/local/bin/prog"}},
+        {{"notes.txt"}, {"/usr/local/bin/prog", "notes.txt"}},
+        {{"--keys", "ab", "notes.txt", "--speed=fast", "-v", "--seed", "7", "--show"},
+         {"/usr/local/bin/prog", "notes.txt", "-v", "--seed", "7"}},
+        // After "--" everything is the program's, "--" included.
+        {{"a", "--", "--keys", "x", "--help"}, {"/usr/local/bin/prog", "a", "--", "--keys", "x", "--help"}},
+        // A host option's value is the host's, however it looks.
+        {{"--record", "--seed", "b"}, {"/usr/local/bin/prog", "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const parsed result = parse(c.args);
+        EXPECT_FALSE(result.end.has_value());
+        EXPECT_EQ(result.left, c.left);
+        EXPECT_TRUE(result.terminated);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(HostOptions, ValuesAfterASpaceOrAnEqualsSign)
+{
+    for (const bool equals : {false, true}) {
+        SCOPED_TRACE(equals);
+        std::vector<std::string> args;
+        const std::vector<std::pair<std::string, std::string>> given = {
+            {"--keys", "a\\0H"}, {"--speed", "fast"},      {"--adapter", "mda"},  {"--key-delay", "0.25"},
+            {"--colors", "256"}, {"--charset", "ascii"},   {"--blink", "bright"}, {"--sync", "on"},
+            {"--dump-pages", "p"}, {"--dump-frames", "f"}, {"--record", "r.cast"}};
+        for (const auto& [name, value] : given) {
+            if (equals) {
+                args.push_back(name + "=" + value);
+            } else {
+                args.push_back(name);
+                args.push_back(value);
+            }
+        }
+        const parsed result = parse(args);
+        ASSERT_FALSE(result.end.has_value()) << result.err;
+        const host_options& o = result.options;
+        EXPECT_TRUE(o.has_key_script);
+        EXPECT_FALSE(o.use_terminal);  // a key script runs headless unless shown
+        EXPECT_EQ(o.key_script, std::string("a\0H", 3));
+        EXPECT_EQ(o.speed, host_speed::fast);
+        EXPECT_EQ(o.adapter, host_adapter::mda);
+        EXPECT_EQ(o.key_delay, 0.25);
+        EXPECT_EQ(o.colors, host_colors::ansi256);
+        EXPECT_EQ(o.charset, host_charset::ascii);
+        EXPECT_EQ(o.blink, host_blink::bright);
+        EXPECT_EQ(o.sync, host_sync::on);
+        EXPECT_EQ(o.dump_pages, "p");
+        EXPECT_EQ(o.dump_frames, "f");
+        EXPECT_EQ(o.record, "r.cast");
+        EXPECT_EQ(o.program_name, "prog");
+    }
+    const parsed shown_run = parse({"--keys", "", "--show"});
+    EXPECT_TRUE(shown_run.options.has_key_script);
+    EXPECT_TRUE(shown_run.options.use_terminal);
+}
+
+TEST(HostOptions, BadOptionsEndWithStatusTwoAndSayWhat)
+{
+    struct bad_case {
+        std::vector<std::string> args;
+        const char* message;
+        bool usage;
+    };
+    const bad_case cases[] = {
+        {{"--keys", "", "--speed"}, "--speed needs a value", true},
+        {{"--speed", "slow"}, "--speed: 'slow' is not one of pc|fast|instant", true},
+        {{"--speed="}, "--speed: '' is not one of", true},
+        {{"--key-delay", "-1"}, "--key-delay: '-1' is not a number", true},
+        {{"--key-delay", "2s"}, "--key-delay: '2s' is not a number", true},
+        {{"--adapter", "ega"}, "--adapter: 'ega' is not one of cga|mda", true},
+        {{"--colors", "8"}, "--colors: '8' is not one of auto|16|256|truecolor", true},
+        {{"--charset", "latin1"}, "--charset: 'latin1'", true},
+        {{"--blink", "fast"}, "--blink: 'fast' is not one of blink|bright", true},
+        {{"--sync", "maybe"}, "--sync: 'maybe' is not one of auto|on|off", true},
+        {{"--dump-pages", ""}, "--dump-pages needs a value", true},
+        {{"--keys", "a", "--keys-file", "/dev/null"}, "--keys and --keys-file cannot both be given", true},
+        {{"--keys", "\\q"}, "--keys: unknown escape \\q (at byte 1)", false},
+        {{"--keys", "ab\\"}, "--keys: a backslash at the end", false},
+        {{"--keys", "\\x4"}, "--keys: \\x needs exactly two hex digits", false},
+        {{"--keys", "\\xg0"}, "--keys: \\x needs exactly two hex digits", false},
+        {{"--keys", "a\\N"}, "--keys: unknown escape \\N (at byte 2)", false},
+        {{"--keys-file", "/nonexistent/keys"}, "--keys-file: cannot read /nonexistent/keys", false},
+        {{"--initial-page", "/nonexistent/page"}, "--initial-page: cannot read /nonexistent/page", false},
+        {{"--initial-page", "/"}, "--initial-page: cannot read /: Is a directory", false},
+        {{"--keys-file", "/"}, "--keys-file: cannot read /: Is a directory", false},
+        {{"--keys-file", "/dev/zero"}, "--keys-file: /dev/zero is larger than 16777216 bytes", false},
+        {{"--initial-page", "/dev/zero"}, "--initial-page: /dev/zero is larger than", false},
+        {{"--initial-page", "/dev/null"}, "--initial-page: /dev/null is 0 bytes", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const parsed result = parse(c.args, {}, "./build/tesseline-demo");
+        EXPECT_EQ(result.end, std::optional<int>(2));
+        EXPECT_EQ(result.err.rfind("tesseline-demo: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("usage: tesseline-demo [options]\n") != std::string::npos, c.usage) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(HostOptions, AProgramWithoutArgumentsRefusesWhatIsNotTheHosts)
+{
+    host_options options;
+    options.takes_arguments = false;
+    for (const auto& arg : {"--bogus", "extra", "--"}) {
+        SCOPED_TRACE(arg);
+        const parsed result = parse({"--keys", "n", arg}, options);
+        EXPECT_EQ(result.end, std::optional<int>(2));
+        EXPECT_EQ(result.err.rfind("prog: unknown option '" + std::string(arg) + "'\nusage: prog [options]\n", 0),
+                  0u)
+            << result.err;
+    }
+}
+
+TEST(HostOptions, HelpAndVersionGoToStandardOutput)
+{
+    host_options own;
+    own.program_name = "viewer";
+    own.usage = "usage: viewer [options] FILE\n  pages through FILE\nhost options:\n";
+    own.version = "viewer 2.1\n";
+    struct text_case {
+        std::vector<std::string> args;
+        host_options options;
+        std::string out;
+    };
+    const std::string help = host_options_help();
+    const text_case cases[] = {
+        {{"--help"}, {}, "usage: prog [options]\n" + help},
+        {{"file", "-h"}, {}, "usage: prog [options]\n" + help},
+        {{"--help"}, own, own.usage + help},
+        {{"--version", "--help"}, own, "viewer 2.1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const parsed result = parse(c.args, c.options);
+        EXPECT_EQ(result.end, std::optional<int>(0));
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+    }
+    // Without a version of its own, the program's name and the library's version.
+    const parsed version = parse({"--version"});
+    EXPECT_EQ(version.end, std::optional<int>(0));
+    EXPECT_EQ(version.out.rfind("prog (tesseline ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.substr(version.out.size() - 2), ")\n") << version.out;
+
+    for (const char* option : {"--keys STRING", "--keys-file FILE", "--show", "--dump-pages FILE",
+                               "--dump-frames FILE", "--initial-page FILE", "--speed pc|fast|instant",
+                               "--record FILE", "--key-delay SECONDS", "--adapter cga|mda", "--colors", "--charset",
+                               "--blink", "--sync", "--help", "--version"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+} // namespace
+} // namespace tesseline
