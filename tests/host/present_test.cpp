@@ -11,291 +11,18 @@
 
 #include "host/host.h"
 #include "tests/support/fixture.h"
+#include "tests/support/terminal_model.h"
 
 namespace {
 
 using namespace tesseline;
-
-// ---- A small terminal ---------------------------------------------------------------
-// Just enough of a VT/xterm to play what the presenter sends: UTF-8 text,
-// auto-wrap off (a write in the last column stays there), the cursor moves,
-// erases and SGR.  Anything else it does not know is an error.  Colours are
-// kept as given: 0-15 for the 16 ANSI colours, 1000 + n for 256 colours,
-// 0x1000000 + rgb for truecolor, -1 the terminal's default.
-
-struct vt_pen {
-    int fg = -1, bg = -1;
-    bool blink = false, underline = false;
-};
-
-struct vt_cell {
-    char32_t ch = U' ';
-    vt_pen pen;
-};
-
-struct vt {
-    int width, height;
-    std::vector<vt_cell> cells;
-    int row = 0, col = 0;
-    bool cursor_visible = true;
-    int sync_open = 0;
-    vt_pen pen;
-    std::string errors;
-
-    vt(int w, int h) : width(w), height(h), cells(static_cast<std::size_t>(w * h)) {}
-    vt_cell& at(int r, int c) { return cells[static_cast<std::size_t>(r * width + c)]; }
-
-    static int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
-    void sgr(const std::vector<int>& p)
-    {
-        if (p.empty()) {
-            pen = vt_pen{};
-            return;
-        }
-        for (std::size_t i = 0; i < p.size(); ++i) {
-            const int n = p[i];
-            auto extended = [&](int& colour) {
-                if (i + 2 < p.size() && p[i + 1] == 5) {
-                    colour = 1000 + p[i + 2];
-                    i += 2;
-                } else if (i + 4 < p.size() && p[i + 1] == 2) {
-                    colour = 0x1000000 + (p[i + 2] << 16) + (p[i + 3] << 8) + p[i + 4];
-                    i += 4;
-                } else {
-                    errors += "bad extended colour;";
-                }
-            };
-            if (n == 0) pen = vt_pen{};
-            else if (n == 4) pen.underline = true;
-            else if (n == 24) pen.underline = false;
-            else if (n == 5) pen.blink = true;
-            else if (n == 25) pen.blink = false;
-            else if (n >= 30 && n <= 37) pen.fg = n - 30;
-            else if (n >= 90 && n <= 97) pen.fg = n - 90 + 8;
-            else if (n >= 40 && n <= 47) pen.bg = n - 40;
-            else if (n >= 100 && n <= 107) pen.bg = n - 100 + 8;
-            else if (n == 38) extended(pen.fg);
-            else if (n == 48) extended(pen.bg);
-            else errors += "SGR " + std::to_string(n) + ";";
-        }
-    }
-
-    void csi(const std::string& params, char final)
-    {
-        const bool priv = !params.empty() && params[0] == '?';
-        std::vector<int> p;
-        std::string digits;
-        for (std::size_t i = priv ? 1 : 0; i <= params.size(); ++i) {
-            if (i == params.size() || params[i] == ';') {
-                p.push_back(digits.empty() ? 0 : std::stoi(digits));
-                digits.clear();
-            } else {
-                digits += params[i];
-            }
-        }
-        if (params.empty())
-            p.clear();
-        auto arg = [&](std::size_t i, int fallback) { return i < p.size() && p[i] > 0 ? p[i] : fallback; };
-        if (priv) {
-            if (p.size() == 1 && p[0] == 25 && (final == 'h' || final == 'l'))
-                cursor_visible = final == 'h';
-            else if (p.size() == 1 && p[0] == 2026 && (final == 'h' || final == 'l'))
-                sync_open += final == 'h' ? 1 : -1;
-            else
-                errors += "private CSI " + params + final + ";";
-            return;
-        }
-        switch (final) {
-        case 'H': row = clamp(arg(0, 1) - 1, 0, height - 1); col = clamp(arg(1, 1) - 1, 0, width - 1); break;
-        case 'A': row = clamp(row - arg(0, 1), 0, height - 1); break;
-        case 'B': row = clamp(row + arg(0, 1), 0, height - 1); break;
-        case 'C': col = clamp(col + arg(0, 1), 0, width - 1); break;
-        case 'D': col = clamp(col - arg(0, 1), 0, width - 1); break;
-        case 'X':
-            for (int k = 0; k < arg(0, 1) && col + k < width; ++k)
-                at(row, col + k) = vt_cell{U' ', vt_pen{-1, pen.bg, false, false}};
-            break;
-        case 'J':
-            if (p.size() == 1 && p[0] == 2) {
-                for (auto& cell : cells)
-                    cell = vt_cell{U' ', vt_pen{-1, pen.bg, false, false}};
-            } else {
-                errors += "CSI J other than 2;";
-            }
-            break;
-        case 'm': sgr(p); break;
-        case 'b': // the last glyph again
-            if (!have_last)
-                errors += "repeat with nothing before;";
-            for (int k = 0; k < arg(0, 1); ++k)
-                print(last);
-            break;
-        default: errors += std::string("CSI ") + final + ";";
-        }
-    }
-
-    char32_t last = U' ';
-    bool have_last = false;
-
-    void print(char32_t cp)
-    {
-        at(row, col) = vt_cell{cp, pen};
-        if (col < width - 1)
-            ++col;
-    }
-
-    void feed(const std::string& bytes)
-    {
-        for (std::size_t i = 0; i < bytes.size();) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b == 0x1B) {
-                if (i + 1 < bytes.size() && bytes[i + 1] == 'M') {
-                    if (row == 0)
-                        errors += "reverse index at the top;";
-                    row = clamp(row - 1, 0, height - 1);
-                    i += 2;
-                } else if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
-                    std::size_t j = i + 2;
-                    while (j < bytes.size() && (bytes[j] == '?' || bytes[j] == ';' || (bytes[j] >= '0' && bytes[j] <= '9')))
-                        ++j;
-                    if (j == bytes.size()) {
-                        errors += "CSI cut short;";
-                        return;
-                    }
-                    csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
-                    i = j + 1;
-                } else {
-                    errors += "ESC other;";
-                    i += 1;
-                }
-            } else if (b == '\r') {
-                col = 0, ++i;
-            } else if (b == '\n') {
-                if (row == height - 1)
-                    errors += "line feed scrolls;";
-                row = clamp(row + 1, 0, height - 1), ++i;
-            } else if (b == '\b') {
-                col = clamp(col - 1, 0, width - 1), ++i;
-            } else if (b < 0x20 || b == 0x7F) {
-                errors += "control " + std::to_string(b) + ";";
-                ++i;
-            } else {
-                int extra = b < 0x80 ? 0 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
-                if (extra < 0 || (extra > 0 && i + static_cast<std::size_t>(extra) >= bytes.size())) {
-                    errors += "bad UTF-8;";
-                    ++i;
-                    continue;
-                }
-                char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
-                for (int k = 1; k <= extra; ++k)
-                    cp = cp << 6 | (static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0x3F);
-                i += static_cast<std::size_t>(extra) + 1;
-                print(cp);
-                last = cp;
-                have_last = true;
-                continue;
-            }
-            have_last = false; // a repeat must follow its glyph at once
-        }
-    }
-};
-
-// ---- What the picture should look like ------------------------------------------------
-
-const std::uint32_t cga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-int colour_as_sent(int index, color_depth depth)
-{
-    if (depth == color_depth::ansi16) {
-        // The ANSI order: black, red, green, yellow, blue, magenta, cyan, white.
-        static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-        return (index & 8) + ansi[index & 7];
-    }
-    if (depth == color_depth::truecolor)
-        return 0x1000000 + static_cast<int>(cga_rgb[index]);
-    // 256 colours: each palette colour as the nearest fixed colour, so the
-    // terminal's theme does not change it.
-    const auto rgb = cga_rgb[index];
-    const int rgb_parts[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 255), static_cast<int>(rgb & 255)};
-    if (rgb_parts[0] == rgb_parts[1] && rgb_parts[1] == rgb_parts[2] && rgb_parts[0] != 0 && rgb_parts[0] != 255)
-        return 1000 + 232 + (rgb_parts[0] - 8 + 5) / 10;
-    auto level = [](int v) { return v == 0 ? 0 : v < 0x80 ? 1 : v < 0xC0 ? 3 : 5; };
-    return 1000 + 16 + 36 * level(rgb_parts[0]) + 6 * level(rgb_parts[1]) + level(rgb_parts[2]);
-}
-
-struct expected_cell {
-    char32_t ch;
-    int fg, bg; // palette indexes
-    bool blink, underline;
-};
-
-char32_t glyph_of(std::uint8_t code, bool ascii)
-{
-    if (ascii)
-        return static_cast<char32_t>(cp437_ascii(code));
-    vt decode(1, 1);
-    decode.feed(cp437_utf8(code));
-    return decode.at(0, 0).ch;
-}
-
-expected_cell expect(std::uint8_t ch, std::uint8_t attr, bool mono, const present_style& style)
-{
-    expected_cell e{glyph_of(ch, style.ascii), attr & 15, (attr >> 4) & 7, false, false};
-    if (mono) {
-        const int low = attr & 0x77;
-        if (low == 0x00)
-            return {U' ', 7, 0, false, false};
-        if (low == 0x70) {
-            e.fg = 0, e.bg = 7;
-        } else {
-            e.fg = (attr & 8) ? 15 : 7, e.bg = 0;
-            e.underline = (attr & 7) == 1;
-        }
-    }
-    if (attr & 0x80) {
-        if (style.blink_as_bright)
-            e.bg += 8;
-        else
-            e.blink = true;
-    }
-    return e;
-}
+using namespace tesseline::testing;
 
 // The terminal shows page and cursor as the presenter should have drawn them.
-void expect_shows(vt& term, const std::uint8_t* page, int cursor_row, int cursor_col, bool mono,
+void expect_shows(const terminal_model& term, const std::uint8_t* page, int cursor_row, int cursor_col, bool mono,
                   const present_style& style)
 {
-    EXPECT_EQ(term.errors, "");
-    EXPECT_EQ(term.sync_open, 0);
-    int wrong = 0;
-    for (int r = 0; r < term.height; ++r) {
-        for (int c = 0; c < term.width; ++c) {
-            const vt_cell& got = term.at(r, c);
-            if (r >= screen_rows || c >= screen_cols) {
-                if (got.ch != U' ' || got.pen.bg != -1)
-                    ADD_FAILURE() << "written beyond the picture at " << r << "," << c;
-                continue;
-            }
-            const int at = (r * screen_cols + c) * 2;
-            const expected_cell e = expect(page[at], page[at + 1], mono, style);
-            const bool blank = e.ch == U' ' && !e.underline;
-            const bool ok = got.ch == e.ch && got.pen.bg == colour_as_sent(e.bg, style.depth) &&
-                            got.pen.underline == e.underline && (blank || (got.pen.blink == e.blink &&
-                                                                          got.pen.fg == colour_as_sent(e.fg, style.depth)));
-            if (!ok && ++wrong <= 5)
-                ADD_FAILURE() << "cell " << r << "," << c << " code " << int(page[at]) << " attr " << int(page[at + 1])
-                              << ": got U+" << std::hex << std::uint32_t(got.ch) << " fg " << got.pen.fg << " bg "
-                              << got.pen.bg << " blink " << got.pen.blink << " underline " << got.pen.underline;
-        }
-    }
-    const bool on = cursor_row < screen_rows && cursor_col < screen_cols;
-    EXPECT_EQ(term.cursor_visible, on);
-    if (on) {
-        EXPECT_EQ(term.row, cursor_row);
-        EXPECT_EQ(term.col, cursor_col);
-    }
+    EXPECT_EQ(picture_mismatch(term, page, cursor_row, cursor_col, mono, style), "");
 }
 
 // ---- Pages ------------------------------------------------------------------------------
@@ -413,7 +140,7 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
         for (const style_case& s : styles) {
             for (const case_& k : cases) {
                 SCOPED_TRACE(std::string(k.name) + " / " + s.name + " / width " + std::to_string(width));
-                vt term(width, 30);
+                terminal_model term(width, 30);
                 presenter_forget(state);
                 term.feed(present(state, k.first, s.mono, s.style));
                 expect_shows(term, k.first.page.data(), k.first.row, k.first.col, s.mono, s.style);
@@ -445,7 +172,7 @@ TEST_F(Presenter, ManySmallChangesInTurnPlayBack)
     for (const present_style& style : styles) {
         for (const int width : {80, 100}) {
             SCOPED_TRACE("depth " + std::to_string(static_cast<int>(style.depth)) + ", width " + std::to_string(width));
-            vt term(width, 30);
+            terminal_model term(width, 30);
             presenter_forget(state);
             picture pic{blank_page(0x1F), 0, 0};
             for (int step = 0; step < 150; ++step) {
@@ -475,7 +202,7 @@ TEST_F(Presenter, ForgettingRepaintsOverWhateverTheTerminalShows)
 {
     const present_style style{color_depth::ansi256, false, false, false, true};
     const picture pic{busy_page(5), 7, 7};
-    vt term(100, 30);
+    terminal_model term(100, 30);
     presenter_forget(state);
     term.feed(present(state, pic, false, style));
     term.feed("\x1b[1;1H\x1b[41mgarbage\x1b[30;90Hout there\x1b[?25l");
@@ -512,10 +239,10 @@ TEST_F(Presenter, MonochromeAttributesShowTheMonochromeWay)
         SCOPED_TRACE("attribute " + std::to_string(k.attr));
         page_t p = blank_page();
         put(p, 3, 4, 'X', k.attr);
-        vt term(80, 25);
+        terminal_model term(80, 25);
         presenter_forget(state);
         term.feed(present(state, {p, 25, 0}, true, style));
-        const vt_cell& cell = term.at(3, 4);
+        const model_cell& cell = term.at(3, 4);
         EXPECT_EQ(cell.ch, k.visible ? U'X' : U' ');
         EXPECT_EQ(cell.pen.bg, k.bg);
         if (k.visible) {
