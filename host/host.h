@@ -120,7 +120,8 @@ void decode_timeout(key_decoder& decoder, std::string& codes);
 // alternate screen, no auto-wrap, bracketed paste.  Restored on every ending:
 // terminal_close, exit() (registered with atexit), Ctrl-C / SIGINT (exit 130),
 // SIGTERM (143), SIGHUP (129), fatal signals (restored, then passed on to the
-// handler that was there before).  Those three signals end the program at once
+// handler that was there before), every other signal whose default action
+// ends the process while that default is in force (restored, then passed on).  Those three signals end the program at once
 // with _exit, so whatever must survive them (dumps) is best written with plain
 // write(2) as it goes.  SIGTSTP restores and stops; SIGCONT re-enters raw mode
 // and the alternate screen and asks for a full repaint; SIGWINCH asks for one.
@@ -216,6 +217,10 @@ long run_key_reads();
 // Write all n bytes to fd, waiting where it is not ready yet and going on
 // after a signal; false on an error.  Async-signal-safe.
 bool write_all(int fd, const char* bytes, std::size_t n);
+// write_all for the host's own files: a closed pipe or a file size limit is
+// an error (EPIPE, EFBIG), never SIGPIPE or SIGXFSZ, which stay blocked for
+// the write alone.  Not for signal handlers.
+bool write_all_unsignalled(int fd, const char* bytes, std::size_t n);
 
 // The program's name, as every message starts with it (host_options::program_name,
 // else the name the program was started under).

@@ -32,7 +32,7 @@ bool output_file_write(output_file& file, const std::string& bytes)
 {
     if (file.fd < 0)
         return true;
-    if (write_all(file.fd, bytes.data(), bytes.size()))
+    if (write_all_unsignalled(file.fd, bytes.data(), bytes.size()))
         return true;
     host_report(host_program_name() + ": cannot write " + file.path + ": " + std::strerror(errno));
     return false;

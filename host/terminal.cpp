@@ -65,7 +65,11 @@ struct ending_signal {
 static const ending_signal ending_signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
 // The signals that would end the program abnormally: restored, then passed on.
 static const int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
-static const int other_signals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// The others whose default action ends the process.  Only where that default
+// is in force (a program's own handler may well not end it) are they caught:
+// restored, then passed on to the default.  The real-time signals join them.
+static const int defaulted_signals[] = {SIGPIPE, SIGALRM,   SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ,
+                                        SIGPROF, SIGVTALRM, SIGSTKFLT, SIGPOLL, SIGPWR};
 
 static struct sigaction old_actions[NSIG];
 static bool action_saved[NSIG];
@@ -98,6 +102,37 @@ bool write_all(int fd, const char* bytes, std::size_t n)
         n -= static_cast<std::size_t>(done);
     }
     return true;
+}
+
+// The host's own writes (dumps, recordings) must not end the program by a
+// signal: a closed pipe or a file size limit is a file that cannot be
+// written, and the caller reports it.  SIGPIPE and SIGXFSZ are blocked around
+// the write alone, and one that the write raised is taken back; one that was
+// pending before is the program's and stays.
+bool write_all_unsignalled(int fd, const char* bytes, std::size_t n)
+{
+    sigset_t quiet, before, pending;
+    sigemptyset(&quiet);
+    sigaddset(&quiet, SIGPIPE);
+    sigaddset(&quiet, SIGXFSZ);
+    ::pthread_sigmask(SIG_BLOCK, &quiet, &before);
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    const bool ok = write_all(fd, bytes, n);
+    const int saved_errno = errno;
+    if (!ok) {
+        sigset_t raised;
+        sigemptyset(&raised);
+        for (const int number : {SIGPIPE, SIGXFSZ})
+            if (!sigismember(&pending, number) && !sigismember(&before, number))
+                sigaddset(&raised, number);
+        const timespec no_wait = {0, 0};
+        while (::sigtimedwait(&raised, nullptr, &no_wait) > 0) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = saved_errno;
+    return ok;
 }
 
 static void wake()
@@ -209,7 +244,11 @@ static void on_resize_signal(int)
     wake();
 }
 
-static void install(int number, void (*handler)(int), int flags, bool keep_ignored)
+// keep: the disposition found that is left alone (SIG_IGN: nohup and the
+// like; anything not SIG_DFL: a handler of the program's own).
+enum class keep_found { nothing, ignored, all_but_default };
+
+static void install(int number, void (*handler)(int), int flags, keep_found keep)
 {
     struct sigaction action{};
     action.sa_handler = handler;
@@ -221,8 +260,10 @@ static void install(int number, void (*handler)(int), int flags, bool keep_ignor
     struct sigaction old{};
     if (::sigaction(number, nullptr, &old) != 0)
         return;
-    if (keep_ignored && old.sa_handler == SIG_IGN)
+    if (keep == keep_found::ignored && old.sa_handler == SIG_IGN)
         return;  // nohup and the like: ignored it stays
+    if (keep == keep_found::all_but_default && ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL))
+        return;
     old_actions[number] = old;
     action_saved[number] = true;
     ::sigaction(number, &action, nullptr);
@@ -231,28 +272,34 @@ static void install(int number, void (*handler)(int), int flags, bool keep_ignor
 static void install_handlers()
 {
     for (const ending_signal& s : ending_signals)
-        install(s.number, on_ending_signal, 0, s.number == SIGHUP);
+        install(s.number, on_ending_signal, 0, s.number == SIGHUP ? keep_found::ignored : keep_found::nothing);
     for (int number : fatal_signals)
-        install(number, on_fatal_signal, 0, true);
-    install(SIGTSTP, on_stop_signal, SA_RESTART, true);
-    install(SIGCONT, on_continue_signal, SA_RESTART, false);
-    install(SIGWINCH, on_resize_signal, SA_RESTART, false);
+        install(number, on_fatal_signal, 0, keep_found::ignored);
+    for (int number : defaulted_signals)
+        install(number, on_fatal_signal, 0, keep_found::all_but_default);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
+        install(number, on_fatal_signal, 0, keep_found::all_but_default);
+    install(SIGTSTP, on_stop_signal, SA_RESTART, keep_found::ignored);
+    install(SIGCONT, on_continue_signal, SA_RESTART, keep_found::nothing);
+    install(SIGWINCH, on_resize_signal, SA_RESTART, keep_found::nothing);
 }
 
 static void remove_handlers()
 {
-    auto put_back = [](int number) {
-        if (action_saved[number]) {
+    // Every signal we caught gets back what it had, unless the program has
+    // since put a handler of its own there: that one stays.
+    for (int number = 1; number < NSIG; ++number) {
+        if (!action_saved[number])
+            continue;
+        action_saved[number] = false;
+        struct sigaction now{};
+        if (::sigaction(number, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO))
+            continue;
+        if (now.sa_handler == on_ending_signal || now.sa_handler == on_fatal_signal ||
+            now.sa_handler == on_stop_signal || now.sa_handler == on_continue_signal ||
+            now.sa_handler == on_resize_signal)
             ::sigaction(number, &old_actions[number], nullptr);
-            action_saved[number] = false;
-        }
-    };
-    for (const ending_signal& s : ending_signals)
-        put_back(s.number);
-    for (int number : fatal_signals)
-        put_back(number);
-    for (int number : other_signals)
-        put_back(number);
+    }
 }
 
 // ---- The synchronized-output question ---------------------------------------------

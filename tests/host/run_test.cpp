@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include <csignal>
+#include <cstdlib>
+
+#include <signal.h>
 #include <unistd.h>
 
 #include <tesseline/host.h>
@@ -148,6 +152,29 @@ TEST_F(run_test, ThreeRightAfterAZeroIsAScanCodeNotCtrlC)
     for (const char expected : script)
         EXPECT_EQ(read_key(), static_cast<unsigned char>(expected));
     host_stop();
+}
+
+TEST_F(run_test, ARecordingIntoAClosedPipeIsAFileThatCannotBeWritten)
+{
+    // Not SIGPIPE: the host's own writes take it as an error, status 1 with
+    // the message.  SIGPIPE is blocked around those writes alone.
+    EXPECT_EXIT(
+        {
+            int ends[2];
+            if (::pipe(ends) != 0)
+                std::_Exit(97);
+            ::close(ends[0]);
+            host_options options = headless("ab");
+            options.record = "/dev/fd/" + std::to_string(ends[1]);
+            const int status = host_start(options);
+            sigset_t mask;
+            sigemptyset(&mask);
+            ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+            if (sigismember(&mask, SIGPIPE))
+                std::_Exit(98);  // left blocked for the program
+            std::_Exit(status);
+        },
+        ::testing::ExitedWithCode(1), "cannot write /dev/fd/[0-9]+: Broken pipe");
 }
 
 TEST_F(run_test, KeyReadWithNoHostEndsTheProgram)

@@ -432,6 +432,52 @@ TEST_F(Terminal, FatalSignalRestoresThenPassesItOn)
     EXPECT_NE(child.mode().c_lflag & ECHO, 0u);
 }
 
+TEST_F(Terminal, EverySignalThatEndsTheProgramRestoresFirst)
+{
+    for (const int number : {SIGPIPE, SIGXFSZ, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN}) {
+        SCOPED_TRACE(strsignal(number));
+        pty_child child([]() -> int {
+            open_or_fail();
+            say("open");
+            for (;;)
+                ::pause();
+        });
+        ASSERT_TRUE(child.read_until("<open>"));
+        ::kill(child.pid, number);
+        const int status = child.finish();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), number) << "the default action, after the restore";
+        EXPECT_NE(child.output.find(leave_screen, child.output.find("<open>")), std::string::npos);
+        EXPECT_NE(child.mode().c_lflag & ECHO, 0u);
+    }
+}
+
+volatile std::sig_atomic_t own_handler_ran = 0;
+
+TEST_F(Terminal, AProgramsOwnHandlerIsLeftToIt)
+{
+    pty_child child([]() -> int {
+        ::signal(SIGUSR1, [](int) { own_handler_ran = 1; });
+        open_or_fail();
+        say("open");
+        while (!own_handler_ran)
+            ::pause();
+        say("handled");
+        terminal_close();
+        struct sigaction now{};
+        ::sigaction(SIGUSR1, nullptr, &now);
+        return now.sa_handler == SIG_DFL ? 5 : 0;
+    });
+    ASSERT_TRUE(child.read_until("<open>"));
+    ::kill(child.pid, SIGUSR1);
+    ASSERT_TRUE(child.read_until("<handled>"));
+    EXPECT_EQ(child.output.find(leave_screen, child.output.find("<open>")),
+              child.output.rfind(leave_screen)) << "restored once, at the close";
+    const int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // The process state letter from /proc (T when stopped), or 0.
 char process_state(pid_t pid)
 {
