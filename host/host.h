@@ -233,10 +233,21 @@ void host_report(const std::string& line);
 // A file written as the run goes (fd -1: none).
 struct output_file {
     int fd = -1;
-    std::string path;
+    std::string path;        // empty: no such output
+    bool regular = false;    // a regular file: cut to size at start and after a failed write
+    bool created = false;    // made by output_files_open and not yet truncated
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t whole = 0;  // bytes of the whole records and lines written
 };
-// Create or truncate; false after a message on standard error.
-bool output_file_open(output_file& file, const std::string& path);
+// Open every output that has a path, creating the missing ones, cutting none.
+// Returns 0, or after a message on standard error (none left open then, and
+// the files it made removed): 1 when one cannot be opened, 2 when one regular
+// file is named for two outputs, however the names differ.
+int output_files_open(output_file* const files[], int n);
+// Then empty the regular ones: false after a message.
+bool output_files_truncate(output_file* const files[], int n);
+// Or, when the start fails after all, close them, removing those it made.
+void output_files_discard(output_file* const files[], int n);
 // Write all bytes (nothing when not open); false after a message.
 bool output_file_write(output_file& file, const std::string& bytes);
 void output_file_close(output_file& file);

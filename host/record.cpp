@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/host.h"
@@ -16,14 +17,69 @@ namespace tesseline {
 
 // ---- Files ---------------------------------------------------------------------
 
-bool output_file_open(output_file& file, const std::string& path)
+// Opens one output without cutting it, creating it where it is missing.
+static bool open_uncut(output_file& file)
 {
-    file.path = path;
-    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (file.fd < 0) {
-        std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(), path.c_str(),
+    file.created = false;
+    file.fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (file.fd < 0 && errno == ENOENT) {
+        file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        file.created = file.fd >= 0;
+    }
+    struct stat status{};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(), file.path.c_str(),
                      std::strerror(errno));
         return false;
+    }
+    file.regular = S_ISREG(status.st_mode);
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+    file.whole = 0;
+    return true;
+}
+
+void output_files_discard(output_file* const files[], int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (files[i]->fd >= 0 && files[i]->created)
+            ::unlink(files[i]->path.c_str());
+        output_file_close(*files[i]);
+    }
+}
+
+int output_files_open(output_file* const files[], int n)
+{
+    const auto give_up = [&](int status) {
+        output_files_discard(files, n);
+        return status;
+    };
+    for (int i = 0; i < n; ++i)
+        if (!files[i]->path.empty() && !open_uncut(*files[i]))
+            return give_up(1);
+    // Two outputs in one regular file would cut each other's records apart.
+    // Devices (/dev/null, a terminal) and pipes may be named more than once.
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (files[i]->fd >= 0 && files[j]->fd >= 0 && files[i]->regular && files[j]->regular &&
+                files[i]->device == files[j]->device && files[i]->inode == files[j]->inode) {
+                std::fprintf(stderr, "%s: %s and %s are the same file: each output needs a file of its own\n",
+                             host_program_name().c_str(), files[i]->path.c_str(), files[j]->path.c_str());
+                return give_up(2);
+            }
+    return 0;
+}
+
+bool output_files_truncate(output_file* const files[], int n)
+{
+    for (int i = 0; i < n; ++i) {
+        output_file& file = *files[i];
+        if (file.fd >= 0 && file.regular && ::ftruncate(file.fd, 0) != 0) {
+            std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(), file.path.c_str(),
+                         std::strerror(errno));
+            return false;
+        }
+        file.created = false;
     }
     return true;
 }
@@ -32,9 +88,18 @@ bool output_file_write(output_file& file, const std::string& bytes)
 {
     if (file.fd < 0)
         return true;
-    if (write_all_unsignalled(file.fd, bytes.data(), bytes.size()))
+    if (write_all_unsignalled(file.fd, bytes.data(), bytes.size())) {
+        file.whole += static_cast<std::int64_t>(bytes.size());
         return true;
-    host_report(host_program_name() + ": cannot write " + file.path + ": " + std::strerror(errno));
+    }
+    const int error = errno;
+    // Every write is one whole record or line: a regular file is cut back to
+    // the end of the last one, so no fragment is left in it.
+    if (file.regular) {
+        const int ignored = ::ftruncate(file.fd, static_cast<off_t>(file.whole));
+        (void)ignored;
+    }
+    host_report(host_program_name() + ": cannot write " + file.path + ": " + std::strerror(error));
     return false;
 }
 

@@ -271,18 +271,27 @@ int host_start(const host_options& given)
         return 2;
     }
     options = given;
-    if ((!options.dump_pages.empty() && !output_file_open(page_dump, options.dump_pages)) ||
-        (!options.dump_frames.empty() && !output_file_open(frame_dump, options.dump_frames)) ||
-        (!options.record.empty() && !output_file_open(cast, options.record))) {
-        close_files();
-        return 1;
-    }
+    // Every output is opened, and the terminal taken, before any file is cut:
+    // a start that fails leaves the files as they were.
+    page_dump.path = options.dump_pages;
+    frame_dump.path = options.dump_frames;
+    cast.path = options.record;
+    output_file* const outputs[] = {&page_dump, &frame_dump, &cast};
+    if (const int status = output_files_open(outputs, 3); status != 0)
+        return status;
     if (options.use_terminal) {
         if (const int status = terminal_open(); status != 0) {
-            close_files();
+            output_files_discard(outputs, 3);
             return status;
         }
         on_terminal = true;
+    }
+    if (!output_files_truncate(outputs, 3)) {
+        if (on_terminal)
+            terminal_close();
+        on_terminal = false;
+        close_files();
+        return 1;
     }
     // A headless run with no script has no keys: its first key read ends it.
     keys_from_script = options.has_key_script || !options.use_terminal;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <tesseline/host.h>
@@ -152,6 +153,81 @@ TEST_F(run_test, ThreeRightAfterAZeroIsAScanCodeNotCtrlC)
     for (const char expected : script)
         EXPECT_EQ(read_key(), static_cast<unsigned char>(expected));
     host_stop();
+}
+
+TEST_F(run_test, AStartThatFailsLeavesEveryFileAsItWas)
+{
+    std::ofstream(pages) << "data";
+    host_options options = headless("");
+    options.dump_frames = frames;  // missing: made, then removed again
+    options.record = "/nonexistent/x.cast";
+    EXPECT_EQ(host_start(options), 1);
+    EXPECT_EQ(file_bytes(pages), "data");
+    EXPECT_NE(::access(frames.c_str(), F_OK), 0);
+}
+
+TEST_F(run_test, OneRegularFileForTwoOutputsIsRefused)
+{
+    const std::string link = pages + "-link";
+    std::ofstream(pages) << "data";
+    ASSERT_EQ(::link(pages.c_str(), link.c_str()), 0);
+    struct case_ {
+        const char* what;
+        std::string first, second;
+        int status;
+    };
+    const case_ cases[] = {
+        {"the same name", pages, pages, 2},
+        {"another name for it", pages, "/tmp/../" + pages.substr(1), 2},
+        {"a hard link", pages, link, 2},
+        {"a device twice", "/dev/null", "/dev/null", 0},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_options options = headless("");
+        options.dump_pages = c.first;
+        options.dump_frames = "";
+        options.record = c.second;
+        EXPECT_EQ(host_start(options), c.status);
+        host_stop();
+        EXPECT_EQ(file_bytes(pages), "data");
+    }
+    std::remove(link.c_str());
+}
+
+TEST_F(run_test, AFailedWriteCutsTheFileBackToItsLastWholeRecordOrLine)
+{
+    // A file size limit stands for a full disk: the write that meets it is
+    // cut short, and the run ends with status 1.
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "page dump");
+        const auto run_until_full = [&] {
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 10000;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            host_options options = headless(std::string(5000, 'k'));
+            options.dump_frames = "";
+            if (recording) {
+                options.dump_pages = "";
+                options.record = cast;
+            }
+            if (host_start(options) == 0)
+                for (std::uint8_t ch = 0;; ++ch) {
+                    place(ch);  // every picture differs: a new event each time
+                    read_key();
+                }
+            std::_Exit(1);
+        };
+        EXPECT_EXIT(run_until_full(),
+            ::testing::ExitedWithCode(1), "cannot write .*: File too large");
+        const std::string bytes = file_bytes(recording ? cast : pages);
+        ASSERT_GT(bytes.size(), 0u);
+        if (recording) {
+            EXPECT_EQ(bytes.back(), '\n') << "ends with a whole line";
+        } else {
+            EXPECT_EQ(bytes.size() % record_bytes, 0u) << "whole records only";
+        }
+    }
 }
 
 TEST_F(run_test, ARecordingIntoAClosedPipeIsAFileThatCannotBeWritten)
