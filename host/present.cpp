@@ -2,8 +2,12 @@
 // terminal as the fewest bytes that change what it shows into it.
 //
 // Everything this file sends (CSI is ESC [):
-//   CSI 0 m  CSI H  CSI 2 J   forget: default pen, home, clear the terminal
-//   CSI r ; c H, CSI r H       cursor to row r, column c (1-based)
+//   CSI 0 m  CSI H  CSI 2 J   forget: default pen, home, clear the terminal (then,
+//                              around a page smaller than the terminal, blanks
+//                              in black: by a clear in black where the terminal
+//                              erases in colour, else written out)
+//   CSI r ; c H, CSI r H       cursor to row r, column c (1-based, the terminal's:
+//                              the page's offset and band are added here alone)
 //   CSI n A / CSI A, ESC M     cursor up n / one (reverse index; never from the top row)
 //   CSI n B / CSI B, LF        cursor down n / one (LF: output processing is off)
 //   CSI n C / CSI C            cursor right n / one
@@ -98,6 +102,7 @@ static struct {
     present_style style;
     std::uint32_t pen_of[256];     // attribute -> pen
     bool blank_of[256];            // attribute -> shows no glyph (the monochrome adapter's invisible ones)
+    bool hidden_of[256];           // attribute -> hidden in the host's blink-off phase
     std::uint8_t glyph_of[256];    // code -> glyph byte of the look
     glyph_bytes out_of[256];       // glyph byte -> what is sent
     char fg_param[16][20];         // SGR parameters of each colour
@@ -143,7 +148,8 @@ static bool same_style(const present_style& a, const present_style& b)
 {
     // sync changes only the wrapping, not what a cell looks like.
     return a.depth == b.depth && a.ascii == b.ascii && a.blink_as_bright == b.blink_as_bright &&
-           a.erase == b.erase && a.repeat == b.repeat;
+           a.erase == b.erase && a.repeat == b.repeat && a.host_blink == b.host_blink &&
+           a.top_left == b.top_left;
 }
 
 static void build_tables(bool monochrome, const present_style& style)
@@ -157,6 +163,11 @@ static void build_tables(bool monochrome, const present_style& style)
         const auto c = static_cast<std::uint8_t>(code);
         tables.pen_of[code] = attribute_pen(c, monochrome, style.blink_as_bright);
         tables.blank_of[code] = invisible(c, monochrome);
+        // The host blinks: the pen itself never blinks, and in the off phase
+        // the cell shows its background alone (an underline blinks with it).
+        tables.hidden_of[code] = style.host_blink && (tables.pen_of[code] & pen_blink) != 0;
+        if (style.host_blink)
+            tables.pen_of[code] &= ~pen_blink;
         tables.glyph_of[code] = style.ascii ? static_cast<std::uint8_t>(cp437_ascii(c)) : (code == 0 ? 0x20 : c);
         glyph_bytes& g = tables.out_of[code];
         if (style.ascii) {
@@ -220,7 +231,7 @@ struct seq {
     void to(sink& s) const { s.add(bytes, static_cast<std::size_t>(length)); }
 };
 
-static int digit_count(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
+static int digit_count(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
 // The length of CSI n final, the count left out when it is 1.
 static int csi_count_length(int n) { return n == 1 ? 3 : 3 + digit_count(n); }
 
@@ -286,6 +297,36 @@ static int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
     return length + parts - 1;
 }
 
+// ---- Where the page stands ----------------------------------------------------------
+// Cells and the cursor are kept in page rows and columns; only an absolute
+// move or a return to the terminal's first column needs the terminal's own,
+// and these two are the one place that maps them.
+
+static page_view view_now; // the view of the picture being made
+
+static int terminal_row(int page_row) { return page_row - view_now.first_row + view_now.top; }
+static int terminal_col(int page_col) { return page_col + view_now.left; }
+
+page_view view_of_page(int columns, int rows, bool top_left, int cursor_row)
+{
+    page_view view;
+    if (columns < screen_cols || rows < least_rows) {
+        view.rows = 0;
+        return view;
+    }
+    view.left = top_left ? 0 : (columns - screen_cols) / 2;
+    if (rows >= screen_rows) {
+        view.top = top_left ? 0 : (rows - screen_rows) / 2;
+        return view;
+    }
+    view.rows = rows;
+    // The band switches whole between the top rows and the lowest: a cursor
+    // below the top band needs the lowest; one off the screen counts as above.
+    if (cursor_row >= rows && cursor_row < screen_rows)
+        view.first_row = screen_rows - rows;
+    return view;
+}
+
 // The ways down (LFs or CSI n B) and up (reverse index or CSI n A) by n rows.
 static int vertical_length(int down)
 {
@@ -300,7 +341,7 @@ static int vertical_length(int down)
 // CSI n D), or a carriage return and a step right.
 static int horizontal_length(int col, int c, bool& carriage)
 {
-    const int from_left = 1 + (c == 0 ? 0 : csi_count_length(c));
+    const int from_left = 1 + (terminal_col(c) == 0 ? 0 : csi_count_length(terminal_col(c)));
     carriage = true;
     if (col < 0)
         return from_left;
@@ -315,7 +356,8 @@ static int horizontal_length(int col, int c, bool& carriage)
 
 static int absolute_length(int r, int c)
 {
-    return r == 0 && c == 0 ? 3 : 3 + digit_count(r + 1) + (c > 0 ? 1 + digit_count(c + 1) : 0);
+    const int tr = terminal_row(r), tc = terminal_col(c);
+    return tr == 0 && tc == 0 ? 3 : 3 + digit_count(tr + 1) + (tc > 0 ? 1 + digit_count(tc + 1) : 0);
 }
 
 // The cheapest way from the cursor (row, col; -1 where not known) to (r, c):
@@ -328,12 +370,13 @@ static void cursor_move(seq& s, int row, int col, int r, int c)
     bool carriage = true;
     const bool relative = row >= 0 && vertical_length(r - row) + horizontal_length(col, c, carriage) < absolute_length(r, c);
     if (!relative) {
+        const int tr = terminal_row(r), tc = terminal_col(c);
         s.add("\x1b[", 2);
-        if (r != 0 || c != 0) {
-            s.number(r + 1);
-            if (c > 0) {
+        if (tr != 0 || tc != 0) {
+            s.number(tr + 1);
+            if (tc > 0) {
                 s.add(';');
-                s.number(c + 1);
+                s.number(tc + 1);
             }
         }
         s.add('H');
@@ -352,8 +395,8 @@ static void cursor_move(seq& s, int row, int col, int r, int c)
     }
     if (carriage) {
         s.add('\r');
-        if (c > 0)
-            s.csi_count(c, 'C');
+        if (terminal_col(c) > 0)
+            s.csi_count(terminal_col(c), 'C');
     } else if (c > col) {
         s.csi_count(c - col, 'C');
     } else if (col - c <= 3) {
@@ -379,6 +422,15 @@ static int move_length(int row, int col, int r, int c)
 // ---- Presenting -------------------------------------------------------------------
 
 void presenter_forget(presenter_state& state) { state.known = false; }
+
+void presenter_resize(presenter_state& state, int columns, int rows)
+{
+    if (state.columns == columns && state.rows == rows)
+        return;
+    state.columns = columns;
+    state.rows = rows;
+    state.known = false;
+}
 
 static bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -636,42 +688,130 @@ static const int* group_by_pen(const int* order, int count, int pen_count)
     return scratch.grouped;
 }
 
-void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
-                     bool monochrome, const present_style& style, std::string& out)
+// The pen of the blanks around the page: black, as the adapter's screen.
+constexpr std::uint32_t surround_pen = 0x07;
+
+// Clears the terminal, the cells around the page blank in black: by one clear
+// in black where the terminal erases in colour, else a clear in its own
+// colours and the blanks around the page written out.  The pen and the
+// cursor are known afterwards where they can be.
+static void clear_terminal(presenter_state& state, const page_view& view, std::string& out)
 {
-    const bool cursor_on = cursor_row >= 0 && cursor_row < screen_rows && cursor_col >= 0 && cursor_col < screen_cols;
+    const bool surrounded = state.columns > screen_cols || state.rows > view.rows;
+    state.cursor_shown = -1;
+    if (!surrounded || !state.style.erase) {
+        out += "\x1b[0m\x1b[H\x1b[2J";
+        state.pen = pen_default;
+        state.pen_known = true;
+    } else {
+        seq s;
+        s.add("\x1b[H", 3);
+        sgr_change(s, 0, false, surround_pen);
+        s.add("\x1b[2J", 4);
+        out.append(s.bytes, static_cast<std::size_t>(s.length));
+        state.pen = surround_pen;
+        state.pen_known = true;
+    }
+    // The cursor stands at the terminal's top left: the page's first cell,
+    // unless the page stands away from it.
+    const bool at_page = view.top == 0 && view.left == 0;
+    state.cursor_row = at_page ? view.first_row : -1;
+    state.cursor_col = at_page ? 0 : -1;
+    if (!surrounded || state.style.erase)
+        return;
+    seq s;
+    sgr_change(s, state.pen, state.pen_known, surround_pen);
+    out.append(s.bytes, static_cast<std::size_t>(s.length));
+    state.pen = surround_pen;
+    auto blanks = [&](int row, int col, int count) {
+        if (count <= 0)
+            return;
+        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+        out.append(static_cast<std::size_t>(count), ' ');
+    };
+    const int right = view.left + screen_cols;
+    for (int r = 0; r < state.rows; ++r) {
+        if (r < view.top || r >= view.top + view.rows) {
+            blanks(r, 0, state.columns);
+        } else {
+            blanks(r, 0, view.left);
+            blanks(r, right, state.columns - right);
+        }
+    }
+    state.cursor_row = -1;
+    state.cursor_col = -1;
+}
+
+// The looks of what the terminal shows, after the band moved from the rows
+// of from to those of to: each terminal row keeps what it shows, which is
+// now the look of another page row; rows new to the band are not known.
+static void move_band(presenter_state& state, const page_view& from, const page_view& to)
+{
+    std::uint32_t moved[screen_rows * screen_cols];
+    for (int r = 0; r < screen_rows; ++r) {
+        const int was = r - to.first_row + from.first_row;
+        std::uint32_t* row = moved + r * screen_cols;
+        if (was >= from.first_row && was < from.first_row + from.rows)
+            std::memcpy(row, state.looks + was * screen_cols, sizeof(std::uint32_t) * screen_cols);
+        else
+            for (int c = 0; c < screen_cols; ++c)
+                row[c] = unknown_look;
+    }
+    std::memcpy(state.looks, moved, sizeof moved);
+    // The cursor's place in page rows changed with the band.
+    state.cursor_row = -1;
+    state.cursor_col = -1;
+}
+
+void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
+                     bool monochrome, const present_style& style, std::string& out, bool blink_off)
+{
+    const page_view view = view_of_page(state.columns, state.rows, style.top_left, cursor_row);
+    if (view.rows == 0)
+        return;
+    // The page moved in the terminal: all it shows is to be drawn again.
+    if (state.known && (view.top != state.view.top || view.left != state.view.left || view.rows != state.view.rows))
+        state.known = false;
+    blink_off = blink_off && style.host_blink;
+    const bool cursor_on = cursor_row >= view.first_row && cursor_row < view.first_row + view.rows &&
+                           cursor_col >= 0 && cursor_col < screen_cols;
     const bool restyled = !state.known || state.monochrome != monochrome || !same_style(state.style, style);
-    if (!restyled && state.want_row == cursor_row && state.want_col == cursor_col &&
+    const bool band_moved = !restyled && view.first_row != state.view.first_row;
+    const bool rephased = !restyled && blink_off != state.blink_off;
+    if (!restyled && !band_moved && !rephased && state.want_row == cursor_row && state.want_col == cursor_col &&
         std::memcmp(state.page, page, page_bytes) == 0)
         return;
     build_tables(monochrome, style);
+    view_now = view;
+    // The looks are compared afresh, cell by cell, where the same bytes may
+    // now show otherwise.
+    const bool recompute = restyled || band_moved || rephased;
 
     const std::size_t start = out.size();
     if (style.sync)
         out += "\x1b[?2026h";
     const std::size_t body = out.size();
 
-    if (!state.known) {
-        // Nothing is known of what the terminal shows, nor of its pen: start
-        // from a cleared terminal in its own colours, so whatever stands
-        // beyond the picture (a larger terminal) is blank too.
-        out += "\x1b[0m\x1b[H\x1b[2J";
-        state.pen = pen_default;
-        state.pen_known = true;
-        state.cursor_row = 0;
-        state.cursor_col = 0;
-        state.cursor_shown = -1;
-    }
     if (restyled) {
         for (auto& look : state.looks)
             look = unknown_look;
         // The terminal's colours were set in the old style's terms.
         if ((state.pen & pen_default) == 0)
             state.pen_known = false;
+    } else if (band_moved) {
+        move_band(state, state.view, view);
     }
-    state.known = true;
     state.monochrome = monochrome;
     state.style = style;
+    if (!state.known) {
+        // Nothing is known of what the terminal shows, nor of its pen: start
+        // from a cleared terminal, so whatever stands beyond the picture (a
+        // larger terminal) is blank too.
+        clear_terminal(state, view, out);
+    }
+    state.known = true;
+    state.view = view;
+    state.blink_off = blink_off;
 
     if (!cursor_on && state.cursor_shown != 0) {
         out += "\x1b[?25l"; // hidden first, so it is not seen wandering while the cells are drawn
@@ -686,15 +826,17 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         // The looks are updated in place: once the spans are known, only the
         // new looks are needed.
         std::uint32_t* looks = state.looks + r * screen_cols;
-        // An unchanged row has no span, so its new looks are never read.
-        scratch.row_changed[r] = restyled || std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) != 0;
+        // An unchanged row has no span, so its new looks are never read; nor
+        // has a row the band leaves out.
+        scratch.row_changed[r] = r >= view.first_row && r < view.first_row + view.rows &&
+                                 (recompute || std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) != 0);
         if (!scratch.row_changed[r])
             continue;
         const std::uint8_t* old_bytes = state.page + r * screen_cols * 2;
         for (int c = 0; c < screen_cols; ++c) {
             // Four cells at a time while their bytes are as before: in the
             // same style, the same bytes show the same.
-            if (!restyled && (c & 3) == 0) {
+            if (!recompute && (c & 3) == 0) {
                 std::uint64_t was, now;
                 std::memcpy(&was, old_bytes + 2 * c, sizeof was);
                 std::memcpy(&now, row_bytes + 2 * c, sizeof now);
@@ -704,8 +846,10 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
                 }
             }
             const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
-            const std::uint32_t look = (tables.blank_of[attribute] ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
-                                       tables.pen_of[attribute] << 8;
+            std::uint32_t look = (tables.blank_of[attribute] ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
+                                 tables.pen_of[attribute] << 8;
+            if (blink_off && tables.hidden_of[attribute])
+                look = 0x20 | (tables.pen_of[attribute] & ~pen_underline) << 8;
             if (look == looks[c])
                 continue;
             looks[c] = look;

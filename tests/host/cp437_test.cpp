@@ -95,14 +95,34 @@ TEST(Cp437, AsciiRenderingIsPrintableAndKeepsBoxShapes)
         char ascii;
     };
     const case_ cases[] = {
-        {0x00, ' '}, {0xFF, ' '}, {0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'},
-        {0xDA, '+'}, {0xC9, '+'}, {0xBC, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xB0, '#'},
+        {0x00, ' '}, {0xFF, ' '}, {0xC4, '-'}, {0xCD, '='}, {0xB3, '|'}, {0xBA, 'H'},
+        {0xDA, '+'}, {0xC9, '='}, {0xBC, '='}, {0xC5, '+'}, {0xCE, '='}, {0xB0, '#'},
+        {0xD6, 'H'}, {0xD5, '='},
         {0xB2, '#'}, {0xDB, '#'}, {0xDF, '#'}, {0x82, 'e'}, {0x8E, 'A'},
     };
     for (const case_& k : cases) {
         SCOPED_TRACE("code " + std::to_string(k.code));
         EXPECT_EQ(cp437_ascii(k.code), k.ascii);
     }
+}
+
+TEST(Cp437, AsciiDoubleLinesHaveStandInsOfTheirOwn)
+{
+    // The box-drawing codes with a double line in them.
+    auto double_line = [](int code) {
+        return (code >= 0xB5 && code <= 0xBE) || (code >= 0xC6 && code <= 0xD8);
+    };
+    std::string doubles, others;
+    for (int code = 0; code < 256; ++code) {
+        const char c = cp437_ascii(static_cast<std::uint8_t>(code));
+        if (double_line(code))
+            doubles += c;
+        else if (code < 0x20 || code >= 0x7F) // the ASCII codes stand for themselves
+            others += c;
+    }
+    EXPECT_EQ(doubles.find_first_of("#+-|"), std::string::npos) << doubles;
+    for (const char c : doubles)
+        EXPECT_EQ(others.find(c), std::string::npos) << "'" << c << "' stands for another glyph too";
 }
 
 } // namespace

@@ -278,7 +278,8 @@ char32_t glyph_of(std::uint8_t code, bool ascii)
     return decode.at(0, 0).ch;
 }
 
-expected_cell expected_look(std::uint8_t ch, std::uint8_t attribute, bool monochrome, const present_style& style)
+expected_cell expected_look(std::uint8_t ch, std::uint8_t attribute, bool monochrome, const present_style& style,
+                            bool blink_off)
 {
     expected_cell e{glyph_of(ch, style.ascii), attribute & 15, (attribute >> 4) & 7, false, false};
     if (monochrome) {
@@ -295,14 +296,17 @@ expected_cell expected_look(std::uint8_t ch, std::uint8_t attribute, bool monoch
     if (attribute & 0x80) {
         if (style.blink_as_bright)
             e.bg += 8;
-        else
+        else if (!style.host_blink)
             e.blink = true;
+        else if (blink_off)
+            return {U' ', e.fg, e.bg, false, false};
     }
     return e;
 }
 
 std::string picture_mismatch(const terminal_model& term, const std::uint8_t* page, int cursor_row, int cursor_col,
-                             bool monochrome, const present_style& style)
+                             bool monochrome, const present_style& style, const page_view& view, bool blink_off,
+                             bool black_around)
 {
     std::ostringstream wrong;
     if (!term.errors.empty())
@@ -310,16 +314,19 @@ std::string picture_mismatch(const terminal_model& term, const std::uint8_t* pag
     if (term.sync_open != 0)
         wrong << "synchronized pictures left open: " << term.sync_open << "\n";
     int cells_wrong = 0;
-    for (int r = 0; r < term.height; ++r) {
-        for (int c = 0; c < term.width; ++c) {
-            const model_cell& got = term.at(r, c);
-            if (r >= screen_rows || c >= screen_cols) {
-                if ((got.ch != U' ' || got.pen.bg != -1) && ++cells_wrong <= 5)
-                    wrong << "written beyond the picture at " << r << "," << c << "\n";
+    const int around = black_around ? colour_as_sent(0, style.depth) : -1;
+    for (int tr = 0; tr < term.height; ++tr) {
+        for (int tc = 0; tc < term.width; ++tc) {
+            const model_cell& got = term.at(tr, tc);
+            const int r = tr - view.top + view.first_row, c = tc - view.left;
+            if (r < view.first_row || r >= view.first_row + view.rows || c < 0 || c >= screen_cols) {
+                if ((got.ch != U' ' || got.pen.bg != around) && ++cells_wrong <= 5)
+                    wrong << "beyond the picture at " << tr << "," << tc << ": U+" << std::hex
+                          << std::uint32_t(got.ch) << std::dec << " bg " << got.pen.bg << "\n";
                 continue;
             }
             const int at = (r * screen_cols + c) * 2;
-            const expected_cell e = expected_look(page[at], page[at + 1], monochrome, style);
+            const expected_cell e = expected_look(page[at], page[at + 1], monochrome, style, blink_off);
             const bool blank = e.ch == U' ' && !e.underline;
             const bool ok = got.ch == e.ch && got.pen.bg == colour_as_sent(e.bg, style.depth) &&
                             got.pen.underline == e.underline &&
@@ -333,11 +340,13 @@ std::string picture_mismatch(const terminal_model& term, const std::uint8_t* pag
     }
     if (cells_wrong > 5)
         wrong << cells_wrong << " cells wrong in all\n";
-    const bool on = cursor_row >= 0 && cursor_row < screen_rows && cursor_col >= 0 && cursor_col < screen_cols;
+    const bool on = cursor_row >= view.first_row && cursor_row < view.first_row + view.rows && cursor_col >= 0 &&
+                    cursor_col < screen_cols;
+    const int want_row = cursor_row - view.first_row + view.top, want_col = cursor_col + view.left;
     if (term.cursor_visible != on)
         wrong << "cursor " << (on ? "hidden" : "shown") << "\n";
-    if (on && (term.row != cursor_row || term.col != cursor_col))
-        wrong << "cursor at " << term.row << "," << term.col << ", not " << cursor_row << "," << cursor_col << "\n";
+    if (on && (term.row != want_row || term.col != want_col))
+        wrong << "cursor at " << term.row << "," << term.col << ", not " << want_row << "," << want_col << "\n";
     return wrong.str();
 }
 

@@ -62,13 +62,20 @@ struct expected_cell {
     int fg, bg;
     bool blink, underline;
 };
-expected_cell expected_look(std::uint8_t ch, std::uint8_t attribute, bool monochrome, const present_style& style);
+// blink_off: the host blinks (style.host_blink) and this is its off phase,
+// in which a blinking cell shows its background alone.
+expected_cell expected_look(std::uint8_t ch, std::uint8_t attribute, bool monochrome, const present_style& style,
+                            bool blink_off = false);
 
-// Empty when the model shows the 4000-byte page at its top left as the
-// presenter should have drawn it, with nothing written beyond it, the
-// hardware cursor where it lies (shown only on the screen), no error and no
-// synchronized picture left open; else what is wrong (the first few cells).
+// Empty when the model shows the 4000-byte page where view puts it (the top
+// left, all rows, unless told otherwise) as the presenter should have drawn
+// it, with nothing written beyond it (blanks in the terminal's default
+// colours, or in black where black_around says the presenter knew the
+// terminal's size), the hardware cursor where it lies (shown only where the
+// view shows it), no error and no synchronized picture left open; else what
+// is wrong (the first few cells).
 std::string picture_mismatch(const terminal_model& term, const std::uint8_t* page, int cursor_row, int cursor_col,
-                             bool monochrome, const present_style& style);
+                             bool monochrome, const present_style& style, const page_view& view = page_view{},
+                             bool blink_off = false, bool black_around = false);
 
 } // namespace tesseline::testing

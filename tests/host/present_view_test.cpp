@@ -1,0 +1,264 @@
+// tests/host/present_view_test.cpp -- where the presenter puts the page in
+// terminals of other sizes (centred in black, at the top left, a band of rows
+// that follows the cursor) and the host's own blinking.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+#include "tests/support/fixture.h"
+#include "tests/support/terminal_model.h"
+
+namespace {
+
+using namespace tesseline;
+using namespace tesseline::testing;
+
+using page_t = std::vector<std::uint8_t>;
+using vt = terminal_model;
+using vt_cell = model_cell;
+
+void put(page_t& p, int r, int c, std::uint8_t ch, std::uint8_t attr)
+{
+    p[static_cast<std::size_t>((r * screen_cols + c) * 2)] = ch;
+    p[static_cast<std::size_t>((r * screen_cols + c) * 2 + 1)] = attr;
+}
+
+// A page whose every row differs from the others: glyphs and colours in runs.
+page_t busy_page(unsigned seed)
+{
+    page_t p(page_bytes);
+    unsigned x = seed * 2246822519u + 7;
+    auto next = [&] { return x = x * 1664525u + 1013904223u, x >> 20; };
+    std::uint8_t attr = 0x1F;
+    for (int i = 0; i < page_bytes; i += 2) {
+        if (next() % 5 == 0)
+            attr = static_cast<std::uint8_t>(next());
+        p[static_cast<std::size_t>(i)] = next() % 4 == 0 ? ' ' : static_cast<std::uint8_t>(next());
+        p[static_cast<std::size_t>(i) + 1] = attr;
+    }
+    return p;
+}
+
+struct picture {
+    page_t page;
+    int row, col;
+};
+
+std::string present(presenter_state& state, const picture& pic, bool mono, const present_style& style,
+                    bool blink_off = false)
+{
+    std::string out;
+    present_picture(state, pic.page.data(), pic.row, pic.col, mono, style, out, blink_off);
+    return out;
+}
+
+void expect_shows(const vt& term, const std::uint8_t* page, int cursor_row, int cursor_col, bool mono,
+                  const present_style& style, const page_view& view, bool blink_off, bool black_around)
+{
+    EXPECT_EQ(picture_mismatch(term, page, cursor_row, cursor_col, mono, style, view, blink_off, black_around), "");
+}
+
+struct PresenterView : machine_test {
+    presenter_state state; // large: kept off the stack
+};
+
+TEST(PageView, CentredInLargerTerminalsAndABandInShortOnes)
+{
+    struct case_ {
+        int columns, rows;
+        bool top_left;
+        int cursor_row;
+        page_view want;
+    };
+    const case_ cases[] = {
+        {80, 25, false, 0, {0, 25, 0, 0}},
+        {120, 40, false, 0, {0, 25, 7, 20}},
+        {81, 26, false, 0, {0, 25, 0, 0}},    // the odd row and column go below and right
+        {83, 28, false, 0, {0, 25, 1, 1}},
+        {120, 40, true, 0, {0, 25, 0, 0}},
+        {80, 24, false, 23, {0, 24, 0, 0}},   // the cursor within the top rows
+        {80, 24, false, 24, {1, 24, 0, 0}},   // below them: the lowest rows
+        {100, 20, false, 19, {0, 20, 0, 10}},
+        {100, 20, false, 20, {5, 20, 0, 10}},
+        {100, 20, true, 20, {5, 20, 0, 0}},
+        {80, 20, false, 25, {0, 20, 0, 0}},   // a cursor off the screen counts as above
+        {80, 20, false, -1, {0, 20, 0, 0}},
+        {79, 25, false, 0, {0, 0, 0, 0}},     // cannot show the page
+        {200, 19, false, 0, {0, 0, 0, 0}},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows) + (k.top_left ? " top left" : "") +
+                     ", cursor row " + std::to_string(k.cursor_row));
+        const page_view v = view_of_page(k.columns, k.rows, k.top_left, k.cursor_row);
+        EXPECT_EQ(v.rows, k.want.rows);
+        if (v.rows == 0)
+            continue;
+        EXPECT_EQ(v.first_row, k.want.first_row);
+        EXPECT_EQ(v.top, k.want.top);
+        EXPECT_EQ(v.left, k.want.left);
+    }
+}
+
+// The styles that reach the cells around the page in different ways: a clear
+// in black (erase) or blanks written out.
+const present_style around_styles[] = {
+    {color_depth::truecolor, false, false, false, true, repeat_glyphs::all},
+    {color_depth::ansi16, false, false, false, false, repeat_glyphs::ascii},
+    {color_depth::ansi256, true, false, true, false, repeat_glyphs::none},
+};
+
+TEST_F(PresenterView, LargerTerminalsShowThePageCentredInBlack)
+{
+    struct case_ {
+        int columns, rows;
+        bool top_left;
+    };
+    const case_ sizes[] = {{100, 30, false}, {81, 26, false}, {132, 43, false}, {120, 40, true}};
+    for (const case_& k : sizes) {
+        for (const present_style& base : around_styles) {
+            present_style style = base;
+            style.top_left = k.top_left;
+            SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows) + (k.top_left ? " top left" : "") +
+                         ", erase " + std::to_string(style.erase) + ", depth " +
+                         std::to_string(static_cast<int>(style.depth)));
+            vt term(k.columns, k.rows);
+            term.feed("\x1b[1;1Hleft over from before\x1b[40;2Hand here");
+            presenter_forget(state);
+            presenter_resize(state, k.columns, k.rows);
+            const page_view view = view_of_page(k.columns, k.rows, k.top_left, 0);
+            const picture first{busy_page(11), 0, 79}, second{busy_page(12), 24, 0};
+            term.feed(present(state, first, false, style));
+            expect_shows(term, first.page.data(), first.row, first.col, false, style, view, false, true);
+            term.feed(present(state, second, false, style));
+            expect_shows(term, second.page.data(), second.row, second.col, false, style, view, false, true);
+            EXPECT_EQ(present(state, second, false, style), "");
+        }
+    }
+}
+
+TEST_F(PresenterView, ShortTerminalsShowABandThatSwitchesWithTheCursor)
+{
+    for (const int rows : {24, 22, 20}) {
+        for (const int columns : {80, 97}) {
+            for (const present_style& style : around_styles) {
+                SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows) + ", erase " +
+                             std::to_string(style.erase));
+                vt term(columns, rows);
+                presenter_forget(state);
+                presenter_resize(state, columns, rows);
+                // Top band, the lowest (the cursor below the top rows), a
+                // change while there, then the cursor off the screen: top.
+                const picture steps[] = {
+                    {busy_page(21), 2, 5},   {busy_page(21), 24, 70}, {busy_page(22), rows, 0},
+                    {busy_page(22), 25, 0},  {busy_page(23), 0, 0},
+                };
+                int step = 0;
+                for (const picture& pic : steps) {
+                    SCOPED_TRACE("step " + std::to_string(step++));
+                    const std::string sent = present(state, pic, false, style);
+                    if (step > 1) {
+                        EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos) << "a band switch draws over, not clears";
+                    }
+                    term.feed(sent);
+                    expect_shows(term, pic.page.data(), pic.row, pic.col, false, style,
+                                 view_of_page(columns, rows, false, pic.row), false, columns > screen_cols);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PresenterView, TooSmallTerminalGetsNothing)
+{
+    presenter_forget(state);
+    presenter_resize(state, 79, 40);
+    EXPECT_EQ(present(state, {busy_page(1), 0, 0}, false, present_style{}), "");
+    presenter_resize(state, 90, 19);
+    EXPECT_EQ(present(state, {busy_page(1), 0, 0}, false, present_style{}), "");
+    // Large enough again: the whole picture, from a cleared terminal.
+    presenter_resize(state, 80, 25);
+    vt term(80, 25);
+    term.feed("junk");
+    const picture pic{busy_page(1), 0, 0};
+    term.feed(present(state, pic, false, present_style{}));
+    expect_shows(term, pic.page.data(), 0, 0, false, present_style{}, page_view{}, false, false);
+}
+
+TEST_F(PresenterView, HostBlinkingHidesExactlyTheBlinkingCellsInTheOffPhase)
+{
+    // Blinking cells among steady ones, on both adapters (the monochrome
+    // adapter's underlined blinking cell loses its underline too).
+    page_t page = busy_page(31);
+    for (int i = 1; i < page_bytes; i += 2)
+        page[static_cast<std::size_t>(i)] &= 0x7F;
+    for (int r = 0; r < screen_rows; r += 3)
+        for (int c = r % 7; c < screen_cols; c += 5)
+            put(page, r, c, static_cast<std::uint8_t>('A' + c % 26), static_cast<std::uint8_t>(0x80 | (r * 16 + c) % 128));
+    put(page, 1, 1, 'U', 0x81);
+    put(page, 2, 40, 'S', 0x1E); // steady, on a row with no blinking cell
+    struct case_ {
+        const char* name;
+        present_style style;
+        bool mono;
+        int columns, rows;
+    };
+    present_style truecolor{color_depth::truecolor, false, false, false, true, repeat_glyphs::all};
+    truecolor.host_blink = true;
+    present_style ascii16{color_depth::ansi16, true, false, true, false, repeat_glyphs::none};
+    ascii16.host_blink = true;
+    const case_ cases[] = {
+        {"truecolor, 80 x 25", truecolor, false, 80, 25},
+        {"16 colours, ascii, sync, centred", ascii16, false, 100, 30},
+        {"monochrome, a band", truecolor, true, 80, 22},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.name);
+        vt term(k.columns, k.rows);
+        presenter_forget(state);
+        presenter_resize(state, k.columns, k.rows);
+        const picture pic{page, 3, 3};
+        const page_view view = view_of_page(k.columns, k.rows, false, pic.row);
+        const bool sized = k.columns > screen_cols || k.rows > screen_rows;
+        term.feed(present(state, pic, k.mono, k.style, false));
+        expect_shows(term, page.data(), pic.row, pic.col, k.mono, k.style, view, false, sized);
+        EXPECT_EQ(present(state, pic, k.mono, k.style, false), "") << "the same phase again";
+
+        // A steady cell scribbled on behind the presenter's back stays as it
+        // is: a phase change sends the blinking cells alone.
+        const int steady_r = 2, steady_c = 40;
+        vt_cell& scribble = term.at(steady_r - view.first_row + view.top, steady_c + view.left);
+        const vt_cell kept = scribble;
+        scribble.ch = U'@';
+        for (const bool off : {true, false, true}) {
+            SCOPED_TRACE(off ? "off" : "on");
+            const std::string sent = present(state, pic, k.mono, k.style, off);
+            EXPECT_FALSE(sent.empty());
+            term.feed(sent);
+            EXPECT_EQ(scribble.ch, U'@');
+            scribble = kept;
+            expect_shows(term, page.data(), pic.row, pic.col, k.mono, k.style, view, off, sized);
+            scribble.ch = U'@';
+        }
+        scribble = kept;
+    }
+
+    // No blinking cell, or no host blinking: a phase changes nothing.
+    present_style plain = truecolor;
+    plain.host_blink = false;
+    presenter_forget(state);
+    present(state, {page, 0, 0}, false, plain);
+    EXPECT_EQ(present(state, {page, 0, 0}, false, plain, true), "");
+    presenter_forget(state);
+    present(state, {busy_page(2), 0, 0}, false, truecolor);
+    page_t steady = busy_page(2);
+    for (int i = 1; i < page_bytes; i += 2)
+        steady[static_cast<std::size_t>(i)] &= 0x7F;
+    present(state, {steady, 0, 0}, false, truecolor);
+    EXPECT_EQ(present(state, {steady, 0, 0}, false, truecolor, true), "");
+}
+
+} // namespace
