@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-sanitize bench install clean
+.PHONY: all build demo test test-sanitize bench pictures install clean
 
 all: build
 
@@ -34,6 +34,11 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSELINE_BENCH=ON -DTESSELINE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/$(BENCH)_bench; do echo "== $$b"; $$b || exit 1; done
+
+# Remake every picture in docs/pictures/ from the tour's and the tutorial's own
+# runs (tesseline-shot needs FreeType, libpng, giflib and fonts-pc).
+pictures: build
+	bash tools/shot/pictures.sh $(BUILD) docs/pictures
 
 install: build
 	cmake --install $(BUILD)

@@ -8,6 +8,7 @@ install(TARGETS tesseline EXPORT tesseline-targets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY include/tesseline DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_BINARY_DIR}/include/tesseline/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesseline)
 install(TARGETS tesseline-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tesseline)

@@ -26,6 +26,7 @@ endfunction()
 function(tesseline_layer layer)
     tesseline_layer_sources(sources ${layer} ${ARGN})
     add_library(tesseline_${layer} OBJECT ${sources})
-    target_include_directories(tesseline_${layer} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+    target_include_directories(tesseline_${layer} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include
+        ${PROJECT_BINARY_DIR}/include)
     tesseline_warnings(tesseline_${layer})
 endfunction()

@@ -20,10 +20,20 @@ foreach(dir IN LISTS test_dirs)
     if(NOT IS_DIRECTORY ${dir} OR NOT sources)
         continue()
     endif()
+    # The pictures' tests need the tool that draws them.
+    if(name STREQUAL "shot" AND NOT TESSELINE_SHOT)
+        continue()
+    endif()
     add_executable(${name}_tests ${sources})
     target_link_libraries(${name}_tests PRIVATE tesseline_test_support GTest::gtest_main)
     if(name STREQUAL "demo")
         target_link_libraries(${name}_tests PRIVATE tesseline_tour)
+    endif()
+    if(name STREQUAL "shot")
+        target_link_libraries(${name}_tests PRIVATE tesseline_shot)
+        target_compile_definitions(${name}_tests PRIVATE TESSELINE_SHOT_FONT="${TESSELINE_SHOT_FONT}"
+            TESSELINE_SHOT="$<TARGET_FILE:tesseline-shot>")
+        add_dependencies(${name}_tests tesseline-shot)
     endif()
     target_compile_definitions(${name}_tests PRIVATE
         TESSELINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

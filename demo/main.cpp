@@ -1,6 +1,7 @@
 // demo/main.cpp -- tesseline-demo: the host started from the command line, then the tour.
 
 #include <tesseline/host.h>
+#include <tesseline/version.h>
 
 #include "demo/demo.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
     // arguments of its own.
     tesseline::host_options defaults;
     defaults.terminal_speed = tesseline::host_speed::pc;
-    defaults.version = "tesseline-demo 1.0.0\n";
+    defaults.version = "tesseline-demo " TESSELINE_VERSION_STRING "\n";
     defaults.takes_arguments = false;
     if (const auto end = tesseline::host_start(argc, argv, defaults))
         return *end;

@@ -13,11 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "host/host.h"
+#include <tesseline/version.h>
 
-#ifndef TESSELINE_VERSION
-#define TESSELINE_VERSION "unknown"
-#endif
+#include "host/host.h"
 
 namespace tesseline {
 
@@ -241,7 +239,7 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
         }
         if (name == "--version") {
             const std::string version = options.version.empty()
-                                            ? options.program_name + " (tesseline " TESSELINE_VERSION ")\n"
+                                            ? options.program_name + " (tesseline " TESSELINE_VERSION_STRING ")\n"
                                             : options.version;
             std::fputs(version.c_str(), stdout);
             return 0;

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tesseline/version.h>
+
 namespace {
 
 struct outcome {
@@ -100,7 +102,7 @@ TEST(CommandLine, HelpAndVersion)
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const outcome version = run_demo({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "tesseline-demo 1.0.0\n");
+    EXPECT_EQ(version.out, "tesseline-demo " TESSELINE_VERSION_STRING "\n");
     EXPECT_EQ(version.err, "");
 }
 

@@ -1,0 +1,215 @@
+// tools/shot/gif.cpp -- animations as looping GIF files through giflib:
+// the first frame whole, each later one only the rectangle of cells that
+// changed, timed in hundredths of a second by the adapter's clock.
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gif_lib.h>
+
+#include "tools/shot/shot.h"
+
+namespace tesseline::shot {
+
+// ---- Writing ------------------------------------------------------------------------
+
+// The rectangle of cells in which two pictures differ, as [row0, row1) x
+// [col0, col1); empty (row0 == row1) when they show the same.  The cursor
+// counts as part of its cell.
+struct cell_box {
+    int row0 = page_rows, row1 = 0, col0 = page_cols, col1 = 0;
+    void add(int row, int col)
+    {
+        if (row < 0 || row >= page_rows || col < 0 || col >= page_cols)
+            return;
+        row0 = std::min(row0, row);
+        row1 = std::max(row1, row + 1);
+        col0 = std::min(col0, col);
+        col1 = std::max(col1, col + 1);
+    }
+    bool empty() const { return row0 >= row1; }
+};
+
+static cell_box changed_cells(const page_picture& a, const page_picture& b, bool cursor)
+{
+    cell_box box;
+    for (int row = 0; row < page_rows; ++row)
+        for (int col = 0; col < page_cols; ++col) {
+            const int at = (row * page_cols + col) * 2;
+            if (a.cells[at] != b.cells[at] || a.cells[at + 1] != b.cells[at + 1])
+                box.add(row, col);
+        }
+    if (cursor && (a.cursor_row != b.cursor_row || a.cursor_col != b.cursor_col ||
+                   a.cursor_shown != b.cursor_shown)) {
+        box.add(a.cursor_row, a.cursor_col);
+        box.add(b.cursor_row, b.cursor_col);
+    }
+    return box;
+}
+
+static int hundredths(double seconds) { return static_cast<int>(std::lround(seconds * 100.0)); }
+
+namespace {
+struct gif_writer {
+    GifFileType* gif = nullptr;
+    bool ok = true;
+
+    void put_frame(const indexed_image& image, const cell_box& box, int scale, int delay)
+    {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        control.DelayTime = delay;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+        const int left = box.col0 * cell_width * scale, top = box.row0 * cell_height * scale;
+        const int width = (box.col1 - box.col0) * cell_width * scale;
+        const int height = (box.row1 - box.row0) * cell_height * scale;
+        ok = ok && EGifPutImageDesc(gif, left, top, width, height, false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < height; ++y) {
+            auto* line = const_cast<GifPixelType*>(image.pixels.data() +
+                                                   static_cast<std::size_t>(top + y) * image.width + left);
+            ok = EGifPutLine(gif, line, width) == GIF_OK;
+        }
+    }
+};
+} // namespace
+
+bool write_gif(const std::string& path, const pc_font& font, const std::vector<timed_picture>& pictures,
+               double end_seconds, const draw_style& style, std::string& error)
+{
+    if (pictures.empty()) {
+        error = "no pictures to animate";
+        return false;
+    }
+    // The frames to write: each picture from its start, in hundredths; one
+    // that would show for less than two is replaced by the next, which then
+    // starts in its place.
+    std::vector<std::size_t> shown;
+    std::vector<int> starts;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const int start = hundredths(pictures[i].seconds);
+        if (!shown.empty() && start - starts.back() < 2) {
+            shown.back() = i;
+            continue;
+        }
+        shown.push_back(i);
+        starts.push_back(start);
+    }
+    const int end = std::max(hundredths(end_seconds), starts.back() + 2);
+
+    int gif_error = 0;
+    gif_writer out;
+    // Opened here rather than by giflib, which would make the file private to its owner.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    out.gif = EGifOpenFileHandle(fd, &gif_error);
+    if (out.gif == nullptr) {
+        ::close(fd);
+        error = "cannot create " + path + ": " + GifErrorString(gif_error);
+        return false;
+    }
+    EGifSetGifVersion(out.gif, true);
+    indexed_image image = draw_page(font, pictures[shown[0]].picture, style);
+    GifColorType colours[16];
+    for (int i = 0; i < 16; ++i)
+        colours[i] = {image.palette[i][0], image.palette[i][1], image.palette[i][2]};
+    ColorMapObject* map = GifMakeMapObject(16, colours);
+    out.ok = map != nullptr && EGifPutScreenDesc(out.gif, image.width, image.height, 4, 0, map) == GIF_OK;
+    GifFreeMapObject(map);
+    // Loop for ever.
+    static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loop[] = {1, 0, 0};
+    out.ok = out.ok && EGifPutExtensionLeader(out.gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+             EGifPutExtensionBlock(out.gif, sizeof netscape, netscape) == GIF_OK &&
+             EGifPutExtensionBlock(out.gif, sizeof loop, loop) == GIF_OK &&
+             EGifPutExtensionTrailer(out.gif) == GIF_OK;
+
+    const page_picture* before = nullptr;
+    for (std::size_t k = 0; out.ok && k < shown.size(); ++k) {
+        const page_picture& picture = pictures[shown[k]].picture;
+        const int delay = (k + 1 < shown.size() ? starts[k + 1] : end) - starts[k];
+        cell_box box;
+        if (before == nullptr) {
+            box = {0, page_rows, 0, page_cols};
+        } else {
+            box = changed_cells(*before, picture, style.cursor);
+            // Unchanged (a picture between two the same): a one-cell frame
+            // keeps the time without changing anything.
+            if (box.empty())
+                box = {0, 1, 0, 1};
+            draw_cells(font, picture, style, box.row0, box.row1, box.col0, box.col1, image);
+        }
+        out.put_frame(image, box, style.scale, delay);
+        before = &picture;
+    }
+    int close_error = 0;
+    if (EGifCloseFile(out.gif, &close_error) != GIF_OK)
+        out.ok = false;
+    if (!out.ok)
+        error = "cannot write " + path;
+    return out.ok;
+}
+
+// ---- Reading -------------------------------------------------------------------------
+
+bool read_gif(const std::string& path, int& width, int& height, std::vector<decoded_frame>& frames,
+              std::string& error)
+{
+    int gif_error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &gif_error);
+    if (gif == nullptr) {
+        error = "cannot read " + path + ": " + GifErrorString(gif_error);
+        return false;
+    }
+    if (DGifSlurp(gif) != GIF_OK) {
+        error = "cannot read " + path + ": " + GifErrorString(gif->Error);
+        DGifCloseFile(gif, &gif_error);
+        return false;
+    }
+    width = gif->SWidth;
+    height = gif->SHeight;
+    frames.clear();
+    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(width) * height * 3, 0);
+    bool ok = true;
+    for (int i = 0; ok && i < gif->ImageCount; ++i) {
+        const SavedImage& frame = gif->SavedImages[i];
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        const GifImageDesc& d = frame.ImageDesc;
+        if (map == nullptr || d.Left < 0 || d.Top < 0 || d.Left + d.Width > width || d.Top + d.Height > height ||
+            d.Interlace) {
+            ok = false;
+            break;
+        }
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = frame.RasterBits[y * d.Width + x];
+                if (index >= map->ColorCount) {
+                    ok = false;
+                    continue;
+                }
+                std::uint8_t* to = &canvas[(static_cast<std::size_t>(d.Top + y) * width + d.Left + x) * 3];
+                to[0] = map->Colors[index].Red;
+                to[1] = map->Colors[index].Green;
+                to[2] = map->Colors[index].Blue;
+            }
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        frames.push_back({canvas, control.DelayTime});
+    }
+    DGifCloseFile(gif, &gif_error);
+    if (!ok)
+        error = path + ": a frame this reader does not take (outside the screen, interlaced, or no colours)";
+    return ok;
+}
+
+} // namespace tesseline::shot

@@ -1,0 +1,238 @@
+// tools/shot/main.cpp -- tesseline-shot's command line: which pictures of a
+// records file or a recording to draw, how, and into which file.
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <tesseline/version.h>
+
+#include "tools/shot/shot.h"
+
+using namespace tesseline::shot;
+
+static const char usage_text[] =
+    "usage: tesseline-shot [options] INPUT OUTPUT\n"
+    "Draws the 80 x 25 screen as the old monitor showed it.  INPUT is a file of\n"
+    "4002-byte page records (--dump-pages, --dump-frames, --initial-page; a lone\n"
+    "4000-byte page has its cursor at 0,0) or an asciicast recording (--record).\n"
+    "OUTPUT ends in .png (one picture) or .gif (an animation).\n"
+    "  --page N            of records: the one to draw, from 1; negative counts from the end (default 1)\n"
+    "  --at SECONDS        of a recording: the picture shown at that adapter time (default: the last)\n"
+    "  --first N, --last N of records: the run an animation shows (default: all)\n"
+    "  --delay SECONDS     of records: how long each shows in an animation (default 0.5)\n"
+    "  --from SECONDS, --to SECONDS\n"
+    "                      of a recording: the stretch of adapter time an animation shows\n"
+    "  --hold SECONDS      how long an animation's last picture stays (default 2)\n"
+    "  --adapter cga|mda   the colour monitor (default) or the monochrome one\n"
+    "  --cursor            draw the hardware cursor\n"
+    "  --scale N           each pixel as N x N, 1 to 8 (default 1: 640 x 400)\n"
+    "  --font FILE         a TrueType PC font of 8 x 16 glyphs (default " TESSELINE_SHOT_FONT ")\n"
+    "  --help, --version\n";
+
+static int bad(const std::string& what, bool with_usage = false)
+{
+    std::fprintf(stderr, "tesseline-shot: %s\n", what.c_str());
+    if (with_usage)
+        std::fputs(usage_text, stderr);
+    return 2;
+}
+
+static bool ends_with(const std::string& s, const char* tail)
+{
+    const std::size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+static bool to_number(const std::string& text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(value);
+}
+
+static bool to_integer(const std::string& text, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && errno == 0;
+}
+
+namespace {
+struct shot_options {
+    std::string input, output, font = TESSELINE_SHOT_FONT;
+    long page = 1, first = 1, last = -1;
+    double at = -1, from = 0, to = -1, delay = 0.5, hold = 2;
+    bool has_at = false, has_to = false;
+    draw_style style;
+};
+} // namespace
+
+// Returns -1 to go on, or the status to end with.
+static int parse(int argc, char** argv, shot_options& o)
+{
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("tesseline-shot %s\n", tesseline::version_string);
+            return 0;
+        }
+        if (arg == "--cursor") {
+            o.style.cursor = true;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            static const char* const valued[] = {"--page", "--at", "--first", "--last", "--delay", "--from",
+                                                 "--to", "--hold", "--adapter", "--scale", "--font"};
+            bool known = false;
+            for (const char* name : valued)
+                known = known || arg == name;
+            if (!known)
+                return bad("unknown option " + arg, true);
+            if (i + 1 == argc)
+                return bad(arg + " needs a value", true);
+            const std::string value = argv[++i];
+            long n = 0;
+            double x = 0;
+            if (arg == "--font") {
+                o.font = value;
+            } else if (arg == "--adapter") {
+                if (value != "cga" && value != "mda")
+                    return bad("--adapter takes cga or mda, not " + value);
+                o.style.monochrome = value == "mda";
+            } else if (arg == "--page" || arg == "--first" || arg == "--last" || arg == "--scale") {
+                if (!to_integer(value, n) || n == 0 || (arg != "--page" && n < 0) ||
+                    (arg == "--scale" && n > 8))
+                    return bad(arg + (arg == "--page" ? " takes a record number, not " : " takes a number from 1, not ") +
+                               value);
+                if (arg == "--page")
+                    o.page = n;
+                else if (arg == "--first")
+                    o.first = n;
+                else if (arg == "--last")
+                    o.last = n;
+                else
+                    o.style.scale = static_cast<int>(n);
+            } else {
+                if (!to_number(value, x) || x < 0)
+                    return bad(arg + " takes seconds (0 or more), not " + value);
+                if (arg == "--at") {
+                    o.at = x;
+                    o.has_at = true;
+                } else if (arg == "--from") {
+                    o.from = x;
+                } else if (arg == "--to") {
+                    o.to = x;
+                    o.has_to = true;
+                } else if (arg == "--delay") {
+                    o.delay = x;
+                } else {
+                    o.hold = x;
+                }
+            }
+            continue;
+        }
+        files.push_back(arg);
+    }
+    if (files.size() != 2)
+        return bad("give one INPUT and one OUTPUT file", true);
+    o.input = files[0];
+    o.output = files[1];
+    if (!ends_with(o.output, ".png") && !ends_with(o.output, ".gif"))
+        return bad("the OUTPUT file's name ends in .png or .gif: " + o.output);
+    return -1;
+}
+
+static bool is_recording(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const int first = std::fgetc(file);
+    std::fclose(file);
+    return first == '{';
+}
+
+int main(int argc, char** argv)
+{
+    shot_options o;
+    if (const int status = parse(argc, argv, o); status >= 0)
+        return status;
+    const bool animation = ends_with(o.output, ".gif");
+
+    // The pictures, each with the adapter time from which it shows.
+    std::vector<timed_picture> pictures;
+    double end = 0;
+    std::string error;
+    if (is_recording(o.input)) {
+        double last = 0;
+        if (!read_recording(o.input, pictures, last, error))
+            return bad(error);
+        if (!animation) {
+            // The picture shown at --at: the last one stamped no later.
+            const double at = o.has_at ? o.at : last;
+            std::size_t k = 0;
+            while (k + 1 < pictures.size() && pictures[k + 1].seconds <= at)
+                ++k;
+            pictures = {pictures[k]};
+        } else {
+            const double to = o.has_to ? o.to : last;
+            if (to < o.from)
+                return bad("--to comes before --from");
+            // The picture already showing at --from starts the animation.
+            std::vector<timed_picture> stretch;
+            for (std::size_t k = 0; k < pictures.size(); ++k) {
+                const bool next_starts_later = k + 1 == pictures.size() || pictures[k + 1].seconds > o.from;
+                if (pictures[k].seconds > to)
+                    break;
+                if (pictures[k].seconds >= o.from || next_starts_later)
+                    stretch.push_back({pictures[k].picture, std::max(pictures[k].seconds, o.from) - o.from});
+            }
+            pictures = stretch;
+            end = to - o.from + o.hold;
+        }
+    } else {
+        std::vector<page_picture> records;
+        if (!read_records(o.input, records, error))
+            return bad(error);
+        const long count = static_cast<long>(records.size());
+        if (!animation) {
+            const long index = o.page > 0 ? o.page - 1 : count + o.page;
+            if (index < 0 || index >= count)
+                return bad(o.input + " holds " + std::to_string(count) + " records: there is no record " +
+                           std::to_string(o.page));
+            pictures = {{records[static_cast<std::size_t>(index)], 0.0}};
+        } else {
+            const long last = o.last < 0 ? count : std::min(o.last, count);
+            if (o.first > last)
+                return bad(o.input + " holds " + std::to_string(count) + " records: none from " +
+                           std::to_string(o.first) + " to " + std::to_string(last));
+            for (long k = o.first - 1; k < last; ++k)
+                pictures.push_back({records[static_cast<std::size_t>(k)], o.delay * static_cast<double>(k - o.first + 1)});
+            end = pictures.back().seconds + o.hold;
+        }
+    }
+
+    pc_font font;
+    if (!load_font(o.font, font, error))
+        return bad(error);
+    if (animation) {
+        if (!write_gif(o.output, font, pictures, end, o.style, error)) {
+            std::fprintf(stderr, "tesseline-shot: %s\n", error.c_str());
+            return 1;
+        }
+    } else if (!write_png(o.output, draw_page(font, pictures[0].picture, o.style), error)) {
+        std::fprintf(stderr, "tesseline-shot: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

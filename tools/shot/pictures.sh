@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# tools/shot/pictures.sh -- makes every picture in docs/pictures/ from the
+# tour's and the tutorial's own runs (make pictures).
+# Usage: pictures.sh BUILD [OUT]   (OUT defaults to docs/pictures)
+set -euo pipefail
+build=$1
+out=${2:-docs/pictures}
+demo=$build/tesseline-demo
+shot=$build/tesseline-shot
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+keys="y$(printf '%60s')"
+
+# The title screen: the page at the tour's second key wait, on the colour
+# monitor and on the monochrome one.
+"$demo" --keys "$keys" --dump-pages "$work/pages"
+"$shot" --page 2 "$work/pages" "$out/title.png"
+"$demo" --keys "n$(printf '%60s')" --adapter mda --dump-pages "$work/mono"
+"$shot" --adapter mda --page 2 "$work/mono" "$out/title-mono.png"
+
+# The opening cascade at the old machine's pace, from the title's key to the
+# first page's key wait.  The key waits are the recording's pauses of 2
+# seconds (--key-delay): the cascade runs from the end of the second to the
+# start of the third.
+"$demo" --keys "$keys" --speed pc --record "$work/tour.cast"
+read -r from to < <(awk 'NR > 1 { sub(/^\[/, ""); t = $1 + 0
+    if (NR > 2 && t - last > 1.5 && ++pause == 2) from = t
+    if (NR > 2 && t - last > 1.5 && pause == 3) { printf "%.6f %.6f\n", from, last; exit }
+    last = t }' "$work/tour.cast")
+"$shot" --from "$from" --to "$to" --hold 3 "$work/tour.cast" "$out/cascade.gif"

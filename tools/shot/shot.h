@@ -1,0 +1,148 @@
+// tools/shot/shot.h -- tesseline-shot: page records and recordings drawn as
+// the old monitor showed them, to PNG pictures and animated GIFs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tesseline::shot {
+
+constexpr int page_rows = 25;
+constexpr int page_cols = 80;
+constexpr int page_size = page_rows * page_cols * 2;
+constexpr int record_size = page_size + 2;
+// The 8 x 16 character box of the adapter's ROM font: 640 x 400 for the page.
+constexpr int cell_width = 8;
+constexpr int cell_height = 16;
+
+// ---- Pages ---------------------------------------------------------------------
+// One screen: the 4000-byte page, and the hardware cursor (0-based; a row or
+// column off the page is a cursor that is not seen).
+struct page_picture {
+    std::array<std::uint8_t, page_size> cells{};
+    int cursor_row = 0;
+    int cursor_col = 0;
+    bool cursor_shown = true;
+};
+
+// The pictures of a file of page records: 4002 bytes each (page, cursor row,
+// cursor column), or a lone 4000-byte page with the cursor at 0, 0.  False,
+// with error set, for a file that cannot be read or has another size.
+bool read_records(const std::string& path, std::vector<page_picture>& pictures, std::string& error);
+
+// ---- Font --------------------------------------------------------------------------
+// The 256 glyphs of code page 437, 16 rows of 8 pixels each (bit 7 the leftmost).
+struct pc_font {
+    std::array<std::array<std::uint8_t, cell_height>, 256> rows{};
+};
+
+// Rasterises the glyphs from a TrueType PC font (outlines on an 8 x 16 pixel
+// grid, 16 pixels to the em) at their native size, without smoothing.
+// Codes 0x00, 0x20 and 0xFF are blanks.  False, with error set, when the
+// file is not such a font or lacks a glyph.
+bool load_font(const std::string& path, pc_font& font, std::string& error);
+
+// ---- Drawing ------------------------------------------------------------------------
+using rgb = std::array<std::uint8_t, 3>;
+
+// A picture as palette indices, with the palette it was drawn in.
+struct indexed_image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;   // width * height, row by row
+    std::array<rgb, 16> palette{};
+};
+
+struct draw_style {
+    bool monochrome = false;   // the monochrome adapter's attributes and green screen
+    bool cursor = false;       // draw the hardware cursor where it is shown
+    int scale = 1;             // each pixel as scale x scale
+};
+
+// The colour adapter's 16 colours, or the monochrome screen's (index 0 black,
+// 7 normal, 15 intense green; the others black).
+std::array<rgb, 16> adapter_palette(bool monochrome);
+
+// Draws the whole page, blinking cells in their "on" phase.
+indexed_image draw_page(const pc_font& font, const page_picture& picture, const draw_style& style);
+// Draws only the cells of rows [row0, row1) and columns [col0, col1) into an
+// image of the whole page drawn before.
+void draw_cells(const pc_font& font, const page_picture& picture, const draw_style& style, int row0,
+                int row1, int col0, int col1, indexed_image& image);
+
+// ---- Files -------------------------------------------------------------------------------
+// The image as a PNG file (8-bit palette).  False, with error set, on failure.
+bool write_png(const std::string& path, const indexed_image& image, std::string& error);
+// A PNG file as RGB pixels (width * height * 3 bytes).
+bool read_png(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb_pixels,
+              std::string& error);
+
+// A picture of an animation and the adapter time, in seconds, from which it shows.
+struct timed_picture {
+    page_picture picture;
+    double seconds = 0;
+};
+
+// Writes the pictures as a looping GIF animation, each shown from its time
+// to the next one's and the last until end_seconds.  Times are kept on a
+// grid of hundredths of a second; a picture shown for less than 2 of them is
+// replaced by the one after it, since viewers slow shorter frames down.
+// Each frame after the first holds only the cells that changed.
+bool write_gif(const std::string& path, const pc_font& font, const std::vector<timed_picture>& pictures,
+               double end_seconds, const draw_style& style, std::string& error);
+
+// A GIF decoded frame by frame: each frame the whole picture as it then
+// stands (RGB), with its delay in hundredths of a second.
+struct decoded_frame {
+    std::vector<std::uint8_t> rgb_pixels;
+    int delay = 0;
+};
+bool read_gif(const std::string& path, int& width, int& height, std::vector<decoded_frame>& frames,
+              std::string& error);
+
+// ---- Recordings -------------------------------------------------------------------
+// A terminal that understands what the terminal host sends (cursor moves,
+// erases, repeats, rectangle copies, insertions, deletions, the pen in 16,
+// 256 or 24-bit colour, UTF-8 glyphs), cell by cell as code page 437 codes
+// with the adapter attribute the pen stands for.
+struct terminal_cell {
+    std::uint8_t code = 0x20;
+    std::uint8_t attribute = 0x07;
+};
+
+struct terminal_state {
+    int width = page_cols;
+    int height = page_rows;
+    std::vector<terminal_cell> cells;
+    int row = 0, col = 0;
+    bool wrap_pending = false;
+    bool autowrap = true;
+    bool cursor_shown = true;
+    int saved_row = 0, saved_col = 0;
+    int region_top = 0, region_bottom = -1;   // the scroll region (bottom -1: the whole screen)
+    // The pen: palette indices (-1: the terminal's default), blink, underline.
+    int fg = -1, bg = -1;
+    bool blink = false, underline = false;
+    std::uint8_t last_code = 0x20;   // the glyph a repeat repeats
+    // The parser: the bytes of an escape sequence or a UTF-8 character not yet whole.
+    std::string pending;
+    bool synchronized = false;       // inside a synchronized picture
+};
+
+void terminal_reset(terminal_state& term, int width, int height);
+void terminal_feed(terminal_state& term, std::string_view bytes);
+// The 80 x 25 page the terminal shows (centred in a larger terminal, as the
+// host places it), with the cursor.
+page_picture terminal_page(const terminal_state& term);
+
+// An asciicast v2 recording's pictures: the page after each output event,
+// where it differs from the one before, stamped with the event's time; a
+// synchronized picture counts only when it is whole.  False, with error set,
+// for a file that is not such a recording.
+bool read_recording(const std::string& path, std::vector<timed_picture>& pictures, double& last_seconds,
+                    std::string& error);
+
+} // namespace tesseline::shot
