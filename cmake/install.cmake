@@ -1,5 +1,5 @@
-# Installing: the library, its public headers, a CMake package (tesseline::tesseline)
-# and a pkg-config file.
+# Installing: the library, its public headers, a CMake package (tesseline::tesseline),
+# a pkg-config file, the manual pages, and the documentation with the examples.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -26,3 +26,17 @@ file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_I
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
 configure_file(cmake/tesseline.pc.in ${PROJECT_BINARY_DIR}/tesseline.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tesseline.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The manual pages carry the version; tesseline-shot's comes with the tool.
+foreach(page tesseline-demo tesseline-shot)
+    if(page STREQUAL "tesseline-shot" AND NOT TESSELINE_SHOT)
+        continue()
+    endif()
+    configure_file(docs/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+# share/doc/tesseline: the README's links (docs/..., examples/...) hold there as in the tree.
+install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR} PATTERN man EXCLUDE)
+install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
