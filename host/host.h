@@ -171,7 +171,8 @@ constexpr int key_timed_out = -3;    // nothing came within the time asked for
 // most 200 ms) whether it has synchronized output.  Returns 0, or, after a
 // one-line message on standard error, the exit status to end with: 2 when there
 // is no controlling terminal or it is not a terminal.  Only one can be open.
-int terminal_open();
+// With ctrl_c_as_key the terminal makes no SIGINT of Ctrl-C: it comes as key code 3.
+int terminal_open(bool ctrl_c_as_key = false);
 // Put the terminal back as it was found (main screen, cooked mode, cursor
 // shown) and release it.  Harmless when not open, and twice.
 void terminal_close();
@@ -211,6 +212,24 @@ bool terminal_sync_confirmed();
 // \xHH.  False, with what was wrong in error, for any other escape or a
 // trailing backslash.
 bool unescape_keys(const std::string& text, std::string& keys, std::string& error);
+
+// ---- Output kept while the terminal is ours ---------------------------------------------
+// (host/kept_output.cpp)
+// Descriptors 1 and 2, where they are the controlling terminal, are pointed at
+// an unlinked temporary file from output_keep (terminal_open calls it) until the
+// terminal is given back; then they point where they did and get what the file
+// holds, in the order it came.  Nothing is kept when neither is the terminal or
+// no temporary file can be made.  A forked child gives nothing back.
+
+void output_keep();
+// Flushes stdio first; undoes output_keep's terminate handler (which flushes
+// standard output before an uncaught exception's message).
+void output_give_back();
+// The same without stdio, for a signal handler: what stdio holds is lost.
+void output_give_back_from_signal();
+// Standard output's stdio buffer into the file, when it is kept (at key waits,
+// so that a signal that ends a waiting program loses none of it).
+void output_flush_kept();
 
 // ---- Runtime -------------------------------------------------------------------------
 // (host/clock.cpp, host/run.cpp, host/record.cpp, host/hooks.cpp)

@@ -186,7 +186,7 @@ static int read_script_key()
         host_exit(2);
     }
     const int code = static_cast<unsigned char>(options.key_script[next_key++]);
-    if (is_ctrl_c(code))
+    if (is_ctrl_c(code) && !options.ctrl_c_as_key)
         host_exit(130);
     // A person at the keyboard takes key_delay to answer; a shown run waits
     // for it in real time too.
@@ -212,7 +212,7 @@ static int read_terminal_key()
             continue;
         // The next animation is paced from the moment the key came.
         clock_catch_up(real_now());
-        if (is_ctrl_c(code))
+        if (is_ctrl_c(code) && !options.ctrl_c_as_key)
             host_exit(130);
         return code;
     }
@@ -223,6 +223,7 @@ int run_read_key()
     ++key_reads;
     if (!output_file_write(page_dump, page_record()))
         host_exit(1);
+    output_flush_kept();
     // A key wait shows the page in every pacing: the reader must see it.
     present();
     return keys_from_script ? read_script_key() : read_terminal_key();
@@ -280,7 +281,7 @@ int host_start(const host_options& given)
     if (const int status = output_files_open(outputs, 3); status != 0)
         return status;
     if (options.use_terminal) {
-        if (const int status = terminal_open(); status != 0) {
+        if (const int status = terminal_open(options.ctrl_c_as_key); status != 0) {
             output_files_discard(outputs, 3);
             return status;
         }

@@ -51,6 +51,7 @@ static int columns = screen_cols;
 static int rows = screen_rows;
 static bool sync_confirmed = false;
 static bool exit_hook_set = false;
+static bool ctrl_c_is_key = false;  // Ctrl-C comes as key code 3, not as SIGINT
 
 static key_decoder decoder;
 static std::string queued;          // decoded key codes not yet read
@@ -183,6 +184,7 @@ static void enter_from_signal()
 static void on_ending_signal(int number)
 {
     restore_from_signal();
+    output_give_back_from_signal();
     for (const ending_signal& s : ending_signals)
         if (s.number == number)
             ::_exit(s.status);
@@ -194,6 +196,7 @@ static void on_ending_signal(int number)
 static void on_fatal_signal(int number)
 {
     restore_from_signal();
+    output_give_back_from_signal();
     if (action_saved[number])
         ::sigaction(number, &old_actions[number], nullptr);
     else
@@ -366,7 +369,7 @@ static void ask_sync()
 
 // ---- Opening and closing ------------------------------------------------------------
 
-int terminal_open()
+int terminal_open(bool ctrl_c_as_key)
 {
     if (tty_fd >= 0)
         return 0;
@@ -402,6 +405,9 @@ int terminal_open()
     raw_mode.c_lflag |= ISIG;
     raw_mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw_mode.c_cflag |= CS8;
+    if (ctrl_c_as_key)
+        raw_mode.c_cc[VINTR] = _POSIX_VDISABLE;
+    ctrl_c_is_key = ctrl_c_as_key;
     raw_mode.c_cc[VMIN] = 1;
     raw_mode.c_cc[VTIME] = 0;
 
@@ -415,6 +421,8 @@ int terminal_open()
         std::atexit(terminal_close);
         exit_hook_set = true;
     }
+    // From here on what the program prints must not land in the picture.
+    output_keep();
     ::tcsetattr(tty_fd, TCSADRAIN, &raw_mode);
     write_all(tty_fd, enter_sequence, sizeof enter_sequence - 1);
     ask_sync();
@@ -430,6 +438,7 @@ void terminal_close()
     write_all(tty_fd, restore_sequence, sizeof restore_sequence - 1);
     // Keys typed and never read are dropped, so they do not land in the shell.
     ::tcsetattr(tty_fd, TCSAFLUSH, &saved_mode);
+    output_give_back();
     remove_handlers();
     ::close(tty_fd);
     tty_fd = -1;
@@ -480,8 +489,9 @@ bool terminal_sync_confirmed() { return sync_confirmed; }
 // ---- The key read -------------------------------------------------------------------
 
 // The next queued code.  A Ctrl-C that came as a byte (the terminal's
-// interrupt character is switched off) ends the program as SIGINT does; the
-// 3 that follows a 0 is Ctrl-@'s scan code and is only a key.
+// interrupt character is switched off) ends the program as SIGINT does,
+// unless the program takes it as a key; the 3 that follows a 0 is Ctrl-@'s
+// scan code and is only a key.
 static bool pop_code(int& code)
 {
     while (!queued.empty()) {
@@ -489,7 +499,7 @@ static bool pop_code(int& code)
         queued.erase(0, 1);
         const bool scan = second_code_next;
         second_code_next = !scan && code == 0;
-        if (!scan && code == 3) {
+        if (!scan && code == 3 && !ctrl_c_is_key) {
             ::raise(SIGINT);
             continue;  // SIGINT is ignored or handled without ending: the key is gone
         }

@@ -49,6 +49,9 @@ struct host_options {
     // without a key script): fast for a program of one's own, so that it
     // runs as it would on a fast machine; the tour asks for pc.
     host_speed terminal_speed = host_speed::fast;
+    // Ctrl-C (and a 3 in a key script that is not a scan code) comes to the
+    // program as key code 3, not ending it; a SIGINT sent to it still ends it.
+    bool ctrl_c_as_key = false;
 
     // For host_start(argc, argv) and host_parse_options: every message
     // starts with program_name and a colon (empty: argv[0] without its
@@ -65,6 +68,13 @@ struct host_options {
 
 // Start the host: files created afresh, the adapter's mode set, the initial
 // page put on the screen, the terminal taken over (when use_terminal).
+// While the terminal is the host's, what reaches standard output and standard
+// error, where they are that terminal, is kept out of the picture and written
+// there, in the order it came, once the terminal is given back: at host_stop,
+// at exit, and also when the program ends through an uncaught exception (its
+// message too), abort(), Ctrl-C or a fatal signal.  Only what stdio never
+// flushed is lost then (the host flushes standard output at each key wait).
+// Output sent to a file or a pipe goes there as before.
 // Returns 0, or the exit status the program should end with after the
 // one-line message already written to standard error: 2 for bad options
 // (a wrong-sized initial page, no controlling terminal without a key script),

@@ -145,6 +145,16 @@ TEST_F(run_test, ByteThreeActsAsCtrlC)
     EXPECT_EQ(records_of(pages).size(), 2u);
 }
 
+TEST_F(run_test, ByteThreeIsAKeyWhenTheProgramAsks)
+{
+    host_options options = headless("a\x03z");
+    options.ctrl_c_as_key = true;
+    ASSERT_EQ(host_start(options), 0);
+    for (const int expected : {97, 3, 122})
+        EXPECT_EQ(read_key(), expected);
+    host_stop();
+}
+
 TEST_F(run_test, ThreeRightAfterAZeroIsAScanCodeNotCtrlC)
 {
     // Ctrl-@ (0, 3), a key whose scan code is 0, Ctrl-@ again, then a letter.

@@ -1,0 +1,175 @@
+// tests/host/pty_child.h -- a child process on a pseudo-terminal of its own,
+// for the tests that play the terminal at the other end: what it sends, what
+// is typed to it, its modes, its standard error and how it ended.
+#pragma once
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+
+namespace tesseline {
+namespace {
+
+const std::string enter_screen = "\x1b[?1049h";
+const std::string leave_screen = "\x1b[?1049l";
+const std::string query = "\x1b[?2026$p";
+
+long long now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// A child on its own pty.  body runs in the child, which then ends with
+// body's result as its exit status.
+struct pty_child {
+    int master = -1;
+    pid_t pid = -1;
+    int error_pipe = -1;  // the child's standard error
+    std::string output;   // everything the child sent to the terminal so far
+    std::string errors;
+
+    // as_job: body runs as a shell runs a job, in a process group of its own in
+    // the terminal's foreground, under a session leader that waits for it (a
+    // group with no parent in its session is never stopped by SIGTSTP).
+    pty_child(const std::function<int()>& body, int cols = 80, int rows = 25, bool with_tty = true,
+              bool as_job = false)
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return;
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(cols);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master, TIOCSWINSZ, &size);
+        const std::string slave = ::ptsname(master);
+        int err[2];
+        if (::pipe(err) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(master);
+            ::close(err[0]);
+            ::dup2(err[1], 2);
+            ::setsid();  // no controlling terminal until the pty is opened
+            if (with_tty) {
+                const int fd = ::open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
+                if (fd < 0)
+                    ::_exit(99);
+                if (as_job) {
+                    const pid_t job = ::fork();
+                    if (job == 0) {
+                        ::setpgid(0, 0);
+                        while (::tcgetpgrp(fd) != ::getpid())
+                            ::usleep(1000);
+                        ::_exit(body());
+                    }
+                    ::setpgid(job, job);
+                    ::tcsetpgrp(fd, job);
+                    int status = 0;
+                    while (::waitpid(job, &status, 0) != job) {
+                    }
+                    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+                }
+            }
+            ::_exit(body());
+        }
+        ::close(err[1]);
+        error_pipe = err[0];
+    }
+
+    ~pty_child()
+    {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0)
+            ::close(master);
+        if (error_pipe >= 0)
+            ::close(error_pipe);
+    }
+
+    // Read what comes for up to ms milliseconds, or until text has come.
+    bool read_until(const std::string& text, int ms = 3000, std::size_t from = 0)
+    {
+        const long long give_up = now_ms() + ms;
+        while (output.find(text, from) == std::string::npos) {
+            const long long left = give_up - now_ms();
+            if (left <= 0)
+                return false;
+            pollfd p = {master, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                return output.find(text, from) != std::string::npos;  // the child has gone
+            output.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    void type(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+    // Wait for the child to end, reading its output meanwhile (it may be
+    // blocked writing).  Returns the wait status, or -1 after the time limit.
+    int finish(int ms = 5000)
+    {
+        const long long give_up = now_ms() + ms;
+        int status = 0;
+        while (now_ms() < give_up) {
+            read_until("\x01never", 20, output.size());
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                read_until("\x01never", 50, output.size());
+                pid = -1;
+                char buffer[4096];
+                ssize_t n;
+                while ((n = ::read(error_pipe, buffer, sizeof buffer)) > 0)
+                    errors.append(buffer, static_cast<std::size_t>(n));
+                return status;
+            }
+        }
+        return -1;
+    }
+
+    termios mode() const
+    {
+        termios t{};
+        ::tcgetattr(master, &t);  // a pty's master shows its terminal's modes
+        return t;
+    }
+};
+
+// Every test needs pseudo-terminals; a system without them skips the lot.
+struct Terminal : ::testing::Test {
+    void SetUp() override
+    {
+        const int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (fd < 0)
+            GTEST_SKIP() << "no pseudo-terminals here: " << std::strerror(errno);
+        ::close(fd);
+    }
+};
+
+// In the child: report through the terminal itself.
+void say(const std::string& text) { terminal_write("<" + text + ">"); }
+
+} // namespace
+} // namespace tesseline
