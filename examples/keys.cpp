@@ -9,9 +9,6 @@
 #include <tesseline/host.h>
 #include <tesseline/tesseline.h>
 
-// The library's own key read (no echo, two codes for a key without a character).
-#include "../sys/sys.h"
-
 namespace {
 
 using namespace tesseline;

@@ -30,14 +30,32 @@ void host_display_switched(bool on)
         run_display_switched(on);
 }
 
+// A key read or a look for a key with no host: there is no keyboard, and a
+// program that waits or polls for one would wait for ever.
+static void need_keyboard(const char* what)
+{
+    if (run_started())
+        return;
+    std::fprintf(stderr, "%s: %s, but no host is started: there is no keyboard\n", host_program_name().c_str(), what);
+    std::exit(1);
+}
+
 int host_read_key()
 {
-    if (!run_started()) {
-        std::fprintf(stderr, "%s: a key was read, but no host is started: there is no keyboard\n",
-                     host_program_name().c_str());
-        std::exit(1);
-    }
+    need_keyboard("a key was read");
     return run_read_key();
+}
+
+bool host_key_waiting()
+{
+    need_keyboard("a key was looked for");
+    return run_key_waiting();
+}
+
+int host_read_key_within(int milliseconds)
+{
+    need_keyboard("a key was read");
+    return run_read_key_within(milliseconds);
 }
 
 // The console's teletype: the character goes into the cell at the cursor,

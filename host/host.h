@@ -10,10 +10,12 @@
 #include <tesseline/host.h>
 #include <tesseline/screen.h>
 
+#include "sys/sys.h"
+
 namespace tesseline {
 
 // ---- Presenter ------------------------------------------------------------------
-// (host/present.cpp, host/cp437.cpp)
+// (host/present.cpp)
 // The page as terminal bytes: each picture is sent as the difference from the
 // one the terminal shows, in one string.  The 80 x 25 picture stands centred
 // in a larger terminal (or at its top left), the cells around it blank in
@@ -106,11 +108,8 @@ void presenter_resize(presenter_state& state, int columns, int rows);
 void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
                      bool monochrome, const present_style& style, std::string& out, bool blink_off = false);
 
-// Code page 437: the UTF-8 of each code's glyph (0x00 a blank, 0x01-0x1F and
-// 0x7F their graphic glyphs, 0xFF a no-break space), and the nearest plain
-// ASCII character for fonts that lack the glyphs.
-const char* cp437_utf8(std::uint8_t code);
-char cp437_ascii(std::uint8_t code);
+// The code page's glyphs (cp437_utf8, cp437_ascii) are in sys/sys.h: the
+// library's own text conversion uses them too.
 
 // ---- Keyboard decoder ---------------------------------------------------------------
 // (host/keyboard.cpp)
@@ -263,6 +262,8 @@ void run_video_service(int function, int cells);
 void run_retrace_wait();
 void run_display_switched(bool on);
 int run_read_key();
+bool run_key_waiting();
+int run_read_key_within(int milliseconds);
 bool run_started();
 // Counters for tests and benchmarks: pictures presented that differed from
 // the one before, and key reads since the host started.

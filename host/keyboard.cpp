@@ -11,45 +11,27 @@ namespace tesseline {
 
 // ---- The DOS codes ------------------------------------------------------------------
 
-// The keys that have no character.  Each has the scan code DOS gives plain and
-// with Shift, Ctrl and Alt; 0 where DOS gives nothing for that combination,
-// and the key is dropped then.
-enum named_key {
-    key_up, key_down, key_left, key_right, key_home, key_end, key_page_up, key_page_down,
-    key_insert, key_delete, key_f1, key_f2, key_f3, key_f4, key_f5, key_f6, key_f7, key_f8,
-    key_f9, key_f10, key_f11, key_f12, key_centre, named_key_count
-};
+// The keys come from the keyboard table (tesseline/keys.h) that the key
+// constants and names are made from: each row holds the key value DOS gives
+// for the key plain and with Shift, Ctrl and Alt, 0 where DOS gives nothing
+// for that combination (the key is dropped then).
+using named_key = const key_row*;
 
-struct dos_codes {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-// Shift does not change the grey cursor keys under DOS: they keep their plain code.
-static const dos_codes named_codes[named_key_count] = {
-    {72, 72, 141, 152},  // Up
-    {80, 80, 145, 160},  // Down
-    {75, 75, 115, 155},  // Left
-    {77, 77, 116, 157},  // Right
-    {71, 71, 119, 151},  // Home
-    {79, 79, 117, 159},  // End
-    {73, 73, 132, 153},  // PgUp
-    {81, 81, 118, 161},  // PgDn
-    {82, 82, 146, 162},  // Ins
-    {83, 83, 147, 163},  // Del
-    {59, 84, 94, 104},   // F1
-    {60, 85, 95, 105},   // F2
-    {61, 86, 96, 106},   // F3
-    {62, 87, 97, 107},   // F4
-    {63, 88, 98, 108},   // F5
-    {64, 89, 99, 109},   // F6
-    {65, 90, 100, 110},  // F7
-    {66, 91, 101, 111},  // F8
-    {67, 92, 102, 112},  // F9
-    {68, 93, 103, 113},  // F10
-    {133, 135, 137, 139}, // F11
-    {134, 136, 138, 140}, // F12
-    {0, 0, 143, 0},      // keypad 5 with Num Lock off: only Ctrl gives a code
-};
+static constexpr named_key row_up = &key_row_named("Up");
+static constexpr named_key row_down = &key_row_named("Down");
+static constexpr named_key row_left = &key_row_named("Left");
+static constexpr named_key row_right = &key_row_named("Right");
+static constexpr named_key row_home = &key_row_named("Home");
+static constexpr named_key row_end = &key_row_named("End");
+static constexpr named_key row_page_up = &key_row_named("PgUp");
+static constexpr named_key row_page_down = &key_row_named("PgDn");
+static constexpr named_key row_insert = &key_row_named("Ins");
+static constexpr named_key row_delete = &key_row_named("Del");
+static constexpr named_key row_f1 = &key_row_named("F1");  // F1 to F12 follow each other
+static constexpr named_key row_f11 = &key_row_named("F11");
+static constexpr named_key row_f12 = &key_row_named("F12");
+static constexpr named_key row_centre = &key_row_named("Keypad5");
+static_assert(row_f1 + 10 == row_f11 && row_f1 + 11 == row_f12, "the function keys stand in order");
 
 // Modifier bits as the terminal's modifier parameter carries them, less one.
 constexpr int mod_shift = 1;
@@ -57,69 +39,49 @@ constexpr int mod_alt = 2;
 constexpr int mod_ctrl = 4;
 constexpr int mod_meta = 8;  // taken as Alt: DOS has no Meta
 
-static void emit_two(std::string& codes, int scan)
+// A key value as the key read hands it out: a character's code, or 0 and
+// then the scan code; nothing for 0.
+static void emit_key(std::string& codes, int value)
 {
-    codes += '\0';
-    codes += static_cast<char>(scan);
+    if (value <= 0)
+        return;
+    if (value > 0xFF) {
+        codes += '\0';
+        codes += static_cast<char>(value >> 8);
+        return;
+    }
+    codes += static_cast<char>(value);
 }
 
 // Alt takes precedence over Ctrl, and Ctrl over Shift, as the PC keyboard does.
 static void emit_named(std::string& codes, named_key key, int mods)
 {
-    const dos_codes& c = named_codes[key];
-    const int scan = (mods & (mod_alt | mod_meta)) ? c.alt : (mods & mod_ctrl) ? c.ctrl
-                     : (mods & mod_shift)          ? c.shift
-                                                   : c.plain;
-    if (scan != 0)
-        emit_two(codes, scan);
+    emit_key(codes, (mods & (mod_alt | mod_meta)) ? key->alt : (mods & mod_ctrl) ? key->ctrl
+                    : (mods & mod_shift)          ? key->shift
+                                                  : key->plain);
 }
 
-// The scan code of the key that types ch, for Alt with that key (0: none).
-static int alt_scan(int ch)
+// Alt with the key that types ch (as the terminal sent it): that key's Alt
+// form in the table (0: none).
+static int alt_form(int ch)
 {
-    static const char top_row[] = "qwertyuiop";  // scan codes 16-25
-    static const char home_row[] = "asdfghjkl";  // 30-38
-    static const char bottom_row[] = "zxcvbnm";  // 44-50
     if (ch >= 'A' && ch <= 'Z')
         ch += 'a' - 'A';
-    for (int i = 0; top_row[i]; ++i)
-        if (ch == top_row[i]) return 16 + i;
-    for (int i = 0; home_row[i]; ++i)
-        if (ch == home_row[i]) return 30 + i;
-    for (int i = 0; bottom_row[i]; ++i)
-        if (ch == bottom_row[i]) return 44 + i;
-    if (ch >= '1' && ch <= '9') return 120 + (ch - '1');
-    switch (ch) {
-    case '0': return 129;
-    case '-': return 130;
-    case '=': return 131;
-    case '[': return 26;
-    case ']': return 27;
-    case ';': return 39;
-    case '\'': return 40;
-    case '`': return 41;
-    case '\\': return 43;
-    case ',': return 51;
-    case '.': return 52;
-    case '/': return 53;
-    case 0x1B: return 1;            // Alt-Esc
-    case 0x7F: case 0x08: return 14; // Alt-Backspace
-    case '\r': return 28;           // Alt-Enter
-    case '\t': return 165;          // Alt-Tab
-    default: return 0;
-    }
+    if (ch == 0x7F)
+        ch = key_backspace;  // the Backspace key sends DEL on most terminals
+    if (ch <= 0)
+        return 0;
+    for (const key_row& row : key_rows)
+        if (row.plain == ch)
+            return row.alt;
+    return 0;
 }
 
 // A character key (ch 0-127, as the terminal sent it) with modifiers.
 static void emit_char(std::string& codes, int ch, int mods)
 {
     if (mods & (mod_alt | mod_meta)) {
-        if (ch == ' ') {
-            codes += ' ';  // Alt-Space types a space
-            return;
-        }
-        if (const int scan = alt_scan(ch))
-            emit_two(codes, scan);
+        emit_key(codes, alt_form(ch));  // Alt-Space types a space
         return;
     }
     if (mods & mod_ctrl) {
@@ -128,7 +90,7 @@ static void emit_char(std::string& codes, int ch, int mods)
             return;
         }
         switch (ch) {
-        case 0: case '@': case '2': case ' ': emit_two(codes, 3); return;  // Ctrl-@ is NUL, a two-code key
+        case 0: case '@': case '2': case ' ': emit_key(codes, key_ctrl_space); return;  // Ctrl-@ is NUL, a two-code key
         case '[': codes += '\x1B'; return;
         case '\\': codes += '\x1C'; return;
         case ']': codes += '\x1D'; return;
@@ -136,39 +98,21 @@ static void emit_char(std::string& codes, int ch, int mods)
         case '-': case '_': codes += '\x1F'; return;
         case '\r': codes += '\n'; return;        // Ctrl-Enter
         case 0x7F: case 0x08: codes += '\x7F'; return;  // Ctrl-Backspace
-        case '\t': emit_two(codes, 148); return;  // Ctrl-Tab
+        case '\t': emit_key(codes, key_ctrl_tab); return;
         default:
             if (ch < 0x20) codes += static_cast<char>(ch);  // already a control character
             return;
         }
     }
     if (ch == '\t' && (mods & mod_shift)) {
-        emit_two(codes, 15);  // Shift-Tab
+        emit_key(codes, key_shift_tab);
         return;
     }
     switch (ch) {
     case 0x7F: codes += '\x08'; return;  // the Backspace key sends DEL on most terminals
-    case 0x00: emit_two(codes, 3); return;  // Ctrl-Space / Ctrl-@
+    case 0x00: emit_key(codes, key_ctrl_space); return;  // Ctrl-Space / Ctrl-@
     default: codes += static_cast<char>(ch);
     }
-}
-
-// The code page 437 code (80h-FFh) whose glyph is code_point, or -1.  The
-// codes below 80h are left out: their glyphs stand for control characters,
-// and a typed heart must not act as Ctrl-C.
-static int cp437_from_unicode(std::uint32_t code_point)
-{
-    for (int code = 0x80; code <= 0xFF; ++code) {
-        const auto* glyph = reinterpret_cast<const unsigned char*>(cp437_utf8(static_cast<std::uint8_t>(code)));
-        std::uint32_t value = 0;
-        if (glyph[0] >= 0xE0)
-            value = (glyph[0] & 0x0Fu) << 12 | (glyph[1] & 0x3Fu) << 6 | (glyph[2] & 0x3Fu);
-        else if (glyph[0] >= 0xC0)
-            value = (glyph[0] & 0x1Fu) << 6 | (glyph[1] & 0x3Fu);
-        if (value == code_point)
-            return code;
-    }
-    return -1;
 }
 
 // A Unicode character typed or pasted: ASCII as itself, a character of the
@@ -183,7 +127,9 @@ static void emit_unicode(std::string& codes, std::uint32_t code_point, int mods)
     }
     if (mods & (mod_alt | mod_meta | mod_ctrl))
         return;
-    if (const int code = cp437_from_unicode(code_point); code >= 0)
+    // The codes below 80h are left out: their glyphs stand for control
+    // characters, and a typed heart must not act as Ctrl-C.
+    if (const int code = cp437_from_code_point(code_point); code >= 0x80)
         codes += static_cast<char>(code);
 }
 
@@ -279,19 +225,19 @@ static int parameter(const std::vector<int>& p, std::size_t i) { return i < p.si
 static bool tilde_key(int n, named_key& key, int& mods)
 {
     switch (n) {
-    case 1: case 7: key = key_home; return true;
-    case 2: key = key_insert; return true;
-    case 3: key = key_delete; return true;
-    case 4: case 8: key = key_end; return true;
-    case 5: key = key_page_up; return true;
-    case 6: key = key_page_down; return true;
-    case 11: case 12: case 13: case 14: case 15: key = named_key(key_f1 + n - 11); return true;
-    case 17: case 18: case 19: case 20: case 21: key = named_key(key_f6 + n - 17); return true;
-    case 23: key = key_f11; return true;
-    case 24: key = key_f12; return true;
-    case 25: case 26: key = named_key(key_f3 + n - 25); mods |= mod_shift; return true;
-    case 28: case 29: key = named_key(key_f5 + n - 28); mods |= mod_shift; return true;
-    case 31: case 32: case 33: case 34: key = named_key(key_f7 + n - 31); mods |= mod_shift; return true;
+    case 1: case 7: key = row_home; return true;
+    case 2: key = row_insert; return true;
+    case 3: key = row_delete; return true;
+    case 4: case 8: key = row_end; return true;
+    case 5: key = row_page_up; return true;
+    case 6: key = row_page_down; return true;
+    case 11: case 12: case 13: case 14: case 15: key = row_f1 + (n - 11); return true;
+    case 17: case 18: case 19: case 20: case 21: key = row_f1 + (n - 12); return true;
+    case 23: key = row_f11; return true;
+    case 24: key = row_f12; return true;
+    case 25: case 26: key = row_f1 + (n - 23); mods |= mod_shift; return true;
+    case 28: case 29: key = row_f1 + (n - 24); mods |= mod_shift; return true;
+    case 31: case 32: case 33: case 34: key = row_f1 + (n - 25); mods |= mod_shift; return true;
     default: return false;
     }
 }
@@ -300,17 +246,17 @@ static bool tilde_key(int n, named_key& key, int& mods)
 static bool letter_key(char final, named_key& key)
 {
     switch (final) {
-    case 'A': key = key_up; return true;
-    case 'B': key = key_down; return true;
-    case 'C': key = key_right; return true;
-    case 'D': key = key_left; return true;
-    case 'H': key = key_home; return true;
-    case 'F': key = key_end; return true;
-    case 'E': key = key_centre; return true;
-    case 'P': key = key_f1; return true;
-    case 'Q': key = key_f2; return true;
-    case 'R': key = key_f3; return true;
-    case 'S': key = key_f4; return true;
+    case 'A': key = row_up; return true;
+    case 'B': key = row_down; return true;
+    case 'C': key = row_right; return true;
+    case 'D': key = row_left; return true;
+    case 'H': key = row_home; return true;
+    case 'F': key = row_end; return true;
+    case 'E': key = row_centre; return true;
+    case 'P': key = row_f1; return true;
+    case 'Q': key = row_f1 + 1; return true;
+    case 'R': key = row_f1 + 2; return true;
+    case 'S': key = row_f1 + 3; return true;
     default: return false;
     }
 }
@@ -322,7 +268,7 @@ static void interpret_csi(key_decoder& decoder, std::string_view marker, std::st
     if (!marker.empty() || !intermediates.empty())
         return;  // replies and reports (DECRQM, device attributes): not keys
     const std::vector<int> p = numbers(params);
-    named_key key;
+    named_key key = nullptr;
     switch (final) {
     case '~': {
         const int n = parameter(p, 0);
@@ -350,10 +296,10 @@ static void interpret_csi(key_decoder& decoder, std::string_view marker, std::st
         emit_char(codes, '\t', mods | mod_shift | to_mods(parameter(p, 1)));
         return;
     case 'G':  // the Linux console's keypad 5
-        emit_named(codes, key_centre, mods);
+        emit_named(codes, row_centre, mods);
         return;
     case 'a': case 'b': case 'c': case 'd': {  // rxvt's Shift with the cursor keys
-        static const named_key arrows[] = {key_up, key_down, key_right, key_left};
+        static const named_key arrows[] = {row_up, row_down, row_right, row_left};
         emit_named(codes, arrows[final - 'a'], mods | mod_shift);
         return;
     }
@@ -375,7 +321,7 @@ static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t star
             return need_more;
         const char c = s[i + 1];
         if (c >= 'A' && c <= 'E')
-            emit_named(codes, named_key(key_f1 + (c - 'A')), mods);
+            emit_named(codes, row_f1 + (c - 'A'), mods);
         return i + 2;
     }
     const std::size_t marker_start = i;
@@ -423,11 +369,11 @@ static step parse_ss3(std::string_view s, std::size_t start, std::string& codes,
     const char final = s[i];
     const std::vector<int> p = numbers(s.substr(start, i - start));
     mods |= to_mods(p.size() > 1 ? p[1] : p[0]);
-    named_key key;
+    named_key key = nullptr;
     if (letter_key(final, key)) {
         emit_named(codes, key, mods);
     } else if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl with the cursor keys
-        static const named_key arrows[] = {key_up, key_down, key_right, key_left};
+        static const named_key arrows[] = {row_up, row_down, row_right, row_left};
         emit_named(codes, arrows[final - 'a'], mods | mod_ctrl);
     } else if (final == 'M') {
         emit_char(codes, '\r', mods);  // keypad Enter

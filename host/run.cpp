@@ -36,6 +36,9 @@ static bool repaint_owed = false;    // the terminal's content is unknown: the n
 static output_file page_dump, frame_dump, cast;
 static steady::time_point real_origin;  // real time at adapter time 0
 static std::int64_t key_delay_ns = 0;
+static std::int64_t script_due_ns = -1;   // when the next script key is waiting; -1: not looked for yet
+constexpr std::int64_t poll_ns = 1'000'000;  // adapter time a look for a key lets pass
+static int terminal_key_held = -1;   // a key a look took from the terminal, for the next read; -1: none
 constexpr std::int64_t max_lag_ns = 50'000'000;  // how far real time may run ahead of the adapter's
 static presenter_state presenter;
 static present_style style;
@@ -179,27 +182,88 @@ static bool is_ctrl_c(int code)
     return !scan && code == 3;
 }
 
-static int read_script_key()
+// ---- Keys ------------------------------------------------------------------------
+// Three ways to ask: a read that waits (read_key), a look (key_waiting), and a
+// read that waits at most a while (read_key_within).  Every read that returns
+// a key is counted and writes a page record first; a look writes none.
+
+// A read is counted and its page record written.
+static void count_key_read()
 {
-    if (next_key >= options.key_script.size()) {
-        host_report("key script exhausted at key read " + std::to_string(key_reads));
-        host_exit(2);
-    }
+    ++key_reads;
+    if (!output_file_write(page_dump, page_record()))
+        host_exit(1);
+}
+
+// Adapter time passes up to t, with the picture of the retrace when one came
+// in between (in instant pacing, the picture of the moment: the program is
+// looking for a key); a shown run waits for it in real time too.
+static void let_time_pass(std::int64_t t)
+{
+    if (clock_advance(t - clock_now()) || clock_profile() == host_speed::instant)
+        present();
+    pace_to_clock();
+}
+
+// -- From a key script
+
+static bool script_has_key() { return next_key < options.key_script.size(); }
+
+// When the next script key is waiting.  A person at the keyboard takes
+// key_delay to answer, counted from the moment the program first looks for
+// the key (a read, a poll or a timed read) after the last one was read; the
+// second code of a two-code key comes with the first.
+static std::int64_t script_key_due()
+{
+    if (script_due_ns < 0)
+        script_due_ns = clock_now() + key_delay_ns;
+    return script_due_ns;
+}
+
+[[noreturn]] static void script_exhausted()
+{
+    host_report("key script exhausted at key read " + std::to_string(key_reads));
+    host_exit(2);
+}
+
+// The next script key, waited for (the read is counted already).  A read that
+// finds the script empty ends the program at once.
+static int take_script_key()
+{
+    if (!script_has_key())
+        script_exhausted();
     const int code = static_cast<unsigned char>(options.key_script[next_key++]);
     if (is_ctrl_c(code) && !options.ctrl_c_as_key)
         host_exit(130);
-    // A person at the keyboard takes key_delay to answer; a shown run waits
-    // for it in real time too.
-    if (clock_advance(key_delay_ns))
-        present();
-    pace_to_clock();
+    let_time_pass(script_key_due());
+    script_due_ns = scan_code_next ? clock_now() : -1;
     return code;
 }
 
-static int read_terminal_key()
+// A look, or a timed read that has waited until t: when the script is empty
+// and key_delay has passed with no key, the program ends as a read at the end
+// of the script does, with its record.
+static void end_if_script_ran_out(std::int64_t t)
 {
+    if (!script_has_key() && t >= script_key_due()) {
+        let_time_pass(script_key_due());
+        count_key_read();
+        script_exhausted();
+    }
+}
+
+// -- From the terminal
+
+// The next key code from the terminal within timeout_ms (-1: no limit), or -1.
+static int next_terminal_key(int timeout_ms)
+{
+    const steady::time_point deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        const int code = terminal_read_key(-1);
+        int left = -1;
+        if (timeout_ms >= 0)
+            left = static_cast<int>(std::max<std::int64_t>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count()));
+        const int code = terminal_read_key(left);
         if (code == key_repaint) {
             present(true);
             continue;
@@ -208,25 +272,77 @@ static int read_terminal_key()
             host_report("end of input");
             host_exit(1);
         }
+        // The next animation is paced from the moment the key came (or the
+        // time ran out).
+        clock_catch_up(real_now());
+        if (code == key_timed_out)
+            return -1;
         if (code < 0)
             continue;
-        // The next animation is paced from the moment the key came.
-        clock_catch_up(real_now());
         if (is_ctrl_c(code) && !options.ctrl_c_as_key)
             host_exit(130);
         return code;
     }
 }
 
+static int take_terminal_key(int timeout_ms)
+{
+    if (terminal_key_held < 0)
+        terminal_key_held = next_terminal_key(timeout_ms);
+    const int code = terminal_key_held;
+    terminal_key_held = -1;
+    return code;
+}
+
+// -- The three calls
+
 int run_read_key()
 {
-    ++key_reads;
-    if (!output_file_write(page_dump, page_record()))
-        host_exit(1);
+    count_key_read();
     output_flush_kept();
     // A key wait shows the page in every pacing: the reader must see it.
     present();
-    return keys_from_script ? read_script_key() : read_terminal_key();
+    return keys_from_script ? take_script_key() : take_terminal_key(-1);
+}
+
+bool run_key_waiting()
+{
+    output_flush_kept();
+    if (keys_from_script) {
+        const std::int64_t due = script_key_due();
+        if (clock_now() >= due && script_has_key())
+            return true;
+        end_if_script_ran_out(clock_now());
+        let_time_pass(std::min(due, clock_now() + poll_ns));
+        return false;
+    }
+    if (terminal_key_held >= 0)
+        return true;
+    const std::int64_t before = clock_now();
+    terminal_key_held = next_terminal_key(0);
+    if (retrace_index(clock_now()) > retrace_index(before) || clock_profile() == host_speed::instant)
+        present();
+    return terminal_key_held >= 0;
+}
+
+int run_read_key_within(int milliseconds)
+{
+    output_flush_kept();
+    present();
+    if (keys_from_script) {
+        const std::int64_t deadline = clock_now() + std::int64_t{milliseconds} * 1'000'000;
+        end_if_script_ran_out(deadline);
+        if (script_key_due() > deadline) {
+            let_time_pass(deadline);
+            return -1;
+        }
+        count_key_read();
+        return take_script_key();
+    }
+    const int code = take_terminal_key(milliseconds);
+    if (code >= 0)
+        count_key_read();
+    return code;
 }
 
 // ---- Start and stop -----------------------------------------------------------------
@@ -301,6 +417,8 @@ int host_start(const host_options& given)
     next_key = 0;
     scan_code_next = false;
     key_reads = 0;
+    script_due_ns = -1;
+    terminal_key_held = -1;
     pictures = 0;
     last_picture.clear();
     showing_notice = false;

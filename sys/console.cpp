@@ -1,5 +1,5 @@
-// sys/console.cpp -- the key read without echo and the console character
-// output, both carried out by the host.
+// sys/console.cpp -- the key reads without echo and the console character
+// output, all carried out by the host.
 
 #include "sys/sys.h"
 
@@ -8,6 +8,14 @@ namespace tesseline {
 std::int16_t read_key()
 {
     return static_cast<std::int16_t>(host_read_key() & 0xFF);
+}
+
+bool key_waiting() { return host_key_waiting(); }
+
+std::int16_t read_key_within(int milliseconds)
+{
+    const int code = host_read_key_within(milliseconds < 0 ? 0 : milliseconds);
+    return static_cast<std::int16_t>(code < 0 ? -1 : code & 0xFF);
 }
 
 std::int16_t console_out(std::int16_t ch)

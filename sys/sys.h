@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <tesseline/tesseline.h>
+
 namespace tesseline {
 
 // ---- Memory and the far byte copy ---------------------------------------------
@@ -48,12 +50,21 @@ int format_string(char* destination, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // ---- Keyboard and console -----------------------------------------------------------
+// The key reads (read_key, key_waiting, read_key_within) are public: tesseline.h.
 
-// Wait for a key and return its code, 0 to 255, with no echo.  A key without a
-// character gives 0, then its scan code at the next read.
-std::int16_t read_key();
 // Write ch at the cursor as the console does and return it.
 std::int16_t console_out(std::int16_t ch);
+
+// ---- Code page 437 ------------------------------------------------------------------
+
+// The UTF-8 of each code's glyph (0x00 a blank, 0x01-0x1F and 0x7F their
+// graphic glyphs, 0xFF a no-break space), and the nearest plain ASCII
+// character for fonts that lack the glyphs.
+const char* cp437_utf8(std::uint8_t code);
+char cp437_ascii(std::uint8_t code);
+// The code whose glyph is the Unicode character code_point (ASCII as itself,
+// so U+0000-U+007F give 00h-7Fh), or -1 when the code page has no such glyph.
+int cp437_from_code_point(std::uint32_t code_point);
 
 // ---- Calls into the host ------------------------------------------------------------
 // Defined in host/.  With no host started they cost nothing and show nothing;
@@ -67,6 +78,10 @@ void host_retrace_wait();
 void host_display_switched(bool on);
 // The next key code, 0 to 255.
 int host_read_key();
+// True when a key can be read without waiting.
+bool host_key_waiting();
+// The next key code, 0 to 255, or -1 when none came within milliseconds.
+int host_read_key_within(int milliseconds);
 // The console's character output: ch at the cursor, the cursor moved on.
 void host_console_char(std::uint8_t ch);
 

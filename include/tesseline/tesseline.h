@@ -1,8 +1,11 @@
 // tesseline.h -- the library's operations: whole-screen colour, cursor, characters,
-// bars, scrolls, boxes and printing, rectangle save and restore, and the windows.
+// bars, scrolls, boxes and printing, rectangle save and restore, the windows,
+// and the key reads.
 #pragma once
 
 #include <cstdint>
+
+#include <tesseline/keys.h>
 
 namespace tesseline {
 
@@ -119,5 +122,27 @@ void print_window(std::int16_t id, const char* text);
 // Bring the window to the top and move it one row or column: 1 up, 2 right,
 // 3 down, 4 left; refused at the screen's edge; other values do not move it.
 void move_window(std::int16_t id, std::int16_t direction);
+
+// ---- Keys -------------------------------------------------------------------------
+// Keys come from the host (host.h): the terminal's keyboard, or a key script.
+// With no host started there is no keyboard, and each of these ends the
+// program with a message.  In a run from a key script, the next key is
+// waiting --key-delay seconds of adapter time after the program first looks
+// for it (polls and reads alike); the second code of a two-code key is
+// waiting at once.  Polls let a millisecond of adapter time pass, as a
+// person's keyboard would, and when the script is empty a program that goes
+// on looking ends, once --key-delay has passed, as a key read at the end of
+// the script does.
+
+// Wait for a key and return its code, 0 to 255, with no echo.  A key without a
+// character gives 0, then its scan code at the next read.  Each call writes a
+// page record to --dump-pages first.
+std::int16_t read_key();
+// True when read_key would return at once: how a program animates while it
+// watches the keyboard.  Writes no page record.
+bool key_waiting();
+// read_key, waiting at most milliseconds (0 or less: only looking): the code,
+// or -1 when no key came in time (then no page record is written).
+std::int16_t read_key_within(int milliseconds);
 
 } // namespace tesseline

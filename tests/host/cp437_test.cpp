@@ -79,6 +79,17 @@ TEST(Cp437, EveryCodeIsOneUtf8GlyphOfTheStandardMapping)
     }
 }
 
+TEST(Cp437, EveryGlyphLeadsBackToItsCode)
+{
+    for (int code = 1; code < 256; ++code) {  // 00h shows the blank of 20h
+        SCOPED_TRACE("code " + std::to_string(code));
+        EXPECT_EQ(cp437_from_code_point(static_cast<std::uint32_t>(expected_code_point(code))), code);
+    }
+    EXPECT_EQ(cp437_from_code_point(0), 0);
+    for (const std::uint32_t none : {0x20ACu, 0x1F600u, 0xFFFDu, 0x110000u})
+        EXPECT_EQ(cp437_from_code_point(none), -1) << none;
+}
+
 TEST(Cp437, AsciiRenderingIsPrintableAndKeepsBoxShapes)
 {
     for (int code = 0; code < 256; ++code) {

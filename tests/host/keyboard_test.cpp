@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tesseline/keys.h>
+
 #include "host/host.h"
 
 namespace tesseline {
@@ -259,6 +261,66 @@ TEST(KeyDecoder, RandomBytesDecodeAlikeHoweverTheyAreCut)
         EXPECT_EQ(printable(decode_all(pieces, true)), printable(decode_all({bytes}, true)));
         if (HasFailure())
             break;
+    }
+}
+
+// The decoder and the keyboard table cannot disagree: every key of the table,
+// typed as xterm sends it plain and with Shift, Ctrl and Alt, gives the key
+// value of its row (a key value as the key read hands it out: 0 and the scan
+// code for a key without a character; nothing where the row has 0).
+std::string read_codes(int value)
+{
+    if (value <= 0)
+        return "";
+    return value > 0xFF ? k({0, value >> 8}) : k({value});
+}
+
+// xterm's form of the keys without a character, with the modifier parameter m.
+std::string xterm_sequence(const std::string& name, int m)
+{
+    static const std::pair<const char*, const char*> finals[] = {
+        {"Up", "1;%dA"}, {"Down", "1;%dB"}, {"Right", "1;%dC"}, {"Left", "1;%dD"}, {"Home", "1;%dH"},
+        {"End", "1;%dF"}, {"Keypad5", "1;%dE"}, {"PgUp", "5;%d~"}, {"PgDn", "6;%d~"}, {"Ins", "2;%d~"},
+        {"Del", "3;%d~"}, {"F1", "1;%dP"}, {"F2", "1;%dQ"}, {"F3", "1;%dR"}, {"F4", "1;%dS"},
+        {"F5", "15;%d~"}, {"F6", "17;%d~"}, {"F7", "18;%d~"}, {"F8", "19;%d~"}, {"F9", "20;%d~"},
+        {"F10", "21;%d~"}, {"F11", "23;%d~"}, {"F12", "24;%d~"},
+    };
+    for (const auto& [key, form] : finals) {
+        if (name == key) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, form, m);
+            return std::string("\x1b[") + buffer;
+        }
+    }
+    return "";
+}
+
+TEST(KeyDecoder, EveryKeyOfTheTableGivesItsValues)
+{
+    for (const key_row& row : key_rows) {
+        const bool has_character = row.plain > 0 && row.plain <= 0xFF;
+        const struct {
+            const char* modifier;
+            int parameter;  // xterm's: 1 + Shift 1, Alt 2, Ctrl 4
+            int value;
+        } forms[] = {{"plain", 1, row.plain}, {"Shift", 2, row.shift}, {"Ctrl", 5, row.ctrl}, {"Alt", 3, row.alt}};
+        for (const auto& form : forms) {
+            // Shift with a character key is the terminal's own affair: it
+            // sends the shifted character.
+            if (has_character && form.parameter == 2 && form.value <= 0xFF)
+                continue;
+            SCOPED_TRACE(std::string(form.modifier) + " " + row.name);
+            const std::string bytes =
+                has_character ? "\x1b[" + std::to_string(row.plain) + ";" + std::to_string(form.parameter) + "u"
+                              : xterm_sequence(row.name, form.parameter);
+            ASSERT_NE(bytes, "") << "no terminal form for this key";
+            EXPECT_EQ(printable(decode_all({bytes}, true)), printable(read_codes(form.value))) << printable(bytes);
+            // Alt as most terminals send it, Esc first (Esc Esc is the Esc key twice).
+            if (has_character && form.parameter == 3 && row.plain != key_esc) {
+                const std::string esc_form = "\x1b" + std::string(1, static_cast<char>(row.plain));
+                EXPECT_EQ(printable(decode_all({esc_form}, true)), printable(read_codes(form.value)));
+            }
+        }
     }
 }
 

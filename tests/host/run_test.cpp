@@ -266,6 +266,8 @@ TEST_F(run_test, ARecordingIntoAClosedPipeIsAFileThatCannotBeWritten)
 TEST_F(run_test, KeyReadWithNoHostEndsTheProgram)
 {
     EXPECT_EXIT(read_key(), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
+    EXPECT_EXIT(key_waiting(), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
+    EXPECT_EXIT(read_key_within(10), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
 }
 
 TEST_F(run_test, HeadlessWithNoScriptHasNoKeys)
@@ -274,6 +276,84 @@ TEST_F(run_test, HeadlessWithNoScriptHasNoKeys)
     options.use_terminal = false;
     ASSERT_EQ(host_start(options), 0);
     EXPECT_EXIT(read_key(), ::testing::ExitedWithCode(2), "key script exhausted at key read 1");
+}
+
+// ---- Looking for keys ----------------------------------------------------------------
+
+TEST_F(run_test, ScriptKeyIsWaitingTheKeyDelayAfterTheFirstLook)
+{
+    host_options options = headless(std::string("a\0Hb", 4));
+    options.key_delay = 0.5;
+    ASSERT_EQ(host_start(options), 0);
+    // Looks let a millisecond pass each, and write no record.
+    int looks = 1;
+    while (!key_waiting())
+        ++looks;
+    EXPECT_EQ(looks, 501);
+    EXPECT_DOUBLE_EQ(host_adapter_seconds(), 0.5);
+    EXPECT_EQ(records_of(pages).size(), 0u);
+    // The key waiting is read at once; the look does not take it.
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_DOUBLE_EQ(host_adapter_seconds(), 0.5);
+    // A read after some looks waits only what is left of the delay.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(key_waiting());
+    EXPECT_EQ(read_key(), 0);
+    EXPECT_DOUBLE_EQ(host_adapter_seconds(), 1.0);
+    // The second code of a two-code key comes with the first.
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(read_key(), 'H');
+    EXPECT_DOUBLE_EQ(host_adapter_seconds(), 1.0);
+    EXPECT_EQ(records_of(pages).size(), 3u);
+    EXPECT_EQ(run_key_reads(), 3);
+}
+
+TEST_F(run_test, TimedReadGivesUpWithNoRecordOrTakesTheKeyWithOne)
+{
+    host_options options = headless("k");
+    options.key_delay = 0.5;
+    ASSERT_EQ(host_start(options), 0);
+    EXPECT_EQ(read_key_within(200), -1);
+    EXPECT_DOUBLE_EQ(host_adapter_seconds(), 0.2);
+    EXPECT_EQ(read_key_within(0), -1);
+    EXPECT_EQ(records_of(pages).size(), 0u);
+    EXPECT_EQ(run_key_reads(), 0);
+    EXPECT_EQ(read_key_within(1000), 'k');  // due 0.5 s after the first look
+    EXPECT_DOUBLE_EQ(host_adapter_seconds(), 0.5);
+    EXPECT_EQ(records_of(pages).size(), 1u);
+    EXPECT_EQ(run_key_reads(), 1);
+}
+
+// A program that goes on looking once the script is empty ends as a read at
+// the script's end does, when the key delay has passed: its record, the
+// message, status 2, no final record.
+TEST_F(run_test, LookingOnAfterTheScriptEndsAsAnExhaustedScript)
+{
+    struct looking_case {
+        const char* what;
+        void (*look)();
+    };
+    const looking_case cases[] = {
+        {"polls", [] { while (!key_waiting()) {} }},
+        {"timed reads", [] { while (read_key_within(30) < 0) {} }},
+    };
+    for (const looking_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                host_options options = headless("a");
+                options.key_delay = 0.25;
+                host_start(options);
+                read_key();
+                place('Q');
+                c.look();
+            },
+            ::testing::ExitedWithCode(2), "^key script exhausted at key read 2\n$");
+        const auto records = records_of(pages);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[1][0], 'Q');
+    }
 }
 
 // ---- Frame dumps ----------------------------------------------------------------------

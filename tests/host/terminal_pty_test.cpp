@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <tesseline/host.h>
+#include <tesseline/tesseline.h>
 
 #include "host/host.h"
 #include "sys/sys.h"
@@ -426,6 +427,36 @@ TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInputAndWritesFail)
     child.pid = -1;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+// The host's looks and timed reads on the keyboard: a look that sees a key
+// leaves it for the read; a timed read gives up, or takes a key typed meanwhile.
+TEST_F(Terminal, HostLooksForKeysAndReadsWithinATime)
+{
+    pty_child child([] {
+        host_options options;
+        options.speed = host_speed::instant;
+        if (host_start(options) != 0)
+            return 90;
+        host_guard guard;
+        say("ready");
+        for (int looks = 0; !key_waiting(); ++looks) {
+            if (looks > 5000)
+                return 91;
+            ::usleep(1000);
+        }
+        say(std::string("got ") + static_cast<char>(read_key()));
+        say(read_key_within(50) < 0 ? "none" : "unexpected");
+        say(std::string("then ") + static_cast<char>(read_key_within(5000)));
+        return 0;
+    });
+    ASSERT_TRUE(child.read_until("<ready>"));
+    child.type("x");
+    ASSERT_TRUE(child.read_until("<got x>"));
+    ASSERT_TRUE(child.read_until("<none>"));
+    child.type("y");
+    ASSERT_TRUE(child.read_until("<then y>"));
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
-// host/cp437.cpp -- code page 437: the glyph of every code as UTF-8, and the
-// plain ASCII character that stands in for it where the font lacks the glyphs.
+// sys/cp437.cpp -- code page 437: the glyph of every code as UTF-8, the plain
+// ASCII character that stands in for it where the font lacks the glyphs, and
+// the way back from a Unicode character to its code.
 
-#include "host/host.h"
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "sys/sys.h"
 
 namespace tesseline {
 
@@ -87,5 +92,39 @@ static const cp437_glyph glyphs[256] = {
 const char* cp437_utf8(std::uint8_t code) { return glyphs[code].utf8; }
 
 char cp437_ascii(std::uint8_t code) { return glyphs[code].ascii; }
+
+// ---- From Unicode ---------------------------------------------------------------
+
+// The code point of the glyph's UTF-8 (every glyph is one character).
+static std::uint32_t glyph_code_point(const char* utf8)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(utf8);
+    if (u[0] >= 0xE0)
+        return (u[0] & 0x0Fu) << 12 | (u[1] & 0x3Fu) << 6 | (u[2] & 0x3Fu);
+    if (u[0] >= 0xC0)
+        return (u[0] & 0x1Fu) << 6 | (u[1] & 0x3Fu);
+    return u[0];
+}
+
+int cp437_from_code_point(std::uint32_t code_point)
+{
+    if (code_point < 0x80)
+        return static_cast<int>(code_point);
+    // The glyphs above ASCII, sorted by code point once: a text of any length
+    // is converted at a binary search a character.  Codes 00h and 20h share
+    // the blank, and FFh's no-break space is U+00A0, so no code point comes twice.
+    using entry = std::pair<std::uint32_t, std::uint8_t>;
+    static const std::array<entry, 256> by_code_point = [] {
+        std::array<entry, 256> table{};
+        for (int code = 0; code < 256; ++code)
+            table[static_cast<std::size_t>(code)] = {glyph_code_point(glyphs[code].utf8), static_cast<std::uint8_t>(code)};
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    const auto found = std::lower_bound(by_code_point.begin(), by_code_point.end(), entry{code_point, 0});
+    if (found == by_code_point.end() || found->first != code_point)
+        return -1;
+    return found->second;
+}
 
 } // namespace tesseline
