@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tests/install/package_test.sh -- installs the library into a scratch prefix
 # and builds a small program against it twice: with find_package(tesseline)
-# and with pkg-config; the version agrees everywhere it is given, and the
+# and with pkg-config, at C++17 and at C++23, and runs it headless through the
+# host's command line; the version agrees everywhere it is given, and the
 # manual pages and documentation are in place.
 set -euo pipefail
 build=$1
@@ -14,16 +15,22 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 cat > "$work/app.cpp" <<'CPP'
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <tesseline/host.h>
 #include <tesseline/screen.h>
 #include <tesseline/tesseline.h>
 #include <tesseline/version.h>
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%d.%d.%d %s\n", tesseline::version_major, tesseline::version_minor, tesseline::version_patch,
-                    TESSELINE_VERSION_STRING);
-        return 0;
-    }
+    tesseline::host_options defaults;
+    defaults.version = std::to_string(tesseline::version_major) + "." + std::to_string(tesseline::version_minor) +
+                       "." + std::to_string(tesseline::version_patch) + " " + TESSELINE_VERSION_STRING + "\n";
+    if (auto end = tesseline::host_start(argc, argv, defaults))
+        return *end;
+    tesseline::host_guard guard;
+    // Its own argument, left by the host: the language standard it was built in.
+    if (argc == 2 && std::strcmp(argv[1], "standard") == 0)
+        std::printf("%ld\n", static_cast<long>(__cplusplus));
     tesseline::color(14, 1);
     tesseline::locate(1, 1);
     tesseline::place('T');
@@ -38,13 +45,29 @@ add_executable(app app.cpp)
 target_link_libraries(app PRIVATE tesseline::tesseline)
 CMAKE
 version=$("$build/tesseline-demo" --version | sed 's/^tesseline-demo //')
-cmake -S "$work" -B "$work/build" -DCMAKE_PREFIX_PATH="$prefix" -DTESSELINE_WANTED="$version" >/dev/null
-cmake --build "$work/build" >/dev/null
-"$work/build/app"
-
+# Built with each tool at C++17 and at C++23: the headers ask for no more than
+# C++17, and neither the package nor pkg-config imposes a standard.
 pc_dir=$(dirname "$(find "$prefix" -name tesseline.pc | head -n 1)")
-c++ -o "$work/app-pc" "$work/app.cpp" $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tesseline)
-"$work/app-pc"
+PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags tesseline | grep -q -- -std= && { echo "tesseline.pc names a standard"; exit 1; }
+grep -q 'INTERFACE_COMPILE_FEATURES "cxx_std_17"' "$prefix"/lib*/cmake/tesseline/tesseline-targets.cmake ||
+    { echo "the CMake target does not ask for C++17"; exit 1; }
+for std in 17 23; do
+    cmake -S "$work" -B "$work/build-$std" -DCMAKE_PREFIX_PATH="$prefix" -DTESSELINE_WANTED="$version" \
+        -DCMAKE_CXX_STANDARD=$std -DCMAKE_CXX_STANDARD_REQUIRED=ON -DCMAKE_CXX_EXTENSIONS=OFF >/dev/null
+    cmake --build "$work/build-$std" >/dev/null
+    c++ -std=c++$std -Wall -Wextra -Wpedantic -Werror -o "$work/app-pc-$std" "$work/app.cpp" \
+        $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tesseline)
+    for app in "$work/build-$std/app" "$work/app-pc-$std"; do
+        # Headless from an empty key script; the page at the end is in the dump.
+        standard=$("$app" --keys '' --dump-pages "$work/pages" standard)
+        case $std in
+        17) [ "$standard" = 201703 ] ;;
+        23) [ "$standard" -gt 202002 ] ;;
+        esac || { echo "$app: built as $standard, not C++$std"; exit 1; }
+        [ "$(head -c 2 "$work/pages" | od -An -tx1 | tr -d ' ')" = 541e ] || { echo "$app: no page record"; exit 1; }
+    done
+done
+cp "$work/app-pc-17" "$work/app-pc"
 
 # One version: the programs', the header's, the package's and pkg-config's.
 [ "$("$work/app-pc" --version)" = "$version $version" ]
