@@ -1,5 +1,18 @@
 # Tests: one GoogleTest program per folder of tests/ (tests/<layer>/*_test.cpp),
-# sharing the fixture in tests/support/.
+# sharing the fixture in tests/support/; the tools the shell tests use
+# (tests/tools/*.cpp, one program each, in the build folder's tests/).
+
+file(GLOB test_tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
+foreach(source IN LISTS test_tool_sources)
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(test-tool-${name} ${source})
+    target_include_directories(test-tool-${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+    target_link_libraries(test-tool-${name} PRIVATE tesseline)
+    tesseline_warnings(test-tool-${name})
+    set_target_properties(test-tool-${name} PROPERTIES OUTPUT_NAME ${name}
+        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
+endforeach()
+
 find_package(GTest)
 if(NOT GTest_FOUND)
     message(WARNING "GoogleTest not found (Debian: libgtest-dev): the tests are not built")

@@ -9,7 +9,7 @@ set -u
 
 build=${1:?usage: terminal_tmux_test.sh BUILD-FOLDER}
 keys=$build/examples/example-keys
-check=$build/examples/example-capture_check
+check=$build/tests/capture_check
 
 if ! command -v tmux >/dev/null; then
     echo "skipped: tmux is not installed"

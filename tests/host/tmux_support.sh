@@ -68,6 +68,8 @@ start() {
     # as tmux gives it), so what is checked is what it sends there.
     if ! tm new-session -d -s t -x "$cols" -y "$rows" \
         "env TESSELINE_COLORS=$colors TESSELINE_CHARSET=utf8 bash $work/pane.sh $work $mode $*"; then
+        # Skipped only when nothing has failed before.
+        [ "$failures" -gt 0 ] && report
         echo "skipped: tmux cannot start a session"
         exit 0
     fi

@@ -7,7 +7,7 @@ set -u
 
 build=${1:?usage: tour_tmux_test.sh BUILD-FOLDER}
 demo=$build/tesseline-demo
-check=$build/examples/example-capture_check
+check=$build/tests/capture_check
 
 if ! command -v tmux >/dev/null; then
     echo "skipped: tmux is not installed"

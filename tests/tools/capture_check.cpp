@@ -1,8 +1,8 @@
-// examples/capture_check.cpp -- checks what a terminal shows against a page:
+// tests/tools/capture_check.cpp -- checks what a terminal shows against a page:
 // reads the text of `tmux capture-pane -e -p -N` (glyphs and SGR colours) and
 // compares it, cell for cell, with a 4002-byte page record.  For the tests.
 //
-//   example-capture_check RECORD-FILE CAPTURE-FILE COLUMNS ROWS
+//   capture_check RECORD-FILE CAPTURE-FILE COLUMNS ROWS
 // The last record of RECORD-FILE is the page; the 80 x 25 picture must stand
 // at the top left of the pane, everything right of it and below it blank.
 // Exit 0 when all agree, 1 with the first differences listed, 2 on bad input.

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# tests/host/output_tmux_test.sh -- in tmux: what a program writes to standard
+# output and standard error while the host shows its page never reaches the
+# picture (the pane holds the page alone, cell for cell) and comes after the
+# run, in the order it was written; an uncaught exception's message too.
+# Argument: the build folder.
+set -u
+
+build=${1:?usage: output_tmux_test.sh BUILD-FOLDER}
+noisy=$build/tests/noisy_output
+check=$build/tests/capture_check
+
+if ! command -v tmux >/dev/null; then
+    echo "skipped: tmux is not installed"
+    exit 0
+fi
+for program in "$noisy" "$check"; do
+    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
+done
+
+source "$(dirname "$0")/tmux_support.sh"
+
+records() { echo $(($(stat -c %s "$work/pages" 2>/dev/null || echo 0) / 4002)); }
+has_records() { [ "$(records)" -ge "$1" ]; }
+
+# in_order LINE...: the pane shows each line, each below the one before.
+in_order() {
+    local last=0 line at
+    for line in "$@"; do
+        at=$(capture_text | grep -nF -- "$line" | head -n 1 | cut -d: -f1)
+        [ -n "$at" ] && [ "$at" -gt "$last" ] || { echo "'$line' is missing or out of order"; return 1; }
+        last=$at
+    done
+}
+
+for ending in normal throw; do
+    case $ending in
+    normal) args=() want_status=0 last="noisy: the last line" ;;
+    throw) args=(throw) want_status=134 last="what():  noisy: thrown and not caught" ;;
+    esac
+    start 80 25 16 foreground "$noisy" --dump-pages "$work/pages" "${args[@]}" || continue
+    wait_until 50 shows "waiting for a key" || fail "$ending: the page did not show"
+    # The output comes after the first key, while the page stays as it is.
+    tm send-keys -t t k
+    wait_until 50 has_records 2 || fail "$ending: the second key wait did not come"
+    sleep 0.2
+    if ! picture_matches 80 25; then
+        fail "$ending: the pane holds more than the page"
+        cat "$work/check"
+    fi
+    shows "noisy:" && fail "$ending: the program's output reached the picture"
+    tm send-keys -t t k
+    wait_until 50 file_has "$work/status" || { fail "$ending: the program did not end"; continue; }
+    [ "$(cat "$work/status")" = "$want_status" ] || fail "$ending: exit status $(cat "$work/status"), not $want_status"
+    [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "$ending: still on the alternate screen"
+    in_order "coloured second line" "noisy: to stdout with printf" "noisy: to stdout with cout" \
+        "noisy: to stderr with cerr" "$last" || fail "$ending: after the run: $(capture_text | grep -v '^$')"
+done
+
+report
