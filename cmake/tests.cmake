@@ -25,6 +25,7 @@ add_library(tesseline_test_support STATIC ${support_sources})
 target_include_directories(tesseline_test_support PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(tesseline_test_support PUBLIC tesseline GTest::gtest)
 tesseline_warnings(tesseline_test_support)
+target_compile_definitions(tesseline_test_support PRIVATE TESSELINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 file(GLOB test_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_dirs)
