@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-sanitize bench pictures install clean
+.PHONY: all build demo test test-sanitize bench pictures install clean web web-serve test-web
 
 all: build
 
@@ -43,5 +43,20 @@ pictures: build
 install: build
 	cmake --install $(BUILD)
 
+# The tour and the examples as web pages (Debian's emscripten), in build-web/web.
+# Emscripten finds its own tools only with Debian's node modules on the path.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# Serve them on this machine alone: http://127.0.0.1:8037/
+web-serve: web
+	node web/serve.mjs build-web/web 8037
+
+# The browser tests: the tour in headless Chromium against the native build's records.
+test-web: build web
+	BUILD=$(BUILD) node --test tests/web/
+
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-web

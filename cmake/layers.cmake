@@ -16,10 +16,15 @@ function(tesseline_check_includes layer)
     endforeach()
 endfunction()
 
-# tesseline_layer_sources(VAR layer below...): the layer's sources, includes checked.
+# tesseline_layer_sources(VAR layer below...): the layer's sources, includes
+# checked, less those this build leaves out (tesseline_left_out, paths from the
+# top of the tree: the other transport's files).
 function(tesseline_layer_sources var layer)
     tesseline_check_includes(${layer} ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${layer}/*.cpp)
+    foreach(file IN LISTS tesseline_left_out)
+        list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${file})
+    endforeach()
     set(${var} ${sources} PARENT_SCOPE)
 endfunction()
 

@@ -203,6 +203,10 @@ std::string terminal_notice_bytes();
 // True when the terminal answered at open that it has synchronized output
 // (DEC private mode 2026).
 bool terminal_sync_confirmed();
+// Let ns nanoseconds of real time pass (the pacing's hold-back).  Where the
+// terminal lives in the same event loop as the program (a browser page), the
+// loop runs meanwhile, so the page goes on drawing and taking keys.
+void terminal_sleep(std::int64_t ns);
 
 // ---- Command line ---------------------------------------------------------------------
 // (host/options.cpp)

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <thread>
 #include <utility>
 
 #include <tesseline/host.h>
@@ -63,7 +62,7 @@ static void pace_to_clock()
         return;
     const std::int64_t ahead = clock_now() - real_now();
     if (ahead > 0) {
-        std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
+        terminal_sleep(ahead);
     } else if (ahead < -max_lag_ns) {
         // Real time ran away from the adapter's (the program was suspended,
         // or the terminal was slow to take a picture): go on pacing from now

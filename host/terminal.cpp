@@ -486,6 +486,14 @@ std::string terminal_notice_bytes() { return "\x1b[0m\x1b[H\x1b[2J" + terminal_n
 
 bool terminal_sync_confirmed() { return sync_confirmed; }
 
+void terminal_sleep(std::int64_t ns)
+{
+    timespec left = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    // A signal (a resize) cuts the sleep short: the rest is still owed.
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
 // ---- The key read -------------------------------------------------------------------
 
 // The next queued code.  A Ctrl-C that came as a byte (the terminal's

@@ -1,0 +1,272 @@
+// host/browser.cpp -- the browser transport: the web page's terminal (xterm.js)
+// in place of the controlling terminal.  The presenter's bytes go to the page,
+// the page's input goes to the keyboard decoder, and every wait gives the page
+// back its event loop, so it goes on drawing and taking keys.
+//
+// A page has no signals, no /dev/tty, no raw mode and no files of its own:
+// none of that is here.  Ctrl-C typed on the page ends the program (130) as
+// the terminal's interrupt does, at any wait.  The page's side is Module.page,
+// set up by web/page.js:
+//   write(bytes)       show bytes in the terminal
+//   take_input(size)   up to size bytes typed since the last call
+//   wait(ms)           a promise kept after ms (-1: never), or at once when input comes
+//   key_wait(waiting)  the program starts or stops waiting for a key
+//   columns(), rows()  the terminal's size
+//   opened(), closed() the program takes the terminal, gives it back
+//
+// Escape sequences this file sends:
+//   ESC [ ? 7 l        auto-wrap off, so a character in the last column of the last row scrolls nothing
+//   ESC [ ? 2004 h     bracketed paste on: pasted text comes between ESC [ 200 ~ and ESC [ 201 ~
+//   ESC [ 0 m          attributes back to normal
+//   ESC [ H            cursor to the top left
+//   ESC [ 2 J          clear the screen
+//   ESC [ ? 2004 l     bracketed paste off
+//   ESC [ ? 25 l       cursor hidden: once the program has ended, its last picture stays on the page
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include "host/host.h"
+
+// ---- The page's side -------------------------------------------------------------
+
+EM_JS(int, page_present, (), { return Module.page ? 1 : 0; });
+EM_JS(void, page_write, (const char* bytes, int n), { Module.page.write(HEAPU8.slice(bytes, bytes + n)); });
+EM_JS(int, page_take_input, (char* buffer, int size), {
+    const bytes = Module.page.take_input(size);
+    HEAPU8.set(bytes, buffer);
+    return bytes.length;
+});
+EM_ASYNC_JS(void, page_wait, (int ms), { await Module.page.wait(ms); });
+EM_JS(void, page_key_wait, (int waiting), { Module.page.key_wait(waiting != 0); });
+EM_JS(int, page_columns, (), { return Module.page.columns(); });
+EM_JS(int, page_rows, (), { return Module.page.rows(); });
+EM_JS(void, page_opened, (), { Module.page.opened(); });
+EM_JS(void, page_closed, (), { Module.page.closed(); });
+
+namespace tesseline {
+
+// ---- State --------------------------------------------------------------------------
+
+static const char enter_sequence[] = "\x1b[?7l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
+static const char leave_sequence[] = "\x1b[?2004l\x1b[0m\x1b[?25l";
+
+static bool is_open = false;
+static bool repaint_pending = false;
+static int columns = screen_cols;
+static int rows = screen_rows;
+
+static key_decoder decoder;
+static std::string queued;            // decoded key codes not yet read
+static bool second_code_next = false; // the next code read is a scan code after a 0
+static double last_byte_ms = 0;       // when the decoder last got bytes (for its timeout)
+static double last_yield_ms = 0;      // when the page last had its event loop
+
+// How long the program may keep the page's event loop before it gives it
+// back even without a wait (a program that polls, or computes between
+// pictures): the page then still draws and answers.
+constexpr double longest_hold_ms = 25;
+
+static double now_ms() { return emscripten_get_now(); }
+
+// Give the page its event loop for ms (-1: until input comes), or less when
+// input comes first.
+static void yield_to_page(int ms)
+{
+    page_wait(ms);
+    last_yield_ms = now_ms();
+}
+
+// ---- Input ----------------------------------------------------------------------------
+
+// Everything typed so far, through the decoder.
+static void take_input()
+{
+    char buffer[256];
+    int n;
+    while ((n = page_take_input(buffer, sizeof buffer)) > 0) {
+        decode_bytes(decoder, buffer, static_cast<std::size_t>(n), queued);
+        last_byte_ms = now_ms();
+    }
+}
+
+// A Ctrl-C among the keys not yet read ends the program at once, as the
+// terminal's interrupt character does; the 3 that follows a 0 is Ctrl-@'s
+// scan code and only a key.
+static void end_on_interrupt()
+{
+    take_input();
+    bool scan = second_code_next;
+    for (const char c : queued) {
+        const int code = static_cast<unsigned char>(c);
+        if (!scan && code == 3)
+            host_exit(130);
+        scan = !scan && code == 0;
+    }
+}
+
+static bool pop_code(int& code)
+{
+    if (queued.empty())
+        return false;
+    code = static_cast<unsigned char>(queued[0]);
+    queued.erase(0, 1);
+    const bool scan = second_code_next;
+    second_code_next = !scan && code == 0;
+    if (!scan && code == 3)
+        host_exit(130);
+    return true;
+}
+
+// ---- Opening and closing ---------------------------------------------------------------
+
+int terminal_open()
+{
+    if (is_open)
+        return 0;
+    if (!page_present()) {
+        std::fputs("tesseline: this page has no terminal to show the program in\n", stderr);
+        return 2;
+    }
+    decoder = key_decoder{};
+    queued.clear();
+    second_code_next = false;
+    columns = page_columns();
+    rows = page_rows();
+    is_open = true;
+    repaint_pending = true;
+    last_yield_ms = now_ms();
+    page_opened();
+    page_write(enter_sequence, sizeof enter_sequence - 1);
+    return 0;
+}
+
+void terminal_close()
+{
+    if (!is_open)
+        return;
+    page_write(leave_sequence, sizeof leave_sequence - 1);
+    is_open = false;
+    repaint_pending = false;
+    decoder = key_decoder{};
+    queued.clear();
+    std::fflush(stdout);
+    page_closed();
+}
+
+bool terminal_is_open() { return is_open; }
+
+bool terminal_write(const std::string& bytes)
+{
+    if (!is_open)
+        return false;
+    page_write(bytes.data(), static_cast<int>(bytes.size()));
+    if (now_ms() - last_yield_ms > longest_hold_ms) {
+        yield_to_page(0);
+        end_on_interrupt();
+    }
+    return true;
+}
+
+// Dumps and recordings are refused on a page; this is what the record
+// writer would use if it were handed a descriptor.
+bool write_all(int fd, const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = ::write(fd, bytes, n);
+        if (done <= 0)
+            return false;
+        bytes += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// ---- Size, the notice and waiting ------------------------------------------------------
+
+bool terminal_needs_repaint()
+{
+    if (!repaint_pending)
+        return false;
+    repaint_pending = false;
+    return true;
+}
+
+int terminal_columns() { return columns; }
+int terminal_rows() { return rows; }
+bool terminal_fits() { return columns >= screen_cols && rows >= screen_rows; }
+
+std::string terminal_notice()
+{
+    return "terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + "; TESSELINE needs " +
+           std::to_string(screen_cols) + " x " + std::to_string(screen_rows);
+}
+
+std::string terminal_notice_bytes() { return "\x1b[0m\x1b[H\x1b[2J" + terminal_notice(); }
+
+// The page's terminal draws a picture as one write in any case.
+bool terminal_sync_confirmed() { return false; }
+
+void terminal_sleep(std::int64_t ns)
+{
+    const double until = now_ms() + static_cast<double>(ns) / 1e6;
+    for (;;) {
+        end_on_interrupt();
+        const double left = until - now_ms();
+        if (left <= 0)
+            return;
+        yield_to_page(static_cast<int>(std::ceil(left)));
+    }
+}
+
+// ---- The key read ------------------------------------------------------------------------
+
+int terminal_read_key(int timeout_ms)
+{
+    if (!is_open)
+        return key_end_of_input;
+    const double deadline = timeout_ms >= 0 ? now_ms() + timeout_ms : -1;
+    bool waiting = false;
+    const auto stop_waiting = [&](int result) {
+        if (waiting)
+            page_key_wait(0);
+        return result;
+    };
+    for (;;) {
+        take_input();
+        if (repaint_pending)
+            return stop_waiting(key_repaint);
+        int code;
+        if (pop_code(code))
+            return stop_waiting(code);
+
+        const double now = now_ms();
+        const int held = decoder_wait_ms(decoder);
+        if (held >= 0 && now >= last_byte_ms + held) {
+            decode_timeout(decoder, queued);
+            continue;
+        }
+        if (deadline >= 0 && now >= deadline) {
+            // Even a read that does not wait lets the page run now and then.
+            if (now - last_yield_ms > longest_hold_ms)
+                yield_to_page(0);
+            return stop_waiting(key_timed_out);
+        }
+        double wait = -1;
+        if (held >= 0)
+            wait = last_byte_ms + held - now;
+        if (deadline >= 0)
+            wait = wait < 0 ? deadline - now : std::min(wait, deadline - now);
+        if (!waiting) {
+            page_key_wait(1);
+            waiting = true;
+        }
+        yield_to_page(wait < 0 ? -1 : static_cast<int>(std::ceil(wait)));
+    }
+}
+
+} // namespace tesseline
