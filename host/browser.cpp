@@ -20,8 +20,7 @@
 //   ESC [ 0 m          attributes back to normal
 //   ESC [ H            cursor to the top left
 //   ESC [ 2 J          clear the screen
-//   ESC [ ? 2004 l     bracketed paste off
-//   ESC [ ? 25 l       cursor hidden: once the program has ended, its last picture stays on the page
+//   ESC [ ? 2004 l     bracketed paste off (the program's last picture, cursor and all, stays on the page)
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +52,7 @@ namespace tesseline {
 // ---- State --------------------------------------------------------------------------
 
 static const char enter_sequence[] = "\x1b[?7l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
-static const char leave_sequence[] = "\x1b[?2004l\x1b[0m\x1b[?25l";
+static const char leave_sequence[] = "\x1b[?2004l\x1b[0m";
 
 static bool is_open = false;
 static bool repaint_pending = false;

@@ -73,32 +73,39 @@
 
     // ---- The terminal ------------------------------------------------------------
 
-    async function font_family() {
+    // The PC's own font (fonts-pc's Px IBM VGA8), when the build found it and
+    // served it with the page; else the browser's monospace.
+    async function pc_font() {
         try {
             const face = new FontFace('Px IBM VGA8', 'url(Px_IBM_VGA8.ttf)');
             document.fonts.add(await face.load());
-            return '"Px IBM VGA8", monospace';
+            return true;
         } catch (error) {
-            return 'monospace';
+            return false;
         }
     }
 
-    // The PC font is 8 x 16 pixels: the largest whole multiple of that which
-    // fits the window keeps its pixels square.
+    // The PC font is 8 x 16 pixels: the largest whole multiple of that, in
+    // the screen's own pixels, which fits the window keeps every pixel of it
+    // square and every box line joined to the next cell's.
     function font_size() {
-        const room = Math.min(window.innerWidth / 640, (window.innerHeight - 64) / 400);
-        return 16 * Math.max(1, Math.floor(room));
+        const ratio = window.devicePixelRatio || 1;
+        const room = Math.min(window.innerWidth * ratio / 640, (window.innerHeight - 64) * ratio / 400);
+        return 16 * Math.max(1, Math.floor(room)) / ratio;
     }
 
-    function open_terminal(family) {
+    function open_terminal(with_pc_font) {
         const terminal = new Terminal({
             cols: 80,
             rows: 25,
-            fontFamily: family,
+            fontFamily: with_pc_font ? '"Px IBM VGA8", monospace' : 'monospace',
             fontSize: font_size(),
             lineHeight: 1,
             letterSpacing: 0,
-            customGlyphs: true,
+            // The PC font's box lines, blocks and shades fill its cell as on
+            // the old screen and join as they are; a browser's monospace does
+            // not, so xterm.js draws those glyphs itself there.
+            customGlyphs: !with_pc_font,
             cursorStyle: 'underline',
             cursorInactiveStyle: 'underline',
             cursorBlink: true,
@@ -107,9 +114,11 @@
             theme,
         });
         terminal.open(document.getElementById('terminal'));
-        // The WebGL renderer joins box lines and blocks (it draws them itself)
-        // and is the quickest; where WebGL is missing or lost, the DOM renderer
-        // draws every glyph from the font.
+        // The WebGL renderer: the quickest, and the one that draws box lines
+        // and blocks itself where the font has none fit to join.  Where WebGL
+        // is missing or its context is lost, xterm.js's DOM renderer draws
+        // every glyph from the font: the same picture, its lines joined with
+        // the PC font, and only as well as that font draws them without it.
         try {
             const webgl = new WebglAddon.WebglAddon();
             webgl.onContextLoss(() => {
@@ -245,7 +254,7 @@
     }
 
     async function start() {
-        const terminal = open_terminal(await font_family());
+        const terminal = open_terminal(await pc_font());
         state.terminal = terminal;
         window.Module = {
             page: page_for(terminal),
