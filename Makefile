@@ -54,9 +54,12 @@ web:
 web-serve: web
 	node web/serve.mjs build-web/web 8037
 
-# The browser tests: the tour in headless Chromium against the native build's records.
+# The browser tests: the tour in headless Chromium against the native build's
+# records (puppeteer-core from the lockfile, beside xterm.js in build-web/npm).
 test-web: build web
-	BUILD=$(BUILD) node --test tests/web/
+	@[ -d build-web/npm/node_modules/puppeteer-core ] || \
+		npm ci --no-audit --no-fund --loglevel=error --prefix build-web/npm
+	BUILD=$(BUILD) WEB_BUILD=build-web node --test tests/web/
 
 clean:
 	rm -rf build build-sanitize build-bench build-web
