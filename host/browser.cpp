@@ -171,8 +171,8 @@ bool terminal_write(const std::string& bytes)
     return true;
 }
 
-// Dumps and recordings are refused on a page; this is what the record
-// writer would use if it were handed a descriptor.
+// A page has no files of its own (the options that name them are refused),
+// and no signals to keep away from a write: a plain write of it all.
 bool write_all(int fd, const char* bytes, std::size_t n)
 {
     while (n > 0) {
@@ -184,6 +184,8 @@ bool write_all(int fd, const char* bytes, std::size_t n)
     }
     return true;
 }
+
+bool write_all_unsignalled(int fd, const char* bytes, std::size_t n) { return write_all(fd, bytes, n); }
 
 // ---- Size, the notice and waiting ------------------------------------------------------
 
