@@ -5,7 +5,8 @@
 //
 // A page has no signals, no /dev/tty, no raw mode and no files of its own:
 // none of that is here.  Ctrl-C typed on the page ends the program (130) as
-// the terminal's interrupt does, at any wait.  The page's side is Module.page,
+// the terminal's interrupt does, at any wait, unless the program takes it as
+// a key.  The page's side is Module.page,
 // set up by web/page.js:
 //   write(bytes)       show bytes in the terminal
 //   take_input(size)   up to size bytes typed since the last call
@@ -55,6 +56,7 @@ static const char enter_sequence[] = "\x1b[?7l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
 static const char leave_sequence[] = "\x1b[?2004l\x1b[0m";
 
 static bool is_open = false;
+static bool ctrl_c_is_key = false;    // Ctrl-C comes as key code 3, and ends nothing
 static bool repaint_pending = false;
 static int columns = screen_cols;
 static int rows = screen_rows;
@@ -99,6 +101,8 @@ static void take_input()
 static void end_on_interrupt()
 {
     take_input();
+    if (ctrl_c_is_key)
+        return;
     bool scan = second_code_next;
     for (const char c : queued) {
         const int code = static_cast<unsigned char>(c);
@@ -116,14 +120,14 @@ static bool pop_code(int& code)
     queued.erase(0, 1);
     const bool scan = second_code_next;
     second_code_next = !scan && code == 0;
-    if (!scan && code == 3)
+    if (!scan && code == 3 && !ctrl_c_is_key)
         host_exit(130);
     return true;
 }
 
 // ---- Opening and closing ---------------------------------------------------------------
 
-int terminal_open()
+int terminal_open(bool ctrl_c_as_key)
 {
     if (is_open)
         return 0;
@@ -134,6 +138,7 @@ int terminal_open()
     decoder = key_decoder{};
     queued.clear();
     second_code_next = false;
+    ctrl_c_is_key = ctrl_c_as_key;
     columns = page_columns();
     rows = page_rows();
     is_open = true;
