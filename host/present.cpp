@@ -24,8 +24,16 @@
 //                              38;2;r;g;b 48;2;r;g;b truecolor
 //   CSI ? 25 h / CSI ? 25 l    show / hide the cursor
 //   CSI ? 2026 h / l           begin / end a synchronized picture (with present_style::sync)
+//   CSI t ; l ; b ; r ; ; t' ; l' $ v
+//                              copy rows t-b, columns l-r (inclusive, 1-based) of page 1
+//                              to row t', column l' (DECCRA, only with present_style::copy);
+//                              the cursor stays
+//   CSI n P / CSI P            delete n cells at the cursor, the rest of the row moving left
+//   CSI n @ / CSI @            insert n blanks at the cursor, the rest of the row moving right
+//                              (both only with present_style::shift); the cursor stays
 //   UTF-8 (or ASCII) glyphs of the cells.
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -438,6 +446,9 @@ void present_features(present_style& style, const std::string& term, bool inside
 {
     style.erase = false;
     style.repeat = repeat_glyphs::none;
+    style.copy = false;
+    // Every terminal known here inserts and deletes characters; a VT100 does not.
+    style.shift = true;
     if (inside_tmux || starts_with(term, "tmux")) {
         // tmux erases in the background colour, but keeps the erased cells
         // with its default foreground, and that is what a capture of the pane
@@ -459,6 +470,8 @@ void present_features(present_style& style, const std::string& term, bool inside
                starts_with(term, "vte") || starts_with(term, "gnome") || starts_with(term, "konsole") ||
                starts_with(term, "st-") || term == "st" || starts_with(term, "putty") || starts_with(term, "wezterm")) {
         style.erase = true;
+    } else {
+        style.shift = false;
     }
 }
 
@@ -533,12 +546,18 @@ struct span {
 };
 
 // Scratch space of one picture: the changed rows, the changed cells as
-// spans, and the orders tried.
+// spans, the orders tried; and for a picture sent as a move of the
+// terminal's cells, the looks before it and after the move, the cells still
+// to send then, and the plain picture's cheapest order meanwhile.
 static struct {
     bool row_changed[screen_rows];
     span spans[screen_rows * screen_cols];
     int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols],
         columns[screen_rows * screen_cols], grouped[screen_rows * screen_cols];
+    std::uint32_t shown[screen_rows * screen_cols], moved[screen_rows * screen_cols];
+    span rest[screen_rows * screen_cols];
+    int plain_order[screen_rows * screen_cols], rest_order[screen_rows * screen_cols];
+    bool row_shifted[screen_rows];
     int pen_group[1u << 10];   // pen -> 1 + its place among the picture's pens; 0: not among them
     int bucket[1u << 10];
     std::uint32_t pens[1u << 10];
@@ -599,10 +618,11 @@ static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_g
 // the same row, the cells between are written where that is shorter: with
 // their new looks, which is right whether or not they are drawn already.
 // next is what the terminal is to show.
-static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, const int* order, int count)
+static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, const span* spans, const int* order,
+                       int count)
 {
     for (int i = 0; i < count; ++i) {
-        const span& s = scratch.spans[order[i]];
+        const span& s = spans[order[i]];
         const int r = s.row, c = s.first;
         const std::uint32_t* row = next + r * screen_cols;
         int rewrite = -1;
@@ -645,7 +665,7 @@ static void place_cursor(terminal_now& t, sink& out, bool cursor_on, int cursor_
 // turned is false when the second is the first again (no row has two
 // spans); stacked false when no two spans start in one column, where going
 // by columns has nothing to gain.
-static void make_orders(int count, bool& turned, bool& stacked)
+static void make_orders(const span* spans, int count, bool& turned, bool& stacked)
 {
     turned = false;
     stacked = false;
@@ -653,7 +673,7 @@ static void make_orders(int count, bool& turned, bool& stacked)
         scratch.reading[i] = i;
     for (int i = 0, flip = 0; i < count;) {
         int end = i;
-        while (end < count && scratch.spans[end].row == scratch.spans[i].row)
+        while (end < count && spans[end].row == spans[i].row)
             ++end;
         turned = turned || (flip && end - i > 1);
         for (int k = i; k < end; ++k)
@@ -665,27 +685,238 @@ static void make_orders(int count, bool& turned, bool& stacked)
     for (int c = 0; c <= screen_cols; ++c)
         bucket[c] = 0;
     for (int i = 0; i < count; ++i)
-        stacked = ++bucket[scratch.spans[i].first + 1] > 1 || stacked;
+        stacked = ++bucket[spans[i].first + 1] > 1 || stacked;
     for (int c = 1; c <= screen_cols; ++c)
         bucket[c] += bucket[c - 1];
     for (int i = 0; i < count; ++i)
-        scratch.columns[bucket[scratch.spans[i].first]++] = i;
+        scratch.columns[bucket[spans[i].first]++] = i;
 }
 
 // The order given, made stable by pen: the pens one after another, in the
 // order of scratch.pens.
-static const int* group_by_pen(const int* order, int count, int pen_count)
+static const int* group_by_pen(const span* spans, const int* order, int count, int pen_count)
 {
     int* bucket = scratch.bucket;
     for (int g = 0; g <= pen_count; ++g)
         bucket[g] = 0;
     for (int i = 0; i < count; ++i)
-        ++bucket[scratch.pen_group[scratch.spans[i].pen]];
+        ++bucket[scratch.pen_group[spans[i].pen]];
     for (int g = 1; g <= pen_count; ++g)
         bucket[g] += bucket[g - 1];
     for (int i = 0; i < count; ++i)
-        scratch.grouped[bucket[scratch.pen_group[scratch.spans[order[i]].pen] - 1]++] = order[i];
+        scratch.grouped[bucket[scratch.pen_group[spans[order[i]].pen] - 1]++] = order[i];
     return scratch.grouped;
+}
+
+// The pens of the spans in order of first appearance (scratch.pens, and
+// scratch.pen_group for each), the terminal's own pen first: the order that
+// grouping by pen sends them in.  Returns how many there are.
+static int collect_pens(const span* spans, int count, const terminal_now& t)
+{
+    int pen_count = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t pen = spans[i].pen;
+        if (scratch.pen_group[pen] == 0) {
+            scratch.pens[pen_count++] = pen;
+            scratch.pen_group[pen] = pen_count;
+        }
+    }
+    if (t.pen_known && (t.pen & pen_default) == 0 && pen_count > 1 && scratch.pen_group[t.pen] > 1) {
+        const int at = scratch.pen_group[t.pen] - 1;
+        std::swap(scratch.pens[0], scratch.pens[at]);
+        scratch.pen_group[scratch.pens[0]] = 1;
+        scratch.pen_group[scratch.pens[at]] = at + 1;
+    }
+    return pen_count;
+}
+
+// The changed cells may be sent in any order: each order of make_orders, as
+// it is and grouped by pen, is priced from the terminal as it stands in
+// from, up to the cursor placed.  Grouping by pen spends moves to save pen
+// changes; the other orders save moves.  The cheapest order goes to
+// order_out; its length is returned.
+static std::size_t cheapest_order(const span* spans, int count, const terminal_now& from, const std::uint32_t* next,
+                                  bool cursor_on, int cursor_row, int cursor_col, int* order_out)
+{
+    const int pen_count = collect_pens(spans, count, from);
+    bool turned, stacked;
+    make_orders(spans, count, turned, stacked);
+    const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, stacked ? scratch.columns : nullptr};
+    const int* best = scratch.reading;
+    bool best_grouped = false;
+    std::size_t best_length = 0;
+    bool priced = false;
+    for (const int* order : orders) {
+        for (const bool grouped : {false, true}) {
+            if (!order || (grouped && pen_count < 2))
+                continue;
+            terminal_now t = from;
+            sink dry;
+            send_spans(t, dry, next, spans, grouped ? group_by_pen(spans, order, count, pen_count) : order, count);
+            place_cursor(t, dry, cursor_on, cursor_row, cursor_col);
+            if (!priced || dry.length < best_length) {
+                best = order;
+                best_grouped = grouped;
+                best_length = dry.length;
+                priced = true;
+            }
+        }
+    }
+    if (best_grouped)
+        best = group_by_pen(spans, best, count, pen_count);
+    std::memcpy(order_out, best, sizeof(int) * static_cast<std::size_t>(count));
+    for (int i = 0; i < pen_count; ++i)
+        scratch.pen_group[scratch.pens[i]] = 0;
+    return best_length;
+}
+
+// The cells of rows top to bottom whose looks in from are not those of next,
+// as spans of one pen, in reading order.  Returns how many.
+static int collect_spans(const std::uint32_t* from, const std::uint32_t* next, int top, int bottom, span* spans)
+{
+    int count = 0;
+    for (int r = top; r <= bottom; ++r) {
+        const std::uint32_t* was = from + r * screen_cols;
+        const std::uint32_t* now = next + r * screen_cols;
+        if (std::memcmp(was, now, sizeof(std::uint32_t) * screen_cols) == 0)
+            continue;
+        for (int c = 0; c < screen_cols; ++c) {
+            if (was[c] == now[c])
+                continue;
+            const std::uint32_t pen = now[c] >> 8;
+            if (count > 0) {
+                span& last = spans[count - 1];
+                if (last.row == r && last.last + 1 == c && last.pen == pen) {
+                    last.last = static_cast<std::uint8_t>(c);
+                    continue;
+                }
+            }
+            spans[count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(c),
+                                  static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(pen), 0, 0, 0};
+        }
+    }
+    return count;
+}
+
+// ---- Moving the terminal's cells ---------------------------------------------------
+// A window that slides one cell is, to the terminal, its cells moved one
+// cell over plus the edge it uncovers.  The terminal can be told to move
+// them: a rectangle copy where it has one, else along each row a delete of
+// as many cells where they go to and an insert where they come from.  The
+// delete comes first, so the insert pushes off the row's end only the blanks
+// that the delete brought in there, and the rest of the row (past the
+// picture too, on a wider terminal) ends as it was.  The cells the move
+// leaves behind are unknown afterwards; they and whatever else the move did
+// not give right are sent as usual.
+
+// DECCRA of the part from its source to its place, the source page left to
+// its default (1), the destination page left out.
+static void send_copy(sink& out, const moved_part& m)
+{
+    seq s;
+    s.add("\x1b[", 2);
+    const int corners[6] = {terminal_row(m.top - m.down), terminal_col(m.left - m.right_by),
+                            terminal_row(m.bottom - m.down), terminal_col(m.right - m.right_by),
+                            terminal_row(m.top), terminal_col(m.left)};
+    for (int i = 0; i < 6; ++i) {
+        if (i == 4)
+            s.add(';');
+        if (i > 0)
+            s.add(';');
+        s.number(corners[i] + 1);
+    }
+    s.add("$v", 2);
+    s.to(out);
+}
+
+static void copy_looks(const moved_part& m)
+{
+    for (int r = m.top; r <= m.bottom; ++r)
+        std::memcpy(scratch.moved + r * screen_cols + m.left,
+                    scratch.shown + (r - m.down) * screen_cols + m.left - m.right_by,
+                    sizeof(std::uint32_t) * static_cast<std::size_t>(m.right - m.left + 1));
+}
+
+// Row r of the part along the row: the looks it leaves in scratch.moved.
+static void shift_looks(int r, const moved_part& m)
+{
+    std::uint32_t* row = scratch.moved + r * screen_cols;
+    std::memcpy(row + m.left, scratch.shown + r * screen_cols + m.left - m.right_by,
+                sizeof(std::uint32_t) * static_cast<std::size_t>(m.right - m.left + 1));
+    const int first = m.right_by > 0 ? m.left - m.right_by : m.right + 1;
+    const int n = m.right_by > 0 ? m.right_by : -m.right_by;
+    for (int c = first; c < first + n; ++c)
+        row[c] = unknown_look;
+}
+
+static void send_shift(terminal_now& t, sink& out, int r, const moved_part& m)
+{
+    const int n = m.right_by > 0 ? m.right_by : -m.right_by;
+    const int delete_at = m.right_by > 0 ? m.right - n + 1 : m.left;
+    const int insert_at = m.right_by > 0 ? m.left - n : m.right + 1;
+    seq s;
+    move_to(t, out, r, delete_at);
+    s.csi_count(n, 'P');
+    s.to(out);
+    move_to(t, out, r, insert_at);
+    s.length = 0;
+    s.csi_count(n, '@');
+    s.to(out);
+}
+
+// The glyph bytes of the cells of row r, columns first to last, whose looks
+// in from are not those of next.
+static int row_bytes_to_send(const std::uint32_t* from, const std::uint32_t* next, int r, int first, int last)
+{
+    int bytes = 0;
+    for (int c = first; c <= last; ++c)
+        if (from[r * screen_cols + c] != next[r * screen_cols + c])
+            bytes += tables.out_of[next[r * screen_cols + c] & 0xFF].length;
+    return bytes;
+}
+
+// Plans a move of the terminal's cells for this picture: the part found
+// moved, the looks after the move in scratch.moved (rows of the box), the
+// rows shifted along in scratch.row_shifted, and the length of what makes
+// the move, from the terminal as it stands in t (left as it is after it).
+// False when there is nothing to move.
+static bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* next, terminal_now& t,
+                      moved_part& part, std::size_t& length)
+{
+    if (!find_moved_part(scratch.shown, next, box, style.copy, part))
+        return false;
+    std::memcpy(scratch.moved + box.top * screen_cols, scratch.shown + box.top * screen_cols,
+                sizeof(std::uint32_t) * screen_cols * static_cast<std::size_t>(box.bottom - box.top + 1));
+    sink dry;
+    if (style.copy) {
+        send_copy(dry, part);
+        copy_looks(part);
+        length = dry.length;
+        return true;
+    }
+    if (part.down != 0)
+        return false;
+    // A row is shifted only where that saves more glyphs than its delete,
+    // insert and moves cost (about a dozen bytes).
+    const int first = part.right_by > 0 ? part.left - part.right_by : part.left;
+    const int last = part.right_by > 0 ? part.right : part.right - part.right_by;
+    bool any = false;
+    for (int r = 0; r < screen_rows; ++r)
+        scratch.row_shifted[r] = false;
+    for (int r = part.top; r <= part.bottom; ++r) {
+        const int plain = row_bytes_to_send(scratch.shown, next, r, first, last);
+        shift_looks(r, part);
+        if (row_bytes_to_send(scratch.moved, next, r, first, last) + 12 < plain) {
+            scratch.row_shifted[r] = true;
+            any = true;
+            send_shift(t, dry, r, part);
+        } else {
+            std::memcpy(scratch.moved + r * screen_cols, scratch.shown + r * screen_cols,
+                        sizeof(std::uint32_t) * screen_cols);
+        }
+    }
+    length = dry.length;
+    return any;
 }
 
 // The pen of the blanks around the page: black, as the adapter's screen.
@@ -812,15 +1043,19 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     state.known = true;
     state.view = view;
     state.blink_off = blink_off;
+    // Moving the terminal's cells needs to know them all.
+    const bool may_move = (style.copy || style.shift) && !restyled;
+    if (may_move)
+        std::memcpy(scratch.shown, state.looks, sizeof scratch.shown);
 
     if (!cursor_on && state.cursor_shown != 0) {
         out += "\x1b[?25l"; // hidden first, so it is not seen wandering while the cells are drawn
         state.cursor_shown = 0;
     }
 
-    // The new looks of the rows whose bytes changed, their changed cells as
-    // spans of one pen, and the pens in order of first appearance.
-    int pen_count = 0, span_count = 0;
+    // The new looks of the rows whose bytes changed, and their changed cells
+    // as spans of one pen.
+    int span_count = 0, changed_cells = 0;
     for (int r = 0; r < screen_rows; ++r) {
         const std::uint8_t* row_bytes = page + r * screen_cols * 2;
         // The looks are updated in place: once the spans are known, only the
@@ -853,6 +1088,7 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
             if (look == looks[c])
                 continue;
             looks[c] = look;
+            ++changed_cells;
             const std::uint32_t pen = look >> 8;
             if (span_count > 0) {
                 span& last = scratch.spans[span_count - 1];
@@ -863,63 +1099,58 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
             }
             scratch.spans[span_count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(c),
                                                static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(pen), 0, 0, 0};
-            if (scratch.pen_group[pen] == 0) {
-                scratch.pens[pen_count++] = pen;
-                scratch.pen_group[pen] = pen_count;
-            }
         }
     }
     scratch.bodies.clear();
     for (int i = 0; i < span_count; ++i)
         render_body(scratch.spans[i], state.looks, style.erase, style.repeat);
-    // The terminal's own pen goes first when pens are grouped.
-    if (state.pen_known && (state.pen & pen_default) == 0 && pen_count > 1 && scratch.pen_group[state.pen] > 1) {
-        const int at = scratch.pen_group[state.pen] - 1;
-        std::swap(scratch.pens[0], scratch.pens[at]);
-        scratch.pen_group[scratch.pens[0]] = 1;
-        scratch.pen_group[scratch.pens[at]] = at + 1;
-    }
-
-    // The changed cells may be sent in any order: each order below is priced
-    // and the cheapest is sent.  Grouping by pen spends moves to save pen
-    // changes; the other orders save moves.
-    bool turned, stacked;
-    make_orders(span_count, turned, stacked);
     const terminal_now before{state.cursor_row, state.cursor_col, state.pen, state.pen_known};
-    const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, stacked ? scratch.columns : nullptr};
-    const int* best = scratch.reading;
-    bool best_grouped = false;
-    std::size_t best_length = 0;
-    bool priced = false;
-    for (const int* order : orders) {
-        for (const bool grouped : {false, true}) {
-            if (!order || (grouped && pen_count < 2))
-                continue;
-            terminal_now t = before;
-            sink dry;
-            send_spans(t, dry, state.looks, grouped ? group_by_pen(order, span_count, pen_count) : order,
-                       span_count);
-            place_cursor(t, dry, cursor_on, cursor_row, cursor_col);
-            if (!priced || dry.length < best_length) {
-                best = order;
-                best_grouped = grouped;
-                best_length = dry.length;
-                priced = true;
-            }
+    const std::size_t plain_length = cheapest_order(scratch.spans, span_count, before, state.looks, cursor_on,
+                                                    cursor_row, cursor_col, scratch.plain_order);
+
+    // The same picture as a move of the terminal's cells and what is left to
+    // send after it, where that is shorter.  A handful of changed cells has
+    // nothing to gain from it.
+    bool moving = false;
+    moved_part part{};
+    int rest_count = 0;
+    std::size_t moving_length = 0;
+    if (may_move && changed_cells >= 8) {
+        change_box box{scratch.spans[0].row, screen_cols, scratch.spans[span_count - 1].row, 0};
+        for (int i = 0; i < span_count; ++i) {
+            box.left = std::min(box.left, static_cast<int>(scratch.spans[i].first));
+            box.right = std::max(box.right, static_cast<int>(scratch.spans[i].last));
+        }
+        terminal_now t = before;
+        std::size_t move_bytes = 0;
+        if (plan_move(style, box, state.looks, t, part, move_bytes)) {
+            rest_count = collect_spans(scratch.moved, state.looks, box.top, box.bottom, scratch.rest);
+            for (int i = 0; i < rest_count; ++i)
+                render_body(scratch.rest[i], state.looks, style.erase, style.repeat);
+            moving_length = move_bytes + cheapest_order(scratch.rest, rest_count, t, state.looks, cursor_on, cursor_row,
+                                                        cursor_col, scratch.rest_order);
+            moving = moving_length < plain_length;
         }
     }
-    if (best_grouped)
-        best = group_by_pen(best, span_count, pen_count);
 
     terminal_now t = before;
     sink sent{&out};
-    send_spans(t, sent, state.looks, best, span_count);
+    if (moving) {
+        if (style.copy) {
+            send_copy(sent, part);
+        } else {
+            for (int r = part.top; r <= part.bottom; ++r)
+                if (scratch.row_shifted[r])
+                    send_shift(t, sent, r, part);
+        }
+        send_spans(t, sent, state.looks, scratch.rest, scratch.rest_order, rest_count);
+    } else {
+        send_spans(t, sent, state.looks, scratch.spans, scratch.plain_order, span_count);
+    }
     place_cursor(t, sent, cursor_on, cursor_row, cursor_col);
     // What was priced is what went out: the lengths counted apart from the
     // sequences agree with them.
-    assert(sent.length == best_length);
-    for (int i = 0; i < pen_count; ++i)
-        scratch.pen_group[scratch.pens[i]] = 0;
+    assert(sent.length == (moving ? moving_length : plain_length));
     state.cursor_row = t.row;
     state.cursor_col = t.col;
     state.pen = t.pen;

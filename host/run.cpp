@@ -561,6 +561,7 @@ static present_style resolve_style(const host_options& given)
     present_features(known, environment("TERM"), !environment("TMUX").empty(), !environment("XTERM_VERSION").empty());
     resolved.erase = known.erase;
     resolved.repeat = known.repeat;
+    resolved.shift = known.shift;
     return resolved;
 }
 

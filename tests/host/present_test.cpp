@@ -106,6 +106,13 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
     page_t right_edge = busy_page(3);
     for (int r = 0; r < screen_rows; ++r)
         put(right_edge, r, 79, static_cast<std::uint8_t>('a' + r), 0x70);
+    // A window over a busy page, and the same one row lower and two columns
+    // to the left, with the page's own cells where it was.
+    page_t over_busy = busy_page(8), lower_left = busy_page(8), at_edge = busy_page(8), edge_moved = busy_page(8);
+    draw_window(over_busy, 3, 60, 0x3F);
+    draw_window(lower_left, 4, 58, 0x3F);
+    draw_window(at_edge, 20, 69, 0x5E);
+    draw_window(edge_moved, 20, 70, 0x5E);
 
     struct case_ {
         const char* name;
@@ -116,6 +123,10 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
         {"busy to busy", {busy_page(1), 0, 0}, {busy_page(2), 24, 79}},
         {"window moves right", {window_before, 25, 0}, {window_after, 25, 0}},
         {"window moves left", {window_after, 10, 33}, {window_before, 10, 32}},
+        {"window moves down and left over a busy page", {over_busy, 25, 0}, {lower_left, 5, 60}},
+        {"window moves up and right over a busy page", {lower_left, 25, 0}, {over_busy, 25, 0}},
+        {"window moves into the bottom right corner", {at_edge, 25, 0}, {edge_moved, 24, 79}},
+        {"window moves out of it", {edge_moved, 25, 0}, {at_edge, 25, 0}},
         {"every code and attribute", {blank_page(), 0, 0}, {all_codes, 30, 90}},
         {"last column of every row", {busy_page(3), 5, 5}, {right_edge, 0, 79}},
         {"cursor only", {busy_page(4), 3, 3}, {busy_page(4), 20, 1}},
@@ -135,6 +146,9 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
         {"256 colours, erase, repeat ascii", {color_depth::ansi256, false, false, false, true, repeat_glyphs::ascii}, false},
         {"monochrome", {color_depth::truecolor, false, false, false, true}, true},
         {"monochrome, bright background", {color_depth::ansi16, false, true, false, false}, true},
+        {"rectangle copy", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, false}, false},
+        {"insert and delete, monochrome", {color_depth::ansi16, false, false, false, false, repeat_glyphs::none, false, true},
+         true},
     };
     for (const int width : {80, 100}) {
         for (const style_case& s : styles) {
@@ -159,13 +173,16 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
 
 TEST_F(Presenter, ManySmallChangesInTurnPlayBack)
 {
-    // Rectangles of random glyphs and colours, and the cursor, changed picture
-    // after picture: every order the cells may be sent in meets a terminal
-    // that must still end up showing each picture.
+    // Rectangles of random glyphs and colours, rectangles moved a few cells
+    // as windows are, and the cursor, changed picture after picture: every
+    // order the cells may be sent in, and every move of the terminal's cells,
+    // meets a terminal that must still end up showing each picture.
     const present_style styles[] = {
         {color_depth::ansi16, false, false, false, false, repeat_glyphs::none},
         {color_depth::ansi256, false, false, false, true, repeat_glyphs::all},
         {color_depth::truecolor, false, true, false, true, repeat_glyphs::ascii},
+        {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, false},
+        {color_depth::ansi16, false, false, true, false, repeat_glyphs::ascii, false, true},
     };
     unsigned x = 12345;
     auto next = [&](unsigned n) { return x = x * 1103515245u + 12345u, ((x >> 16) & 0x7FFF) % n; };
@@ -175,6 +192,7 @@ TEST_F(Presenter, ManySmallChangesInTurnPlayBack)
             terminal_model term(width, 30);
             presenter_forget(state);
             picture pic{blank_page(0x1F), 0, 0};
+            int moves = 0;
             for (int step = 0; step < 150; ++step) {
                 const int edits = 1 + static_cast<int>(next(4));
                 for (int e = 0; e < edits; ++e) {
@@ -183,17 +201,33 @@ TEST_F(Presenter, ManySmallChangesInTurnPlayBack)
                     const auto attr = static_cast<std::uint8_t>(next(256));
                     const bool one_glyph = next(2) == 0;
                     const auto glyph = static_cast<std::uint8_t>(next(256));
+                    if (next(3) == 0) {
+                        const int down = next(2) ? 0 : static_cast<int>(next(5)) - 2;
+                        const int across = static_cast<int>(next(9)) - 4, wide = cols + static_cast<int>(next(30));
+                        const page_t was = pic.page;
+                        for (int r = top; r < top + rows + 3 && r < screen_rows; ++r)
+                            for (int c = left; c < left + wide && c < screen_cols; ++c)
+                                if (r - down >= 0 && r - down < screen_rows && c - across >= 0 && c - across < screen_cols)
+                                    for (int b = 0; b < 2; ++b)
+                                        pic.page[static_cast<std::size_t>((r * screen_cols + c) * 2 + b)] =
+                                            was[static_cast<std::size_t>(((r - down) * screen_cols + c - across) * 2 + b)];
+                        continue;
+                    }
                     for (int r = top; r < top + rows && r < screen_rows; ++r)
                         for (int c = left; c < left + cols && c < screen_cols; ++c)
                             put(pic.page, r, c, one_glyph ? glyph : static_cast<std::uint8_t>(next(256)), attr);
                 }
                 pic.row = static_cast<int>(next(27));
                 pic.col = static_cast<int>(next(82));
-                term.feed(present(state, pic, false, style));
+                const std::string sent = present(state, pic, false, style);
+                moves += sent.find("$v") != std::string::npos || sent.find("\x1b[P") != std::string::npos;
+                term.feed(sent);
                 expect_shows(term, pic.page.data(), pic.row, pic.col, false, style);
                 if (HasFailure())
                     return;
             }
+            if (style.copy || style.shift)
+                EXPECT_GE(moves, 3) << "moves of the terminal's cells were tried";
         }
     }
 }
@@ -352,6 +386,81 @@ TEST_F(Presenter, ErasingLongBlankRunsNeedsTheStyle)
     EXPECT_EQ(spaces.find("X"), std::string::npos);
     EXPECT_NE(erased.find("\x1b[80X"), std::string::npos);
     EXPECT_LT(erased.size() + 60, spaces.size());
+}
+
+TEST_F(Presenter, MovedPartsGoAsMovesOfTheTerminalsCellsWhereThatIsShorter)
+{
+    // A window slides one cell in each direction, over a one-coloured
+    // background and over a busy page; each terminal style gets the picture
+    // right, never for more bytes than the plain picture, and the move is
+    // made by the terminal where it pays.
+    struct case_ {
+        const char* name;
+        int top, left, down, right_by;
+        bool busy;
+    };
+    const case_ cases[] = {
+        {"right over a plain background", 8, 30, 0, 1, false}, {"left over a plain background", 8, 30, 0, -1, false},
+        {"down over a plain background", 8, 30, 1, 0, false},  {"up over a plain background", 8, 30, -1, 0, false},
+        {"right over a busy page", 12, 5, 0, 1, true},         {"left over a busy page", 12, 5, 0, -1, true},
+        {"down over a busy page", 12, 5, 1, 0, true},          {"up over a busy page", 12, 5, -1, 0, true},
+    };
+    present_style plain{color_depth::ansi256, false, false, false, true, repeat_glyphs::all};
+    present_style copy = plain, shift = plain;
+    copy.copy = true;
+    shift.shift = true;
+    for (const case_& k : cases) {
+        page_t before = k.busy ? busy_page(9) : blank_page(0x17), after = before;
+        // A wide window, so a row's slide has more to gain than its delete and insert cost.
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 40; ++c) {
+                const auto glyph = static_cast<std::uint8_t>(r == 0 || r == 4 ? 0xCD : c == 0 || c == 39 ? 0xBA : 'a' + (r * 7 + c) % 26);
+                put(before, k.top + r, k.left + c, glyph, 0x4E);
+                put(after, k.top + k.down + r, k.left + k.right_by + c, glyph, 0x4E);
+            }
+        // What lies under the window shows where it was.
+        const page_t under = k.busy ? busy_page(9) : blank_page(0x17);
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 40; ++c) {
+                const int row = k.top + r, col = k.left + c;
+                if (row < k.top + k.down || row >= k.top + k.down + 5 || col < k.left + k.right_by || col >= k.left + k.right_by + 40)
+                    for (int b = 0; b < 2; ++b)
+                        after[static_cast<std::size_t>((row * screen_cols + col) * 2 + b)] =
+                            under[static_cast<std::size_t>((row * screen_cols + col) * 2 + b)];
+            }
+        std::size_t plain_length = 0;
+        for (const present_style* style : {&plain, &copy, &shift}) {
+            SCOPED_TRACE(std::string(k.name) + (style == &copy ? ", copy" : style == &shift ? ", insert and delete" : ""));
+            terminal_model term(80, 25);
+            presenter_forget(state);
+            term.feed(present(state, {before, 25, 0}, false, *style));
+            const std::string moved = present(state, {after, 3, 4}, false, *style);
+            term.feed(moved);
+            expect_shows(term, after.data(), 3, 4, false, *style);
+            if (style == &plain)
+                plain_length = moved.size();
+            EXPECT_LE(moved.size(), plain_length);
+            if (style == &copy)
+                EXPECT_NE(moved.find("$v"), std::string::npos);
+            if (style == &shift)
+                EXPECT_EQ(moved.find("\x1b[P") != std::string::npos, k.down == 0);
+            // The copy sends none of the window's glyphs, only what it
+            // uncovers; a row's delete and insert leave moves to send too.
+            if (style == &copy)
+                EXPECT_LT(moved.size() * 3, plain_length * 2) << "the copy saves a third, at least";
+            if (style == &shift && k.down == 0)
+                EXPECT_LT(moved.size() * 4, plain_length * 3) << "deletes and inserts save a quarter, at least";
+        }
+    }
+
+    // Over one colour, the copy carries the uncovered column along (it is the
+    // background either way) and nothing else is left to send.
+    page_t before = blank_page(0x17), after = blank_page(0x17);
+    draw_window(before, 8, 30, 0x4E);
+    draw_window(after, 8, 31, 0x4E);
+    presenter_forget(state);
+    present(state, {before, 25, 0}, false, copy);
+    EXPECT_EQ(present(state, {after, 25, 0}, false, copy), "\x1b[9;30;13;40;;9;31$v");
 }
 
 TEST(PresentFeatures, KnownTerminalsEraseAndRepeatUnknownOnesNeither)

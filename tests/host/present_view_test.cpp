@@ -172,6 +172,51 @@ TEST_F(PresenterView, ShortTerminalsShowABandThatSwitchesWithTheCursor)
     }
 }
 
+TEST_F(PresenterView, SlidesMoveTheTerminalsCellsWhereThePageStands)
+{
+    // A window slides right, down, left and up over a busy page, centred in
+    // a larger terminal and in the lowest band of a short one: the copy and
+    // the deletes and inserts land on the page's cells, never beside them,
+    // and none reaches past the band.
+    struct case_ {
+        int columns, rows;
+        int cursor_row; // in the band's rows
+    };
+    const case_ sizes[] = {{100, 30, 3}, {80, 22, 23}, {97, 20, 24}};
+    present_style copy{color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, false};
+    present_style shift{color_depth::ansi16, false, false, false, false, repeat_glyphs::ascii, false, true};
+    const int moves[][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+    for (const case_& k : sizes) {
+        for (const present_style* style : {&copy, &shift}) {
+            SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows) +
+                         (style == &copy ? ", copy" : ", insert and delete"));
+            vt term(k.columns, k.rows);
+            presenter_forget(state);
+            presenter_resize(state, k.columns, k.rows);
+            const page_t under = busy_page(41);
+            int top = 4, left = 20;
+            std::size_t moved = 0;
+            for (int step = 0; step <= 5; ++step) {
+                if (step > 0) {
+                    top += moves[step - 1][0];
+                    left += moves[step - 1][1];
+                }
+                picture pic{under, k.cursor_row, 7};
+                for (int r = 0; r < 16; ++r)
+                    for (int c = 0; c < 50; ++c)
+                        put(pic.page, top + r, left + c,
+                            static_cast<std::uint8_t>(r == 0 || r == 15 ? 0xC4 : 'a' + (r * 3 + c) % 26), 0x4E);
+                const std::string sent = present(state, pic, false, *style);
+                moved += sent.find("$v") != std::string::npos || sent.find("\x1b[P") != std::string::npos;
+                term.feed(sent);
+                expect_shows(term, pic.page.data(), pic.row, pic.col, false, *style,
+                             view_of_page(k.columns, k.rows, false, pic.row), false, true);
+            }
+            EXPECT_GE(moved, style == &copy ? 5u : 3u);
+        }
+    }
+}
+
 TEST_F(PresenterView, TooSmallTerminalGetsNothing)
 {
     presenter_forget(state);

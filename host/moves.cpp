@@ -1,0 +1,180 @@
+// host/moves.cpp -- finding the part of a picture that is the one the terminal
+// shows moved by a few cells (a window that slid), so the terminal can be told
+// to move its cells instead of being sent them again.
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/host.h"
+
+namespace tesseline {
+
+// ---- Which way it moved ------------------------------------------------------------
+// Changed cells whose new look is an edge (not the look of the cell before it
+// in the row) say the most about a move: a frame's corner, the first letter
+// of a word.  A few of them, spread over the changed rows and across each,
+// vote for the moves they agree with; a move needs three in five of them.
+// (The first changed cells of a row would not do: those are where a window
+// moving right uncovers what lay under it.)
+
+constexpr int max_samples = 24;
+constexpr int samples_per_row = 3;
+constexpr int reach_rows = 3, reach_cols = 6; // the farthest move looked for
+
+struct sample {
+    int row, col;
+    std::uint32_t look;
+};
+
+static int take_samples(const std::uint32_t* shown, const std::uint32_t* next, const change_box& box, sample* samples)
+{
+    const int height = box.bottom - box.top + 1, width = box.right - box.left + 1;
+    const int rows = max_samples / samples_per_row;
+    const int step = height > rows ? height / rows : 1;
+    int count = 0;
+    for (int r = box.top; r <= box.bottom && count + samples_per_row <= max_samples; r += step) {
+        const std::uint32_t* was = shown + r * screen_cols;
+        const std::uint32_t* now = next + r * screen_cols;
+        // From a sixth, a half and five sixths of the way across, the first
+        // changed edge within a third of the width.
+        for (int k = 0; k < samples_per_row; ++k) {
+            const int from = box.left + width * (2 * k + 1) / (2 * samples_per_row);
+            const int to = std::min(box.right, from + (width + samples_per_row - 1) / samples_per_row - 1);
+            for (int c = from; c <= to; ++c) {
+                if (now[c] == was[c] || (c > 0 && now[c] == now[c - 1]))
+                    continue;
+                samples[count++] = sample{r, c, now[c]};
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+static int votes(const std::uint32_t* shown, const sample* samples, int count, int down, int across)
+{
+    int agree = 0;
+    for (int i = 0; i < count; ++i) {
+        const int r = samples[i].row - down, c = samples[i].col - across;
+        agree += r >= 0 && r < screen_rows && c >= 0 && c < screen_cols && shown[r * screen_cols + c] == samples[i].look;
+    }
+    return agree;
+}
+
+// The move most samples agree with: one cell first (what a window's slide
+// gives), farther ones only when no one-cell move will do.
+static bool find_direction(const std::uint32_t* shown, const sample* samples, int count, bool rows_too, int& down,
+                           int& across)
+{
+    if (count < 3)
+        return false;
+    const int needed = (3 * count + 4) / 5;
+    int best = 0;
+    const int steps[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    for (const auto& s : steps) {
+        if (!rows_too && s[0] != 0)
+            continue;
+        const int v = votes(shown, samples, count, s[0], s[1]);
+        if (v > best)
+            best = v, down = s[0], across = s[1];
+    }
+    if (best >= needed)
+        return true;
+    best = 0;
+    for (int dr = rows_too ? -reach_rows : 0; dr <= (rows_too ? reach_rows : 0); ++dr)
+        for (int dc = -reach_cols; dc <= reach_cols; ++dc) {
+            if ((dr == 0 && dc == 0) || (dr == 0 && (dc == 1 || dc == -1)) || (dc == 0 && (dr == 1 || dr == -1)))
+                continue;
+            const int v = votes(shown, samples, count, dr, dc);
+            if (v > best)
+                best = v, down = dr, across = dc;
+        }
+    return best >= needed;
+}
+
+// ---- Where it moved to -----------------------------------------------------------------
+// Each cell of the box is: gained (it changed, and the move brings its new
+// look), broken (it did not change, and the move would spoil it) or neither.
+// The rectangle starts as the bounds of the gained cells, and loses an edge
+// row or column for as long as one has more broken cells than gained ones.
+
+static struct {
+    signed char worth[screen_rows * screen_cols]; // +1 gained, -1 broken, 0 neither; box-relative
+} grid;
+
+bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, const change_box& box, bool rows_too,
+                     moved_part& part)
+{
+    sample samples[max_samples];
+    const int count = take_samples(shown, next, box, samples);
+    int down = 0, across = 0;
+    if (!find_direction(shown, samples, count, rows_too, down, across))
+        return false;
+
+    const int width = box.right - box.left + 1;
+    int top = screen_rows, bottom = -1, left = screen_cols, right = -1, gained = 0;
+    for (int r = box.top; r <= box.bottom; ++r) {
+        signed char* worth = grid.worth + (r - box.top) * width - box.left;
+        const std::uint32_t* now = next + r * screen_cols;
+        const std::uint32_t* was = shown + r * screen_cols;
+        const int from_row = r - down;
+        if (from_row < 0 || from_row >= screen_rows) {
+            for (int c = box.left; c <= box.right; ++c)
+                worth[c] = 0;
+            continue;
+        }
+        const std::uint32_t* from = shown + from_row * screen_cols - across;
+        for (int c = box.left; c <= box.right; ++c) {
+            const int from_col = c - across;
+            if (from_col < 0 || from_col >= screen_cols) {
+                worth[c] = 0;
+                continue;
+            }
+            const bool changed = now[c] != was[c], brought = from[c] == now[c];
+            worth[c] = static_cast<signed char>(changed && brought ? 1 : !changed && !brought ? -1 : 0);
+            if (changed && brought) {
+                ++gained;
+                top = top < r ? top : r;
+                bottom = r;
+                left = left < c ? left : c;
+                right = right > c ? right : c;
+            }
+        }
+    }
+    if (gained < 4)
+        return false;
+
+    auto row_worth = [&](int r) {
+        int sum = 0;
+        for (int c = left; c <= right; ++c)
+            sum += grid.worth[(r - box.top) * width + c - box.left];
+        return sum;
+    };
+    auto col_worth = [&](int c) {
+        int sum = 0;
+        for (int r = top; r <= bottom; ++r)
+            sum += grid.worth[(r - box.top) * width + c - box.left];
+        return sum;
+    };
+    while (top <= bottom && left <= right) {
+        const int edges[4] = {row_worth(top), row_worth(bottom), col_worth(left), col_worth(right)};
+        int worst = 0;
+        for (int e = 1; e < 4; ++e)
+            if (edges[e] < edges[worst])
+                worst = e;
+        if (edges[worst] >= 0)
+            break;
+        switch (worst) {
+        case 0: ++top; break;
+        case 1: --bottom; break;
+        case 2: ++left; break;
+        default: --right; break;
+        }
+    }
+    if (top > bottom || left > right)
+        return false;
+    part = moved_part{top, left, bottom, right, down, across};
+    return true;
+}
+
+} // namespace tesseline
