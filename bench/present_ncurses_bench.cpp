@@ -1,6 +1,7 @@
 // bench/present_ncurses_bench.cpp -- bytes sent and CPU time per presented
-// picture, the presenter against ncurses drawing the same pictures, each to a
-// pseudo-terminal of its own, and the lower bound: the changed cells' glyphs.
+// picture, the presenter for each kind of terminal against ncurses drawing the
+// same pictures in the same colours, each to a pseudo-terminal of its own, and
+// the lower bound: the changed cells' glyphs.
 
 #include <algorithm>
 #include <clocale>
@@ -248,9 +249,23 @@ struct result {
 
 constexpr int repeats = 30;
 
-// The presenter as the host uses it on xterm: 256 colours, blink as blink,
-// erases in the background colour, repeats, no synchronized output.
-const present_style xterm_style{color_depth::ansi256, false, false, false, true, repeat_glyphs::all};
+// The presenter as the host uses it on each kind of terminal (blink as blink,
+// no synchronized output): xterm, which answers that it copies rectangles and
+// repeats glyphs; a terminal that repeats them but has no rectangle copy;
+// tmux, which repeats only ASCII glyphs and erases in its default colours;
+// and a terminal the host knows nothing of.
+struct terminal_kind {
+    const char* name;
+    present_style style;
+};
+terminal_kind terminal_kinds[] = {
+    {"copy", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, true}},
+    {"REP", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, false, true}},
+    {"tmux", {color_depth::ansi256, false, false, false, false, repeat_glyphs::ascii, false, true}},
+    {"unknown", {color_depth::ansi256, false, false, false, false, repeat_glyphs::none, false, false}},
+};
+constexpr int kinds = sizeof terminal_kinds / sizeof terminal_kinds[0];
+
 result ours(const std::vector<picture>& pictures, const pty& p, const present_style& style)
 {
     static presenter_state state;
@@ -294,14 +309,18 @@ result ours(const std::vector<picture>& pictures, const pty& p, const present_st
     return r;
 }
 
-// The palette as 256-colour numbers, the same the presenter sends.
+// The palette as 256-colour numbers, the same the presenter sends; and as
+// ncurses's own 16 colours (red in bit 0 and blue in bit 2, the adapter's the
+// other way round).
 const short palette_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+short palette_16(int index) { return static_cast<short>((index & 8) | (index & 1) << 2 | (index & 2) | (index & 4) >> 2); }
 
 wchar_t glyphs[256];
 
 // ncurses the ordinary way: newterm on the pty, the picture drawn into a
-// window, wnoutrefresh and doupdate, no forced repaint.
-result theirs(const std::vector<picture>& pictures, const pty& p)
+// window, wnoutrefresh and doupdate, no forced repaint; its colour pairs in
+// 256 colours or in its 16.
+result theirs(const std::vector<picture>& pictures, const pty& p, color_depth depth)
 {
     FILE* out = fdopen(dup(p.slave), "w");
     FILE* in = fdopen(dup(p.slave), "r");
@@ -313,7 +332,8 @@ result theirs(const std::vector<picture>& pictures, const pty& p)
     start_color();
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < 16; ++fg)
-            init_pair(static_cast<short>(1 + fg + 16 * bg), palette_256[fg], palette_256[bg]);
+            init_pair(static_cast<short>(1 + fg + 16 * bg), depth == color_depth::ansi16 ? palette_16(fg) : palette_256[fg],
+                      depth == color_depth::ansi16 ? palette_16(bg) : palette_256[bg]);
     WINDOW* win = newwin(screen_rows, screen_cols, 0, 0);
     leaveok(win, FALSE);
     int shown = -1;
@@ -390,19 +410,41 @@ double lower_bound(const std::vector<picture>& pictures)
     return static_cast<double>(bytes) / static_cast<double>(counted);
 }
 
+// The counted pictures that cost more in this style than the plain presenter
+// (no copy, no deletes and inserts) from the terminal as it stands then.
+long worse_than_plain(const std::vector<picture>& pictures, const present_style& style)
+{
+    static presenter_state state, plain_state;
+    present_style plain = style;
+    plain.copy = plain.shift = false;
+    presenter_forget(state);
+    long worse = 0;
+    std::string out, plain_out;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const auto* page = reinterpret_cast<const std::uint8_t*>(pictures[i].page.data());
+        plain_state = state;
+        out.clear();
+        plain_out.clear();
+        present_picture(plain_state, page, pictures[i].row, pictures[i].col, false, plain, plain_out);
+        present_picture(state, page, pictures[i].row, pictures[i].col, false, style, out);
+        worse += i > 0 && pictures[i].counted && out.size() > plain_out.size();
+    }
+    return worse;
+}
+
 } // namespace
 
 // The pictures of a sequence where ours sends most against ncurses, with
 // what ours sent for them.
-void show_worst(const std::vector<picture>& pictures, const result& o, const result& n, int count)
+void show_worst(const std::vector<picture>& pictures, const present_style& style, const result& o, const result& n,
+                int count)
 {
     std::vector<std::size_t> index;
     for (std::size_t i = 1; i < pictures.size(); ++i)
         index.push_back(i);
-    auto excess = [&](std::size_t i) { return static_cast<double>(o.each[i]) - 0.6 * static_cast<double>(n.each[i]); };
+    auto excess = [&](std::size_t i) { return static_cast<double>(o.each[i]) - 0.4 * static_cast<double>(n.each[i]); };
     std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) { return excess(a) > excess(b); });
     static presenter_state state;
-    const present_style& style = xterm_style;
     for (int k = 0; k < count && k < static_cast<int>(index.size()); ++k) {
         const std::size_t i = index[static_cast<std::size_t>(k)];
         std::string out;
@@ -425,8 +467,15 @@ void show_worst(const std::vector<picture>& pictures, const result& o, const res
     }
 }
 
-// With --worst N, the N pictures of each sequence where ours does worst
-// against ncurses are shown with the bytes ours sends.
+void close_pty(const pty& p)
+{
+    close(p.master);
+    close(p.slave);
+}
+
+// With --worst N, the N pictures of each sequence where ours (with the
+// rectangle copy) does worst against ncurses are shown with the bytes ours
+// sends.
 int main(int argc, char** argv)
 {
     const int worst = argc > 2 && std::strcmp(argv[1], "--worst") == 0 ? std::atoi(argv[2]) : 0;
@@ -452,57 +501,94 @@ int main(int argc, char** argv)
     sequences.push_back({"the tour's window slides", tour_part(whole_tour, kind::slide)});
     sequences.push_back({"the tour's pictures that change half the screen", tour_part(whole_tour, kind::big)});
     sequences.push_back({"the whole tour", whole_tour});
+    const sequence& tour_sequence = sequences.back();
 
-    std::printf("Bytes and CPU time per presented picture, xterm-256color, 256 colours, 80 x 25 pty.\n");
+    std::printf("Bytes and CPU time per presented picture, 80 x 25 pty, ncurses on TERM=xterm-256color.\n");
     std::printf("Bytes: all that each side writes to its pty; bound: the UTF-8 bytes of the changed cells alone.\n");
+    std::printf("Ours, by the terminal it knows it is on: copy = xterm (rectangle copy, repeats, erases);\n");
+    std::printf("REP = a terminal that repeats glyphs and erases, without the copy; tmux (repeats ASCII glyphs,\n");
+    std::printf("erases in its own colours); unknown (none of these, nor inserts and deletes).\n");
     std::printf("CPU (us, the quickest of %d rounds): ours = the presenter + its write (\"alone\": without the\n", repeats);
     std::printf("write); ncurses = wnoutrefresh + doupdate (\"draw\": putting the picture into its window, not\n");
-    std::printf("counted against it).\n\n");
-    std::printf("%-48s %6s | %8s %8s %8s | %7s %7s | %6s %6s %6s %6s | %6s | %s\n", "sequence", "pics", "ours B",
-                "ncurses", "bound", "ours/nc", "ours/lb", "ours", "alone", "nc", "draw", "cpu/nc", "goal");
-    std::string missed;
-    for (const sequence& s : sequences) {
-        const pty a = open_pty(), b = open_pty();
-        const result o = ours(s.pictures, a, xterm_style);
-        const result n = theirs(s.pictures, b);
-        const double bound = lower_bound(s.pictures);
-        const double byte_ratio = o.bytes / n.bytes, cpu_ratio = o.cpu / n.cpu;
-        const bool met = byte_ratio <= 0.6 && cpu_ratio <= 0.2;
-        if (!met)
-            missed += std::string(missed.empty() ? "" : "; ") + s.name;
-        long counted = 0;
-        for (std::size_t i = 1; i < s.pictures.size(); ++i)
-            counted += s.pictures[i].counted;
-        std::printf("%-48s %6ld | %8.1f %8.1f %8.1f | %7.3f %7.3f | %6.2f %6.2f %6.2f %6.2f | %6.3f | %s\n", s.name,
-                    counted, o.bytes, n.bytes, bound, byte_ratio, o.bytes / bound, o.cpu, o.draw_cpu, n.cpu, n.draw_cpu,
-                    cpu_ratio, met ? "met" : "missed");
-        show_worst(s.pictures, o, n, worst);
-        for (const pty& p : {a, b}) {
-            close(p.master);
-            close(p.slave);
-        }
-    }
-    std::printf("\ngoal: at most 0.6 x ncurses's bytes and 0.2 x its update CPU per picture; missed on: %s\n",
-                missed.empty() ? "none" : missed.c_str());
+    std::printf("counted against it).  Worse: pictures for which a style sent more than the plain presenter\n");
+    std::printf("(no copy, no inserts and deletes) from the same terminal state.\n");
 
-    // Terminals that do less: tmux repeats only ASCII glyphs; GNU screen
-    // neither erases in colour nor repeats.
-    present_style tmux_style = xterm_style, screen_style = xterm_style;
-    tmux_style.repeat = repeat_glyphs::ascii;
-    screen_style.erase = false;
-    screen_style.repeat = repeat_glyphs::none;
-    std::printf("\nBytes per picture where the terminal does less (ncurses as above, on xterm-256color):\n");
-    std::printf("%-48s | %8s %8s %8s | %7s %7s %7s\n", "sequence", "xterm", "tmux", "screen", "/nc", "/nc", "/nc");
-    for (const sequence& s : sequences) {
-        const pty a = open_pty(), b = open_pty();
-        const double nc = theirs(s.pictures, b).bytes;
-        const double x = ours(s.pictures, a, xterm_style).bytes, t = ours(s.pictures, a, tmux_style).bytes,
-                     sc = ours(s.pictures, a, screen_style).bytes;
-        std::printf("%-48s | %8.1f %8.1f %8.1f | %7.3f %7.3f %7.3f\n", s.name, x, t, sc, x / nc, t / nc, sc / nc);
-        for (const pty& p : {a, b}) {
-            close(p.master);
-            close(p.slave);
+    struct tour_figures {
+        double bytes[kinds], nc, cpu[kinds], nc_cpu;
+        long worse[kinds];
+    } figures[2] = {};
+    const color_depth depths[2] = {color_depth::ansi16, color_depth::ansi256};
+    for (int d = 0; d < 2; ++d) {
+        const color_depth depth = depths[d];
+        for (terminal_kind& k : terminal_kinds)
+            k.style.depth = depth;
+        std::printf("\n%s (ncurses with %s):\n", depth == color_depth::ansi16 ? "16 colours" : "256 colours",
+                    depth == color_depth::ansi16 ? "its colours 0-15" : "the same 256-colour numbers");
+        std::printf("%-48s %5s | %7s %7s |", "sequence", "pics", "bound", "ncurses");
+        for (const terminal_kind& k : terminal_kinds)
+            std::printf(" %7s", k.name);
+        std::printf(" |");
+        for (const terminal_kind& k : terminal_kinds)
+            std::printf(" %7s", (std::string("/nc ") + k.name).substr(0, 7).c_str());
+        std::printf(" | %6s %6s %6s %6s %6s | %s\n", "cpu cp", "alone", "nc", "draw", "cp/nc", "worse");
+        for (const sequence& s : sequences) {
+            const pty a = open_pty(), b = open_pty();
+            const result n = theirs(s.pictures, b, depth);
+            result o[kinds];
+            long worse = 0;
+            for (int i = 0; i < kinds; ++i) {
+                o[i] = ours(s.pictures, a, terminal_kinds[i].style);
+                const long w = worse_than_plain(s.pictures, terminal_kinds[i].style);
+                worse += w;
+                if (&s == &tour_sequence) {
+                    figures[d].bytes[i] = o[i].bytes;
+                    figures[d].cpu[i] = o[i].cpu;
+                    figures[d].worse[i] = w;
+                }
+            }
+            if (&s == &tour_sequence) {
+                figures[d].nc = n.bytes;
+                figures[d].nc_cpu = n.cpu;
+            }
+            long counted = 0;
+            for (std::size_t i = 1; i < s.pictures.size(); ++i)
+                counted += s.pictures[i].counted;
+            std::printf("%-48s %5ld | %7.1f %7.1f |", s.name, counted, lower_bound(s.pictures), n.bytes);
+            for (const result& r : o)
+                std::printf(" %7.1f", r.bytes);
+            std::printf(" |");
+            for (const result& r : o)
+                std::printf(" %7.3f", r.bytes / n.bytes);
+            std::printf(" | %6.2f %6.2f %6.2f %6.2f %6.3f | %ld\n", o[0].cpu, o[0].draw_cpu, n.cpu, n.draw_cpu,
+                        o[0].cpu / n.cpu, worse);
+            show_worst(s.pictures, terminal_kinds[0].style, o[0], n, worst);
+            close_pty(a);
+            close_pty(b);
         }
     }
+
+    // The goals, on the whole tour against ncurses in the same colours.
+    std::printf("\nGoals on the whole tour, against ncurses in the same colours:\n");
+    bool all_met = true;
+    for (int d = 0; d < 2; ++d) {
+        const tour_figures& f = figures[d];
+        const char* colours = d == 0 ? "16 colours" : "256 colours";
+        auto goal = [&](const char* what, double value, double limit) {
+            const bool met = value <= limit;
+            all_met = all_met && met;
+            std::printf("  %-11s %-44s %7.3f <= %5.2f  %s\n", colours, what, value, limit, met ? "met" : "MISSED");
+        };
+        goal("bytes with REP, to ncurses", f.bytes[1] / f.nc, 0.55);
+        goal("bytes with the rectangle copy, to ncurses", f.bytes[0] / f.nc, 0.40);
+        double cpu = 0;
+        long worse = 0;
+        for (int i = 0; i < kinds; ++i) {
+            cpu = std::max(cpu, f.cpu[i]);
+            worse += f.worse[i];
+        }
+        goal("CPU of the costliest style, to ncurses's refresh", cpu / f.nc_cpu, 0.10);
+        goal("pictures costing more than the plain presenter's", static_cast<double>(worse), 0);
+    }
+    std::printf("%s\n", all_met ? "all goals met" : "some goals missed");
     return 0;
 }
