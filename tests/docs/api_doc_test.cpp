@@ -1,0 +1,95 @@
+// tests/docs/api_doc_test.cpp -- docs/api.md names every function the public
+// headers declare: the test reads the headers, lists their functions, and
+// fails for each one the reference does not give as `name(`.
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_text(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The header without its comments, string literals and preprocessor lines.
+std::string code_of(const std::string& text)
+{
+    std::string code = std::regex_replace(text, std::regex(R"(//[^\n]*)"), "");
+    code = std::regex_replace(code, std::regex(R"(/\*[\s\S]*?\*/)"), "");
+    code = std::regex_replace(code, std::regex(R"("(\\.|[^"\\])*")"), "\"\"");
+    return std::regex_replace(code, std::regex(R"((^|\n)[ \t]*#[^\n]*)"), "$1");
+}
+
+// The functions a header declares or defines: a name right before "(" that
+// follows a type (or "operator"), at the start of a declaration.  Calls
+// inside inline bodies are not declarations: only what follows the start of
+// a statement at brace depth 0 or 1 (a namespace, or a struct inside one) counts.
+std::set<std::string> functions_of(const std::string& code)
+{
+    std::set<std::string> names;
+    static const std::set<std::string> not_names = {"if", "for", "while", "switch", "return", "sizeof",
+                                                    "static_assert", "decltype", "alignas", "noexcept",
+                                                    "__attribute__"};
+    int depth = 0;
+    std::string statement;
+    auto finish = [&] {
+        static const std::regex declaration(
+            R"(^\s*(?:template\s*<[^>]*>\s*)?(?:\[\[[^\]]*\]\]\s*)?(?:(?:inline|constexpr|static|extern|virtual|explicit|friend|const|unsigned|signed)\s+)*[A-Za-z_][\w:<>,\s\*&]*?[\s\*&]([a-z_][a-z0-9_]*)\s*\()");
+        std::smatch m;
+        if (std::regex_search(statement, m, declaration) && !not_names.count(m[1].str()))
+            names.insert(m[1].str());
+        statement.clear();
+    };
+    for (const char c : code) {
+        if (c == '{') {
+            if (depth <= 1)
+                finish();
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+            statement.clear();
+        } else if (c == ';') {
+            if (depth <= 1)
+                finish();
+            statement.clear();
+        } else if (depth <= 1) {
+            statement += c;
+        }
+    }
+    // The namespace itself opens the first brace: functions sit at depth 1,
+    // a struct's members at depth 2 are its own and documented with it.
+    return names;
+}
+
+TEST(ApiReference, NamesEveryFunctionOfThePublicHeaders)
+{
+    const fs::path root = TESSELINE_SOURCE_DIR;
+    const std::string reference = file_text(root / "docs" / "api.md");
+    ASSERT_FALSE(reference.empty()) << "docs/api.md is missing";
+    std::set<std::string> all;
+    for (const auto& entry : fs::directory_iterator(root / "include" / "tesseline")) {
+        if (entry.path().extension() != ".h")
+            continue;
+        const std::set<std::string> names = functions_of(code_of(file_text(entry.path())));
+        for (const std::string& name : names) {
+            all.insert(name);
+            EXPECT_NE(reference.find("`" + name + "("), std::string::npos)
+                << name << " (" << entry.path().filename().string() << ") is not in docs/api.md";
+        }
+    }
+    // The lister itself works: it finds the calls every program makes.
+    for (const char* name : {"open_window", "print_window", "printf", "host_start", "video_page", "save_restore"})
+        EXPECT_TRUE(all.count(name)) << "the header reader missed " << name;
+}
+
+} // namespace
