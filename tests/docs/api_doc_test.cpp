@@ -21,12 +21,15 @@ std::string file_text(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The header without its comments, string literals and preprocessor lines.
+// The header without its comments, string and character literals and
+// preprocessor lines.
 std::string code_of(const std::string& text)
 {
     std::string code = std::regex_replace(text, std::regex(R"(//[^\n]*)"), "");
     code = std::regex_replace(code, std::regex(R"(/\*[\s\S]*?\*/)"), "");
-    code = std::regex_replace(code, std::regex(R"("(\\.|[^"\\])*")"), "\"\"");
+    // Strings and characters in one pass, so that a quote inside either is
+    // not taken for the start of the other.
+    code = std::regex_replace(code, std::regex(R"("(\\.|[^"\\\n])*"|'(\\.|[^'\\\n])+')"), "0");
     return std::regex_replace(code, std::regex(R"((^|\n)[ \t]*#[^\n]*)"), "$1");
 }
 

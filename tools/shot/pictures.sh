@@ -29,3 +29,16 @@ read -r from to < <(awk 'NR > 1 { sub(/^\[/, ""); t = $1 + 0
     if (NR > 2 && t - last > 1.5 && pause == 3) { printf "%.6f %.6f\n", from, last; exit }
     last = t }' "$work/tour.cast")
 "$shot" --from "$from" --to "$to" --hold 3 "$work/tour.cast" "$out/cascade.gif"
+
+# The tutorial's programs, each at the key read its picture shows.
+tutorial=$build/tutorial
+"$tutorial/hello" --keys x --dump-pages "$work/hello"
+"$shot" "$work/hello" "$out/tutorial-hello.png"
+"$tutorial/windows" --keys xx --dump-pages "$work/windows"
+"$shot" "$work/windows" "$out/tutorial-windows.png"
+"$tutorial/stack" --keys 'xx\e' --dump-pages "$work/stack"
+"$shot" --page 3 "$work/stack" "$out/tutorial-stack.png"
+"$tutorial/move" --keys '\0M\0M\0M\0P\0P\e' --dump-pages "$work/move"
+"$shot" --page -2 "$work/move" "$out/tutorial-move.png"
+"$tutorial/bounce" --keys x --key-delay 3 --speed fast --record "$work/bounce.cast"
+"$shot" "$work/bounce.cast" "$out/tutorial-bounce.gif"
