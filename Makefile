@@ -13,9 +13,10 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Build and run the tour in this terminal.
+# Build and run the tour in this terminal; leaving it with Ctrl-C (status
+# 130) is no failure of make's.
 demo: build
-	./$(BUILD)/tesseline-demo
+	./$(BUILD)/tesseline-demo || [ $$? -eq 130 ]
 
 # Build and run every test.
 test: build
