@@ -10,6 +10,10 @@ shot=$build/tesseline-shot
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
+# The recordings are made as for one terminal whatever the caller's settings,
+# so that the same bytes come out everywhere.
+unset COLORTERM TMUX TESSELINE_COLORS TESSELINE_CHARSET TESSELINE_BLINK TESSELINE_SYNC
+export TERM=xterm LC_ALL=C.UTF-8
 keys="y$(printf '%60s')"
 
 # The title screen: the page at the tour's second key wait, on the colour
