@@ -118,19 +118,23 @@ std::vector<std::uint8_t> drawn(const page_picture& page, bool monochrome)
 
 TEST_F(tour_recording, DrawsAsTheFrameDumpInEveryStyle)
 {
+    // The terminal named in the environment chooses what the host sends
+    // besides moves and glyphs: erases, repeats, inserts and deletes.
     struct style_case {
+        const char* environment;
         const char* options;
         bool monochrome;
     };
     const style_case cases[] = {
-        {"--colors 16", false},
-        {"--colors 256 --blink bright", false},
-        {"--colors truecolor --charset utf8", false},
-        {"--adapter mda --colors 16", true},
+        {"TERM=xterm XTERM_VERSION=1", "--colors 16", false},
+        {"TERM=tmux-256color", "--colors 256 --blink bright", false},
+        {"TERM=dumb", "--colors truecolor --charset utf8", false},
+        {"TERM=linux", "--adapter mda --colors 16", true},
     };
     for (const style_case& c : cases) {
-        const std::string command = std::string(TESSELINE_DEMO) + " --keys \"y$(printf '%60s')\" " + c.options +
-                                    " --record " + base + ".cast --dump-frames " + base + ".frames";
+        const std::string command = std::string("env -u COLORTERM -u TMUX -u XTERM_VERSION ") + c.environment + " " +
+                                    TESSELINE_DEMO + " --keys \"y$(printf '%60s')\" " + c.options + " --record " +
+                                    base + ".cast --dump-frames " + base + ".frames";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::vector<timed_picture> recorded;
         std::vector<page_picture> frames;
