@@ -133,6 +133,20 @@ struct terminal_state {
 };
 
 void terminal_reset(terminal_state& term, int width, int height);
+
+// The cells' side of the terminal (terminal_cells.cpp), for the parser
+// (terminal.cpp): the code of a glyph ('?' for one outside code page 437),
+// the pen from SGR parameters, a cell, and what the sequences do to cells.
+std::uint8_t code_of_glyph(std::uint32_t code_point);
+void set_pen(terminal_state& term, const std::vector<int>& parameters);
+terminal_cell& cell_at(terminal_state& term, int row, int col);
+void erase_cells(terminal_state& term, int row, int col0, int col1);   // [col0, col1) in the pen's background
+void put_glyph(terminal_state& term, std::uint8_t code);
+void line_feed(terminal_state& term);
+void reverse_index(terminal_state& term);
+void insert_lines(terminal_state& term, int n);    // at the cursor's row; n < 0 deletes
+void scroll_screen(terminal_state& term, int n);   // the scroll region; n > 0 up
+void copy_rectangle(terminal_state& term, const std::vector<int>& parameters);   // DECCRA
 void terminal_feed(terminal_state& term, std::string_view bytes);
 // The 80 x 25 page the terminal shows (centred in a larger terminal, as the
 // host places it), with the cursor.

@@ -1,7 +1,6 @@
-// tools/shot/terminal.cpp -- a terminal, in memory, that understands what the
-// terminal host sends, so that a recording of its output gives back the page
-// it showed: each cell as a code page 437 code and the attribute its pen
-// stands for.
+// tools/shot/terminal.cpp -- the terminal in memory reading what the terminal
+// host sends: escape sequences, control characters and UTF-8, each turned
+// into what it does to the cells (terminal_cells.cpp), and the page it shows.
 //
 // Understood (CSI is ESC [): CR LF BS TAB; ESC 7 / ESC 8, ESC M, ESC D, ESC E,
 // ESC c; CSI H f A B C D E F G d (moves), J K X (erases), @ P (insert,
@@ -12,231 +11,12 @@
 // rectangle copy).  Other sequences, OSC and DCS strings are passed over.
 
 #include <algorithm>
-#include <unordered_map>
 
-#include "host/host.h"
 #include "tools/shot/shot.h"
 
 namespace tesseline::shot {
 
-// ---- Glyphs and colours ---------------------------------------------------------
-
-// The code page 437 code of each glyph the host sends (the ASCII stand-ins
-// are ASCII and map to themselves).
-static std::uint8_t code_of(std::uint32_t cp)
-{
-    static const std::unordered_map<std::uint32_t, std::uint8_t> codes = [] {
-        std::unordered_map<std::uint32_t, std::uint8_t> map;
-        for (int code = 255; code >= 1; --code) {
-            const auto* s = reinterpret_cast<const unsigned char*>(cp437_utf8(static_cast<std::uint8_t>(code)));
-            std::uint32_t c = s[0];
-            if (s[0] >= 0xF0)
-                c = (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
-            else if (s[0] >= 0xE0)
-                c = (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
-            else if (s[0] >= 0xC0)
-                c = (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
-            map.emplace(c, static_cast<std::uint8_t>(code));
-        }
-        map[0x20] = 0x20;
-        return map;
-    }();
-    const auto found = codes.find(cp);
-    return found != codes.end() ? found->second : static_cast<std::uint8_t>('?');
-}
-
-// The adapter colour nearest to an RGB colour.
-static int nearest_colour(int r, int g, int b)
-{
-    const auto palette = adapter_palette(false);
-    int best = 0, best_distance = 1 << 30;
-    for (int i = 0; i < 16; ++i) {
-        const int dr = r - palette[i][0], dg = g - palette[i][1], db = b - palette[i][2];
-        const int distance = dr * dr + dg * dg + db * db;
-        if (distance < best_distance) {
-            best = i;
-            best_distance = distance;
-        }
-    }
-    return best;
-}
-
-// The terminal's colour order has red in bit 0 and blue in bit 2: the
-// adapter's the other way round.
-static int from_ansi(int ansi) { return (ansi & 8) | (ansi & 1) << 2 | (ansi & 2) | (ansi & 4) >> 2; }
-
-static int from_256(int index)
-{
-    if (index < 16)
-        return from_ansi(index);
-    if (index < 232) {
-        static const int level[6] = {0, 95, 135, 175, 215, 255};
-        const int i = index - 16;
-        return nearest_colour(level[i / 36], level[i / 6 % 6], level[i % 6]);
-    }
-    const int grey = 8 + 10 * (index - 232);
-    return nearest_colour(grey, grey, grey);
-}
-
-// The attribute the pen stands for.  A bright background is how a terminal
-// without blinking shows the blink bit; underline is the monochrome
-// adapter's foreground 1.
-static std::uint8_t pen_attribute(const terminal_state& term, bool with_underline)
-{
-    const int fg = term.fg < 0 ? 7 : term.fg;
-    const int bg = term.bg < 0 ? 0 : term.bg;
-    auto attribute = static_cast<std::uint8_t>(fg | (bg & 7) << 4);
-    if (term.blink || bg >= 8)
-        attribute |= 0x80;
-    if (with_underline && term.underline)
-        attribute = static_cast<std::uint8_t>((attribute & 0x88) | 1);
-    return attribute;
-}
-
-// ---- Cells ---------------------------------------------------------------------------
-
-static terminal_cell& cell(terminal_state& term, int row, int col)
-{
-    return term.cells[static_cast<std::size_t>(row) * term.width + col];
-}
-
-static terminal_cell blank(const terminal_state& term) { return {0x20, pen_attribute(term, false)}; }
-
-static void erase(terminal_state& term, int row, int col0, int col1)
-{
-    for (int col = std::max(col0, 0); col < std::min(col1, term.width); ++col)
-        cell(term, row, col) = blank(term);
-}
-
-static void scroll_lines(terminal_state& term, int top, int bottom, int n)
-{
-    // n > 0: up (rows move towards the top), n < 0: down; blank rows come in.
-    if (top > bottom)
-        return;
-    const int height = bottom - top + 1;
-    n = std::clamp(n, -height, height);
-    if (n > 0) {
-        for (int row = top; row <= bottom - n; ++row)
-            std::copy_n(&cell(term, row + n, 0), term.width, &cell(term, row, 0));
-        for (int row = bottom - n + 1; row <= bottom; ++row)
-            erase(term, row, 0, term.width);
-    } else if (n < 0) {
-        for (int row = bottom; row >= top - n; --row)
-            std::copy_n(&cell(term, row + n, 0), term.width, &cell(term, row, 0));
-        for (int row = top; row < top - n; ++row)
-            erase(term, row, 0, term.width);
-    }
-}
-
-namespace {
-struct region {
-    int top, bottom;
-};
-} // namespace
-static region scroll_region(const terminal_state& term, int top, int bottom)
-{
-    if (top < 0 || bottom >= term.height || top >= bottom)
-        return {0, term.height - 1};
-    return {top, bottom};
-}
-
-static region current_region(const terminal_state& term)
-{
-    return scroll_region(term, term.region_top, term.region_bottom);
-}
-
-static void line_feed(terminal_state& term)
-{
-    term.wrap_pending = false;
-    const region r = current_region(term);
-    if (term.row == r.bottom)
-        scroll_lines(term, r.top, r.bottom, 1);
-    else if (term.row < term.height - 1)
-        ++term.row;
-}
-
-static void reverse_index(terminal_state& term)
-{
-    term.wrap_pending = false;
-    const region r = current_region(term);
-    if (term.row == r.top)
-        scroll_lines(term, r.top, r.bottom, -1);
-    else if (term.row > 0)
-        --term.row;
-}
-
-static void put_glyph(terminal_state& term, std::uint8_t code)
-{
-    if (term.wrap_pending && term.autowrap) {
-        term.col = 0;
-        line_feed(term);
-    }
-    term.wrap_pending = false;
-    cell(term, term.row, term.col) = {code, pen_attribute(term, true)};
-    term.last_code = code;
-    if (term.col < term.width - 1)
-        ++term.col;
-    else
-        term.wrap_pending = true;
-}
-
-void terminal_reset(terminal_state& term, int width, int height)
-{
-    term = terminal_state{};
-    term.width = std::max(width, 1);
-    term.height = std::max(height, 1);
-    term.cells.assign(static_cast<std::size_t>(term.width) * term.height, terminal_cell{});
-}
-
 // ---- Sequences ---------------------------------------------------------------------------
-
-static void set_pen(terminal_state& term, const std::vector<int>& p)
-{
-    if (p.empty()) {
-        term.fg = term.bg = -1;
-        term.blink = term.underline = false;
-        return;
-    }
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const int n = p[i];
-        if (n == 0) {
-            term.fg = term.bg = -1;
-            term.blink = term.underline = false;
-        } else if (n == 4) {
-            term.underline = true;
-        } else if (n == 24) {
-            term.underline = false;
-        } else if (n == 5) {
-            term.blink = true;
-        } else if (n == 25) {
-            term.blink = false;
-        } else if (n >= 30 && n <= 37) {
-            term.fg = from_ansi(n - 30);
-        } else if (n >= 90 && n <= 97) {
-            term.fg = from_ansi(n - 90 + 8);
-        } else if (n == 39) {
-            term.fg = -1;
-        } else if (n >= 40 && n <= 47) {
-            term.bg = from_ansi(n - 40);
-        } else if (n >= 100 && n <= 107) {
-            term.bg = from_ansi(n - 100 + 8);
-        } else if (n == 49) {
-            term.bg = -1;
-        } else if ((n == 38 || n == 48) && i + 1 < p.size()) {
-            int colour = -1;
-            if (p[i + 1] == 5 && i + 2 < p.size()) {
-                colour = from_256(std::clamp(p[i + 2], 0, 255));
-                i += 2;
-            } else if (p[i + 1] == 2 && i + 4 < p.size()) {
-                colour = nearest_colour(p[i + 2], p[i + 3], p[i + 4]);
-                i += 4;
-            } else {
-                break;
-            }
-            (n == 38 ? term.fg : term.bg) = colour;
-        }
-    }
-}
 
 static void set_mode(terminal_state& term, int mode, bool on)
 {
@@ -253,29 +33,6 @@ static void set_mode(terminal_state& term, int mode, bool on)
         break;
     default: break;
     }
-}
-
-// DECCRA: copy the rectangle (1-based, inclusive) to the one whose top left is given.
-static void copy_rectangle(terminal_state& term, const std::vector<int>& p)
-{
-    auto arg = [&](std::size_t i, int fallback) { return i < p.size() && p[i] > 0 ? p[i] : fallback; };
-    const int top = arg(0, 1) - 1, left = arg(1, 1) - 1;
-    const int bottom = std::min(arg(2, term.height), term.height) - 1;
-    const int right = std::min(arg(3, term.width), term.width) - 1;
-    const int to_top = arg(5, 1) - 1, to_left = arg(6, 1) - 1;
-    if (top > bottom || left > right)
-        return;
-    std::vector<terminal_cell> copy;
-    for (int row = top; row <= bottom; ++row)
-        for (int col = left; col <= right; ++col)
-            copy.push_back(cell(term, row, col));
-    std::size_t k = 0;
-    for (int row = top; row <= bottom; ++row)
-        for (int col = left; col <= right; ++col, ++k) {
-            const int r = to_top + row - top, c = to_left + col - left;
-            if (r >= 0 && r < term.height && c >= 0 && c < term.width)
-                cell(term, r, c) = copy[k];
-        }
 }
 
 static void csi(terminal_state& term, const std::string& sequence)
@@ -342,57 +99,48 @@ static void csi(terminal_state& term, const std::string& sequence)
     case 'J': {
         const int how = raw(0);
         if (how == 0) {
-            erase(term, term.row, term.col, term.width);
+            erase_cells(term, term.row, term.col, term.width);
             for (int row = term.row + 1; row < term.height; ++row)
-                erase(term, row, 0, term.width);
+                erase_cells(term, row, 0, term.width);
         } else if (how == 1) {
             for (int row = 0; row < term.row; ++row)
-                erase(term, row, 0, term.width);
-            erase(term, term.row, 0, term.col + 1);
+                erase_cells(term, row, 0, term.width);
+            erase_cells(term, term.row, 0, term.col + 1);
         } else {
             for (int row = 0; row < term.height; ++row)
-                erase(term, row, 0, term.width);
+                erase_cells(term, row, 0, term.width);
         }
         break;
     }
     case 'K': {
         const int how = raw(0);
         if (how == 0)
-            erase(term, term.row, term.col, term.width);
+            erase_cells(term, term.row, term.col, term.width);
         else if (how == 1)
-            erase(term, term.row, 0, term.col + 1);
+            erase_cells(term, term.row, 0, term.col + 1);
         else
-            erase(term, term.row, 0, term.width);
+            erase_cells(term, term.row, 0, term.width);
         break;
     }
-    case 'X': erase(term, term.row, term.col, term.col + n); break;
+    case 'X': erase_cells(term, term.row, term.col, term.col + n); break;
     case '@': {
         const int count = std::min(n, term.width - term.col);
         for (int col = term.width - 1; col >= term.col + count; --col)
-            cell(term, term.row, col) = cell(term, term.row, col - count);
-        erase(term, term.row, term.col, term.col + count);
+            cell_at(term, term.row, col) = cell_at(term, term.row, col - count);
+        erase_cells(term, term.row, term.col, term.col + count);
         break;
     }
     case 'P': {
         const int count = std::min(n, term.width - term.col);
         for (int col = term.col; col < term.width - count; ++col)
-            cell(term, term.row, col) = cell(term, term.row, col + count);
-        erase(term, term.row, term.width - count, term.width);
+            cell_at(term, term.row, col) = cell_at(term, term.row, col + count);
+        erase_cells(term, term.row, term.width - count, term.width);
         break;
     }
-    case 'L':
-    case 'M': {
-        const region r = current_region(term);
-        if (term.row >= r.top && term.row <= r.bottom)
-            scroll_lines(term, term.row, r.bottom, final == 'L' ? -n : n);
-        break;
-    }
-    case 'S':
-    case 'T': {
-        const region r = current_region(term);
-        scroll_lines(term, r.top, r.bottom, final == 'S' ? n : -n);
-        break;
-    }
+    case 'L': insert_lines(term, n); break;
+    case 'M': insert_lines(term, -n); break;
+    case 'S': scroll_screen(term, n); break;
+    case 'T': scroll_screen(term, -n); break;
     case 'b':
         for (int k = 0; k < std::min(n, 65535); ++k)
             put_glyph(term, term.last_code);
@@ -485,7 +233,7 @@ void terminal_feed(terminal_state& term, std::string_view bytes)
                 else
                     cp = (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
                 pending.clear();
-                put_glyph(term, code_of(cp));
+                put_glyph(term, code_of_glyph(cp));
             }
             continue;
         }
