@@ -68,7 +68,7 @@ file(GLOB shell_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*/*_test.sh)
 foreach(script IN LISTS shell_tests)
     get_filename_component(name ${script} NAME_WE)
     # A consumer built against a sanitized library would need the sanitizers too.
-    if(TESSELINE_SANITIZE AND script MATCHES "/tests/install/")
+    if(TESSELINE_SANITIZE AND script MATCHES "/tests/install/|/readme_commands_test")
         continue()
     endif()
     add_test(NAME ${name} COMMAND bash ${script} ${PROJECT_BINARY_DIR} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
