@@ -187,6 +187,31 @@ int decoder_wait_ms(const key_decoder& decoder);
 // is empty afterwards: the next byte starts a new key.
 void decode_timeout(key_decoder& decoder, std::string& codes);
 
+// ---- The terminal's answers ---------------------------------------------------------
+// (host/answers.cpp)
+// When the terminal is opened it is asked what it can do: every question in
+// one write, the last of them the primary device attributes request (CSI c),
+// which every terminal answers after the questions before it, so that its
+// reply ends the wait.
+
+struct terminal_answers {
+    bool device_attributes = false; // the reply to CSI c came
+    std::string attributes;         // its parameters as sent, without the '?' ("62;22;28")
+    bool sync = false;              // synchronized output (DEC private mode 2026) is known
+    // The terminal shows direct colours: it gave back the direct colour set
+    // in the pen as it was set (DECRQSS), or says it has the capability RGB
+    // (XTGETTCAP).
+    bool direct_colour = false;
+};
+
+// The questions, as one string to write.
+const std::string& start_up_questions();
+// Takes the terminal's replies out of the front of bytes, noting in answers
+// what they say; whatever is not a reply (keys typed meanwhile) is appended
+// to keys as it came.  A sequence cut off at the end stays in bytes for the
+// next call, unless final (then it goes to keys too).
+void take_answers(std::string& bytes, terminal_answers& answers, std::string& keys, bool final);
+
 // ---- Terminal --------------------------------------------------------------------------
 // (host/terminal.cpp)
 // The controlling terminal (/dev/tty), never standard input or output: raw
@@ -206,7 +231,7 @@ constexpr int key_repaint = -2;      // a resize or resume: present in full, the
 constexpr int key_timed_out = -3;    // nothing came within the time asked for
 
 // Open the controlling terminal and take it over as above, asking it (for at
-// most 200 ms) whether it has synchronized output.  Returns 0, or, after a
+// most 200 ms) what it can do (see terminal_answers).  Returns 0, or, after a
 // one-line message on standard error, the exit status to end with: 2 when there
 // is no controlling terminal or it is not a terminal.  Only one can be open.
 // With ctrl_c_as_key the terminal makes no SIGINT of Ctrl-C: it comes as key code 3.
@@ -232,13 +257,20 @@ bool terminal_needs_repaint();
 // The terminal's size as last read (80 x 25 when it cannot be told).
 int terminal_columns();
 int terminal_rows();
-// True when the terminal holds the 80 x 25 page.
+// True when the terminal can show the page: whole, or as a band of its rows
+// (see view_of_page).
 bool terminal_fits();
-// "terminal is W x H; TESSELINE needs 80 x 25" with the size filled in.
+// "terminal is W x H; TESSELINE needs 80 x 25: enlarge the window" with the
+// size filled in.
 std::string terminal_notice();
-// The bytes that show the notice alone on a cleared screen, to write in place
-// of the picture while the terminal is too small.
+// The bytes that show the notice alone on a cleared screen, wrapped to the
+// terminal's width and centred, the cursor hidden, to write in place of the
+// picture while the terminal is too small.
 std::string terminal_notice_bytes();
+// What the terminal answered at open (nothing, when it is not open).  A
+// reply that comes after the wait is still taken out of the keys, but not
+// noted.
+const terminal_answers& terminal_answered();
 // True when the terminal answered at open that it has synchronized output
 // (DEC private mode 2026).
 bool terminal_sync_confirmed();
@@ -299,6 +331,10 @@ bool clock_video_service(int function, int cells);
 bool clock_retrace_wait();
 // The clock goes forward to t when it is behind it.
 void clock_catch_up(std::int64_t t);
+
+// The style of the pictures from the options, the environment and, on a
+// terminal (on_terminal), what it answered when it was opened (host/style.cpp).
+present_style resolve_style(const host_options& given, bool on_terminal);
 
 // The runtime's reactions to the library's calls (host/run.cpp).
 void run_video_service(int function, int cells);

@@ -33,8 +33,10 @@ static const char help_text[] =
     "  --adapter cga|mda    colour adapter (video mode 3, the default) or monochrome (mode 7)\n"
     "  --colors auto|16|256|truecolor\n"
     "  --charset auto|utf8|ascii\n"
-    "  --blink blink|bright\n"
+    "  --blink blink|bright|host\n"
+    "                       bit 7 blinking, a bright background, or blinking by the program's hand\n"
     "  --sync auto|on|off\n"
+    "  --top-left           the page at the top left of a larger terminal, not centred\n"
     "  --help, --version\n";
 
 const char* host_options_help() { return help_text; }
@@ -190,7 +192,8 @@ static const choice<host_colors> colour_depths[] = {{"auto", host_colors::automa
                                                     {"truecolor", host_colors::truecolor}};
 static const choice<host_charset> charsets[] = {
     {"auto", host_charset::automatic}, {"utf8", host_charset::utf8}, {"ascii", host_charset::ascii}};
-static const choice<host_blink> blinks[] = {{"blink", host_blink::blink}, {"bright", host_blink::bright}};
+static const choice<host_blink> blinks[] = {
+    {"blink", host_blink::blink}, {"bright", host_blink::bright}, {"host", host_blink::host}};
 static const choice<host_sync> syncs[] = {
     {"auto", host_sync::automatic}, {"on", host_sync::on}, {"off", host_sync::off}};
 
@@ -246,6 +249,10 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
         }
         if (name == "--show") {
             show = true;
+            continue;
+        }
+        if (name == "--top-left") {
+            options.top_left = true;
             continue;
         }
         static const std::string_view with_value[] = {

@@ -2,12 +2,10 @@
 // when a picture is presented (pacing), and the dumps and recording of a run.
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <utility>
 
 #include <tesseline/host.h>
@@ -32,6 +30,7 @@ static long pictures = 0;
 static std::string last_picture;     // the last picture presented (a page record); empty: none yet
 static bool showing_notice = false;  // the terminal shows the too-small notice
 static bool repaint_owed = false;    // the terminal's content is unknown: the next picture goes whole
+static bool shown_blink_off = false; // the host's blink phase of the last picture sent
 static output_file page_dump, frame_dump, cast;
 static steady::time_point real_origin;  // real time at adapter time 0
 static std::int64_t key_delay_ns = 0;
@@ -45,9 +44,32 @@ static present_style style;
 // ---- Presenting --------------------------------------------------------------------
 
 // The bytes that take the terminal from the last picture sent to this one
-// (everything when full).
-static std::string picture_bytes(bool full);
-static present_style resolve_style(const host_options& given);
+// (everything when full), in blink phase blink_off.
+static std::string picture_bytes(bool full, bool blink_off);
+
+// The host's blinking follows the adapter's: 16 retraces on, 16 off.
+constexpr std::int64_t blink_frames = 16;
+
+static bool blink_off_now()
+{
+    return style.host_blink && retrace_index(clock_now()) / blink_frames % 2 == 1;
+}
+
+// The adapter time of the next change of blink phase.
+static std::int64_t next_blink_change()
+{
+    return retrace_time((retrace_index(clock_now()) / blink_frames + 1) * blink_frames);
+}
+
+// Whether any cell of the page has bit 7 set: only then does a phase change show.
+static bool page_blinks()
+{
+    const std::uint8_t* page = video_page();
+    for (int i = 1; i < page_bytes; i += 2)
+        if (page[i] & 0x80)
+            return true;
+    return false;
+}
 
 static std::int64_t real_now()
 {
@@ -111,10 +133,42 @@ static void send(const std::string& bytes)
     }
 }
 
+static bool is_ctrl_c(int code);
+
+// The terminal cannot show the page: the notice stays up and the program
+// waits, until the terminal is large enough.  The keys typed meanwhile are
+// dropped (the person could not see what they would answer) but Ctrl-C, and
+// no adapter time passes: the program goes on exactly where it was.
+static void pause_while_small()
+{
+    const steady::time_point paused = steady::now();
+    send(terminal_notice_bytes());
+    showing_notice = true;
+    for (;;) {
+        const int code = terminal_read_key(-1);
+        if (code == key_repaint) {
+            if (!terminal_needs_repaint())
+                continue;
+            if (terminal_fits())
+                break;
+            send(terminal_notice_bytes());  // a new size: the notice fitted to it
+        } else if (code == key_end_of_input) {
+            host_report("end of input");
+            host_exit(1);
+        } else if (code >= 0 && is_ctrl_c(code)) {
+            host_exit(130);
+        }
+    }
+    real_origin += steady::now() - paused;
+    repaint_owed = true;
+}
+
 // The picture of this moment: the page and the cursor as they are now.  Nothing
 // while the display is off: the terminal keeps the last picture.  full sends
-// the whole picture again even when nothing changed.
-static void present(bool full = false)
+// the whole picture again even when nothing changed.  A terminal too small
+// for the page pauses the program here, unless it is ending (last): then the
+// notice stays, as there is nothing more to see.
+static void present(bool full = false, bool last = false)
 {
     if (on_terminal) {
         pace_to_clock();
@@ -122,16 +176,20 @@ static void present(bool full = false)
         // until a picture can be sent.
         if (terminal_needs_repaint())
             repaint_owed = true;
+        if (!terminal_fits() && !last)
+            pause_while_small();
         full = full || repaint_owed;
     }
     if (!display_is_on())
         return;
     std::string picture = page_record();
+    const bool blink_off = blink_off_now();
     if (picture != last_picture) {
+        // A blink phase is no change of the page: it makes no record.
         ++pictures;
         if (!output_file_write(frame_dump, picture))
             host_exit(1);
-    } else if (!full) {
+    } else if (!full && blink_off == shown_blink_off) {
         return;
     }
     last_picture = std::move(picture);
@@ -143,8 +201,9 @@ static void present(bool full = false)
         return;
     }
     if (on_terminal || cast.fd >= 0) {
-        send(picture_bytes(full || showing_notice));
+        send(picture_bytes(full || showing_notice, blink_off));
         showing_notice = false;
+        shown_blink_off = blink_off;
     }
 }
 
@@ -196,9 +255,16 @@ static void count_key_read()
 
 // Adapter time passes up to t, with the picture of the retrace when one came
 // in between (in instant pacing, the picture of the moment: the program is
-// looking for a key); a shown run waits for it in real time too.
+// looking for a key), and, where the host blinks, the picture of each change
+// of blink phase on the way; a shown run waits for it in real time too.
 static void let_time_pass(std::int64_t t)
 {
+    if (style.host_blink && (on_terminal || cast.fd >= 0) && page_blinks()) {
+        for (std::int64_t change = next_blink_change(); change < t; change = next_blink_change()) {
+            clock_advance(change - clock_now());
+            present();
+        }
+    }
     if (clock_advance(t - clock_now()) || clock_profile() == host_speed::instant)
         present();
     pace_to_clock();
@@ -262,7 +328,22 @@ static int next_terminal_key(int timeout_ms)
         if (timeout_ms >= 0)
             left = static_cast<int>(std::max<std::int64_t>(
                 0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady::now()).count()));
+        // Where the host blinks, the wait wakes at each change of phase.
+        bool blink_due = false;
+        if (style.host_blink && page_blinks()) {
+            const std::int64_t until = next_blink_change() - real_now();
+            const int blink_ms = until <= 0 ? 0 : static_cast<int>((until + 999'999) / 1'000'000);
+            if (left < 0 || blink_ms < left) {
+                left = blink_ms;
+                blink_due = true;
+            }
+        }
         const int code = terminal_read_key(left);
+        if (code == key_timed_out && blink_due) {
+            clock_catch_up(real_now());
+            present();
+            continue;
+        }
         if (code == key_repaint) {
             present(true);
             continue;
@@ -359,7 +440,7 @@ static void shut_down(bool final_record)
     if (!started)
         return;
     if (final_record) {
-        present();
+        present(false, true);
         if (!output_file_write(page_dump, page_record()))
             host_exit(1);
     }
@@ -422,6 +503,7 @@ int host_start(const host_options& given)
     last_picture.clear();
     showing_notice = false;
     repaint_owed = false;
+    shown_blink_off = false;
     key_delay_ns = static_cast<std::int64_t>(options.key_delay * ns_per_second + 0.5);
 
     set_video_mode(options.adapter == host_adapter::mda ? 7 : 3);
@@ -440,7 +522,7 @@ int host_start(const host_options& given)
                 : options.terminal_speed == host_speed::automatic ? host_speed::fast
                                                                   : options.terminal_speed;
     clock_start(speed);
-    style = resolve_style(options);
+    style = resolve_style(options, on_terminal);
     presenter_forget(presenter);
     real_origin = steady::now();
     started = true;
@@ -476,93 +558,19 @@ int host_start_terminal() { return host_start(host_options{}); }
 
 // ---- The presenter's side ------------------------------------------------------------
 
-static std::string picture_bytes(bool full)
+static std::string picture_bytes(bool full, bool blink_off)
 {
     if (full)
         presenter_forget(presenter);
+    if (on_terminal)
+        presenter_resize(presenter, terminal_columns(), terminal_rows());
+    else
+        presenter_resize(presenter, screen_cols, screen_rows);
     int row, col;
     read_cursor(row, col);
     std::string out;
-    present_picture(presenter, video_page(), row, col, video_mode() == 7, style, out);
+    present_picture(presenter, video_page(), row, col, video_mode() == 7, style, out, blink_off);
     return out;
-}
-
-static std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-static bool contains_any_case(std::string text, const std::string& part)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text.find(part) != std::string::npos;
-}
-
-// The option when it says something, else the environment variable when it
-// names one of the choices, else automatic.
-template <typename T>
-static T from_environment(T option, const char* variable, std::initializer_list<std::pair<const char*, T>> names)
-{
-    if (option != T::automatic)
-        return option;
-    const std::string value = environment(variable);
-    for (const auto& [name, choice] : names)
-        if (value == name)
-            return choice;
-    return T::automatic;
-}
-
-static present_style resolve_style(const host_options& given)
-{
-    present_style resolved;
-    switch (from_environment(given.colors, "TESSELINE_COLORS",
-                             {{"16", host_colors::ansi16}, {"256", host_colors::ansi256},
-                              {"truecolor", host_colors::truecolor}})) {
-    case host_colors::ansi16: resolved.depth = color_depth::ansi16; break;
-    case host_colors::ansi256: resolved.depth = color_depth::ansi256; break;
-    case host_colors::truecolor: resolved.depth = color_depth::truecolor; break;
-    case host_colors::automatic: {
-        const std::string colorterm = environment("COLORTERM");
-        if (colorterm == "truecolor" || colorterm == "24bit")
-            resolved.depth = color_depth::truecolor;
-        else if (environment("TERM").find("256") != std::string::npos)
-            resolved.depth = color_depth::ansi256;
-        else
-            resolved.depth = color_depth::ansi16;
-    }
-    }
-    switch (from_environment(given.charset, "TESSELINE_CHARSET",
-                             {{"utf8", host_charset::utf8}, {"ascii", host_charset::ascii}})) {
-    case host_charset::utf8: resolved.ascii = false; break;
-    case host_charset::ascii: resolved.ascii = true; break;
-    case host_charset::automatic: {
-        // The locale as the C library would take it: the first of these set.
-        std::string locale = environment("LC_ALL");
-        if (locale.empty())
-            locale = environment("LC_CTYPE");
-        if (locale.empty())
-            locale = environment("LANG");
-        resolved.ascii = !contains_any_case(locale, "utf-8") && !contains_any_case(locale, "utf8");
-    }
-    }
-    resolved.blink_as_bright = from_environment(given.blink, "TESSELINE_BLINK",
-                                                {{"blink", host_blink::blink}, {"bright", host_blink::bright}}) ==
-                               host_blink::bright;
-    switch (from_environment(given.sync, "TESSELINE_SYNC", {{"on", host_sync::on}, {"off", host_sync::off}})) {
-    case host_sync::on: resolved.sync = true; break;
-    case host_sync::off: resolved.sync = false; break;
-    case host_sync::automatic: resolved.sync = on_terminal && terminal_sync_confirmed(); break;
-    }
-    // Erases and repeats of a glyph only where the terminal is known to make
-    // them as the presenter needs.
-    present_style known;
-    present_features(known, environment("TERM"), !environment("TMUX").empty(), !environment("XTERM_VERSION").empty());
-    resolved.erase = known.erase;
-    resolved.repeat = known.repeat;
-    resolved.shift = known.shift;
-    return resolved;
 }
 
 } // namespace tesseline

@@ -8,10 +8,13 @@
 //   ESC [ 0 m          attributes back to normal
 //   ESC [ H            cursor to the top left
 //   ESC [ 2 J          clear the screen
-//   ESC [ ? 2026 $ p   DECRQM: does the terminal know synchronized output (mode 2026)?
-//   ESC [ c            primary device attributes: every terminal answers, so its reply ends the wait
+//   ESC [ ? 25 l       cursor hidden (the too-small notice)
+//   ESC [ r ; c H      cursor to row r, column c (1-based): the lines of the notice
+//   the start-up questions (host/answers.cpp), in one write; the last of them
+//                      (primary device attributes) is answered by every terminal and ends the wait
 //   CAN (18h)          cancels a sequence that a signal broke off half-written
 //   ESC [ ? 2026 l     end a synchronized update that a signal broke off
+//   ESC [ 0 m, ESC [ H, ESC [ 2 J   the alternate screen cleared before it is left
 //   ESC [ ? 2004 l     bracketed paste off
 //   ESC [ ? 7 h        auto-wrap on again
 //   ESC [ ? 25 h       cursor shown again
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -38,8 +42,11 @@ namespace tesseline {
 // ---- State --------------------------------------------------------------------------
 
 static const char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
-static const char restore_sequence[] = "\x18\x1b[?2026l\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
-static const char query_sequence[] = "\x1b[?2026$p\x1b[c";
+// The alternate screen is cleared in the terminal's own colours before it is
+// left: a terminal that copies it into the shell's screen or history (tmux
+// after a change of width) then copies nothing of the pictures.
+static const char restore_sequence[] =
+    "\x18\x1b[?2026l\x1b[0m\x1b[H\x1b[2J\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 static int tty_fd = -1;
 static termios saved_mode;  // as the terminal was found
@@ -49,7 +56,8 @@ static volatile std::sig_atomic_t repaint_pending = 0;
 static volatile std::sig_atomic_t continued = 0;  // SIGCONT came since the last stop
 static int columns = screen_cols;
 static int rows = screen_rows;
-static bool sync_confirmed = false;
+static terminal_answers answers;
+static bool answers_late = false;  // the wait ended before the terminal answered the last question
 static bool exit_hook_set = false;
 static bool ctrl_c_is_key = false;  // Ctrl-C comes as key code 3, not as SIGINT
 
@@ -305,47 +313,19 @@ static void remove_handlers()
     }
 }
 
-// ---- The synchronized-output question ---------------------------------------------
+// ---- The start-up questions ----------------------------------------------------------
 
-// Looks through the terminal's answers so far.  Returns true when the wait is
-// over: the DECRQM reply for 2026 came (confirmed says whether it is known),
-// or the device-attributes reply came, which terminals send after answering
-// (or ignoring) the question before it.
-static bool answers_complete(const std::string& replies, bool& confirmed)
+// Ask, and wait at most 200 ms for the answer to the last question.  Whatever
+// else came meanwhile (keys typed early) goes to the decoder.
+static void ask_terminal()
 {
-    static const char decrqm_reply[] = "\x1b[?2026;";
-    const std::size_t at = replies.find(decrqm_reply);
-    if (at != std::string::npos) {
-        std::size_t i = at + sizeof decrqm_reply - 1;
-        int state = 0;
-        while (i < replies.size() && replies[i] >= '0' && replies[i] <= '9')
-            state = state * 10 + (replies[i++] - '0');
-        if (i + 1 < replies.size() && replies[i] == '$' && replies[i + 1] == 'y') {
-            // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
-            confirmed = state >= 1 && state <= 3;
-            return true;
-        }
-    }
-    for (std::size_t from = 0; (from = replies.find("\x1b[?", from)) != std::string::npos; ++from) {
-        std::size_t i = from + 3;
-        while (i < replies.size() && ((replies[i] >= '0' && replies[i] <= '9') || replies[i] == ';'))
-            ++i;
-        if (i < replies.size() && replies[i] == 'c')
-            return true;
-    }
-    return false;
-}
-
-// Ask, and wait at most 200 ms.  Whatever else came meanwhile (keys typed
-// early) goes to the decoder, which swallows the replies themselves.
-static void ask_sync()
-{
-    sync_confirmed = false;
-    if (!write_all(tty_fd, query_sequence, sizeof query_sequence - 1))
+    answers = terminal_answers{};
+    answers_late = false;
+    if (!write_all(tty_fd, start_up_questions().data(), start_up_questions().size()))
         return;
-    std::string replies;
+    std::string replies, keys;
     const long long give_up = now_ms() + 200;
-    for (;;) {
+    while (!answers.device_attributes) {
         const long long left = give_up - now_ms();
         if (left <= 0)
             break;
@@ -360,10 +340,13 @@ static void ask_sync()
         if (n <= 0)
             break;
         replies.append(buffer, static_cast<std::size_t>(n));
-        if (answers_complete(replies, sync_confirmed))
-            break;
+        take_answers(replies, answers, keys, false);
     }
-    decode_bytes(decoder, replies.data(), replies.size(), queued);
+    take_answers(replies, answers, keys, true);
+    // The answers may still come, slowly (a distant terminal): they are taken
+    // out of the keys then, so they are not typed.
+    answers_late = !answers.device_attributes;
+    decode_bytes(decoder, keys.data(), keys.size(), queued);
     last_byte_ms = now_ms();
 }
 
@@ -425,7 +408,7 @@ int terminal_open(bool ctrl_c_as_key)
     output_keep();
     ::tcsetattr(tty_fd, TCSADRAIN, &raw_mode);
     write_all(tty_fd, enter_sequence, sizeof enter_sequence - 1);
-    ask_sync();
+    ask_terminal();
     read_size();
     repaint_pending = 1;
     return 0;
@@ -447,7 +430,8 @@ void terminal_close()
         end = -1;
     }
     repaint_pending = 0;
-    sync_confirmed = false;
+    answers = terminal_answers{};
+    answers_late = false;
     decoder = key_decoder{};
     queued.clear();
 }
@@ -474,17 +458,67 @@ bool terminal_needs_repaint()
 
 int terminal_columns() { return columns; }
 int terminal_rows() { return rows; }
-bool terminal_fits() { return columns >= screen_cols && rows >= screen_rows; }
+bool terminal_fits() { return view_of_page(columns, rows, false, 0).rows > 0; }
+
+// The notice's words; the two sizes are words of their own, never broken.
+static std::vector<std::string> notice_words()
+{
+    const std::string have = std::to_string(columns) + " x " + std::to_string(rows) + ";";
+    const std::string need = std::to_string(screen_cols) + " x " + std::to_string(screen_rows) + ":";
+    return {"terminal", "is", have, "TESSELINE", "needs", need, "enlarge", "the", "window"};
+}
+
+// Words in lines of at most width characters (a word longer than a line is cut).
+static std::vector<std::string> wrapped(std::vector<std::string> words, int width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::string& word : words) {
+        while (static_cast<int>(word.size()) > width) {
+            if (!line.empty())
+                lines.push_back(line);
+            line.clear();
+            lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
+            word.erase(0, static_cast<std::size_t>(width));
+        }
+        if (word.empty())
+            continue;
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
 
 std::string terminal_notice()
 {
-    return "terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + "; TESSELINE needs " +
-           std::to_string(screen_cols) + " x " + std::to_string(screen_rows);
+    std::string text;
+    for (const std::string& word : notice_words())
+        text += (text.empty() ? "" : " ") + word;
+    return text;
 }
 
-std::string terminal_notice_bytes() { return "\x1b[0m\x1b[H\x1b[2J" + terminal_notice(); }
+std::string terminal_notice_bytes()
+{
+    std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    const std::vector<std::string> lines = wrapped(notice_words(), columns);
+    const int count = static_cast<int>(lines.size());
+    const int top = count < rows ? (rows - count) / 2 : 0;
+    for (int i = 0; i < count && top + i < rows; ++i) {
+        const int left = (columns - static_cast<int>(lines[static_cast<std::size_t>(i)].size())) / 2;
+        out += "\x1b[" + std::to_string(top + i + 1) + ";" + std::to_string(left + 1) + "H" +
+               lines[static_cast<std::size_t>(i)];
+    }
+    return out;
+}
 
-bool terminal_sync_confirmed() { return sync_confirmed; }
+const terminal_answers& terminal_answered() { return answers; }
+
+bool terminal_sync_confirmed() { return answers.sync; }
 
 void terminal_sleep(std::int64_t ns)
 {
@@ -558,7 +592,17 @@ int terminal_read_key(int timeout_ms)
                 continue;
             if (n <= 0)
                 return key_end_of_input;  // hung up: nothing more will come
-            decode_bytes(decoder, buffer, static_cast<std::size_t>(n), queued);
+            if (answers_late) {
+                // Only whole replies are taken out: one cut across reads
+                // goes to the decoder, which swallows what it does not know.
+                std::string bytes(buffer, static_cast<std::size_t>(n)), keys;
+                terminal_answers late;
+                take_answers(bytes, late, keys, true);
+                answers_late = !late.device_attributes;
+                decode_bytes(decoder, keys.data(), keys.size(), queued);
+            } else {
+                decode_bytes(decoder, buffer, static_cast<std::size_t>(n), queued);
+            }
             last_byte_ms = now_ms();
             continue;
         }

@@ -20,7 +20,11 @@ enum class host_speed {
 enum class host_adapter { cga, mda };  // video mode 3, or the monochrome mode 7
 enum class host_colors { automatic, ansi16, ansi256, truecolor };
 enum class host_charset { automatic, utf8, ascii };
-enum class host_blink { automatic, blink, bright };
+// How attribute bit 7 shows: blinking (sent to the terminal as blinking), as a
+// bright background, or blinking by the host's own hand at the adapter's rate
+// (for terminals that show blinking cells steady; automatic picks it where
+// the terminal is known to).
+enum class host_blink { automatic, blink, bright, host };
 enum class host_sync { automatic, on, off };
 
 struct host_options {
@@ -45,6 +49,9 @@ struct host_options {
     host_charset charset = host_charset::automatic;
     host_blink blink = host_blink::automatic;
     host_sync sync = host_sync::automatic;
+    // The page at the terminal's top left rather than centred in a larger
+    // terminal (also when TESSELINE_TOP_LEFT is set to anything but 0).
+    bool top_left = false;
     // The pacing that speed automatic stands for in a terminal (with or
     // without a key script): fast for a program of one's own, so that it
     // runs as it would on a fast machine; the tour asks for pc.
@@ -109,7 +116,7 @@ private:
 // Every program built on the library takes the host's options, the same as
 // tesseline-demo's: --keys, --keys-file, --show, --dump-pages, --dump-frames,
 // --initial-page, --speed, --record, --key-delay, --adapter, --colors,
-// --charset, --blink, --sync, --help and --version.  So any program can be run
+// --charset, --blink, --sync, --top-left, --help and --version.  So any program can be run
 // headless from a key script and checked against its page records, or
 // recorded, with no code of its own:
 //

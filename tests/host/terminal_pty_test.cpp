@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -24,6 +25,7 @@
 #include <tesseline/tesseline.h>
 
 #include "host/host.h"
+#include "tests/support/terminal_model.h"
 #include "sys/sys.h"
 #include "tests/host/pty_child.h"
 
@@ -53,8 +55,8 @@ TEST_F(Terminal, OpensAltScreenRawAndRestoresOnClose)
     });
     ASSERT_GT(child.pid, 0);
     const termios before = child.mode();
-    ASSERT_TRUE(child.read_until(query)) << "the synchronized-output question was not asked";
-    ASSERT_TRUE(child.read_until("<picture>")) << "with no answer the question gives up in time";
+    ASSERT_TRUE(child.read_until(start_up_questions())) << "the start-up questions were not asked";
+    ASSERT_TRUE(child.read_until("<picture>")) << "with no answer the wait gives up in time";
     const int status = child.finish();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -94,38 +96,58 @@ TEST_F(Terminal, NoControllingTerminalIsExitTwo)
     EXPECT_NE(child.errors.find("no controlling terminal"), std::string::npos) << child.errors;
 }
 
-struct sync_case {
+struct answer_case {
     const char* what;
     std::string answer;
-    bool confirmed;
+    bool sync, direct;
 };
 
-TEST_F(Terminal, SyncOnlyWhereTheTerminalConfirmsIt)
+TEST_F(Terminal, AnswersToTheStartUpQuestionsSayWhatTheTerminalCanDo)
 {
-    const sync_case cases[] = {
-        {"mode reset: known", "\x1b[?2026;2$y\x1b[?62c", true},
-        {"mode set: known", "\x1b[?2026;1$y\x1b[?62c", true},
-        {"not recognised", "\x1b[?2026;0$y\x1b[?62c", false},
-        {"only device attributes", "\x1b[?62;22c", false},
-        {"no answer at all", "", false},
+    const std::string direct = "\x1bP1$r0;38:2::17:34:51m\x1b\\";
+    const answer_case cases[] = {
+        {"mode reset: known", "\x1b[?2026;2$y\x1b[?62c", true, false},
+        {"mode set: known", "\x1b[?2026;1$y\x1b[?62c", true, false},
+        {"not recognised", "\x1b[?2026;0$y\x1b[?62c", false, false},
+        {"only device attributes", "\x1b[?62;22c", false, false},
+        {"no answer at all", "", false, false},
+        {"the direct colour given back", "\x1b[?2026;0$y" + direct + "\x1bP0+r524742\x1b\\\x1b[?64;22c", false, true},
+        {"RGB", "\x1bP0$r\x1b\\\x1bP1+r524742\x1b\\\x1b[?62c", false, true},
     };
-    for (const sync_case& c : cases) {
+    for (const answer_case& c : cases) {
         SCOPED_TRACE(c.what);
         pty_child child([] {
             open_or_fail();
             say(terminal_sync_confirmed() ? "sync" : "nosync");
-            // A key typed while the question was out is not lost.
+            say(terminal_answered().direct_colour ? "direct" : "palette");
+            // A key typed while the questions were out is not lost.
             const int key = terminal_read_key(2000);
             say("key " + std::to_string(key));
             return 0;
         });
-        ASSERT_TRUE(child.read_until(query));
+        ASSERT_TRUE(child.read_until(start_up_questions()));
         child.type("k" + c.answer);
         ASSERT_TRUE(child.read_until("sync>"));
-        EXPECT_NE(child.output.find(c.confirmed ? "<sync>" : "<nosync>"), std::string::npos);
+        EXPECT_NE(child.output.find(c.sync ? "<sync>" : "<nosync>"), std::string::npos);
+        EXPECT_NE(child.output.find(c.direct ? "<direct>" : "<palette>"), std::string::npos);
         EXPECT_TRUE(child.read_until("<key 107>"));
         EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
     }
+}
+
+TEST_F(Terminal, AnswersThatComeAfterTheWaitAreNotTyped)
+{
+    pty_child child([] {
+        open_or_fail();
+        say("waited");
+        say("key " + std::to_string(terminal_read_key(3000)));
+        return 0;
+    });
+    ASSERT_TRUE(child.read_until("<waited>"));
+    // A slow terminal: every answer after the wait, then a key.
+    child.type("\x1b[?2026;2$y\x1bP1$r0;38:2::17:34:51m\x1b\\\x1bP0+r524742\x1b\\\x1b[?62cy");
+    EXPECT_TRUE(child.read_until("<key 121>"));
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
 // The next key, repaint requests taken and passed over.
@@ -197,8 +219,39 @@ TEST_F(Terminal, ReadKeyTimesOut)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
-TEST_F(Terminal, ResizeAsksForRepaintAndSmallShowsTheNotice)
+// The rows of the model's screen as text, blanks at the right left out.
+std::vector<std::string> screen_text(const testing::terminal_model& term)
 {
+    std::vector<std::string> text;
+    for (int r = 0; r < term.height; ++r) {
+        std::string line;
+        for (int c = 0; c < term.width; ++c)
+            line += static_cast<char>(term.at(r, c).ch);
+        line.erase(line.find_last_not_of(' ') + 1);
+        text.push_back(line);
+    }
+    return text;
+}
+
+TEST_F(Terminal, ResizeAsksForRepaintAndSmallShowsTheNoticeFittedToIt)
+{
+    struct case_ {
+        int columns, rows;
+        std::vector<std::string> shown; // the notice's screen; empty: the page fits
+    };
+    const case_ cases[] = {
+        {70, 20, {"", "", "", "", "", "", "", "", "",
+                  "   terminal is 70 x 20; TESSELINE needs 80 x 25: enlarge the window",
+                  "", "", "", "", "", "", "", "", "", ""}},
+        {40, 10, {"", "", "", "", "  terminal is 40 x 10; TESSELINE needs", "      80 x 25: enlarge the window",
+                  "", "", "", ""}},
+        {10, 4, {" terminal", "is 10 x 4;", "TESSELINE", "  needs"}},
+        {80, 19, {"", "", "", "", "", "", "", "", "",
+                  "        terminal is 80 x 19; TESSELINE needs 80 x 25: enlarge the window",
+                  "", "", "", "", "", "", "", "", ""}},
+        {80, 20, {}},
+        {120, 40, {}},
+    };
     pty_child child([] {
         open_or_fail();
         say("ready");
@@ -207,20 +260,30 @@ TEST_F(Terminal, ResizeAsksForRepaintAndSmallShowsTheNotice)
             if (key != key_repaint)
                 return 0;
             if (terminal_needs_repaint())
-                say(terminal_fits() ? "fits" : terminal_notice_bytes());
+                say(terminal_fits() ? "fits" : "notice " + terminal_notice_bytes());
         }
     });
     ASSERT_TRUE(child.read_until("<ready>"));
-    winsize small{};
-    small.ws_col = 70;
-    small.ws_row = 20;
-    ::ioctl(child.master, TIOCSWINSZ, &small);
-    EXPECT_TRUE(child.read_until("\x1b[2Jterminal is 70 x 20; TESSELINE needs 80 x 25>"));
-    winsize big{};
-    big.ws_col = 120;
-    big.ws_row = 40;
-    ::ioctl(child.master, TIOCSWINSZ, &big);
-    EXPECT_TRUE(child.read_until("<fits>"));
+    for (const case_& k : cases) {
+        SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows));
+        const std::size_t from = child.output.size();
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(k.columns);
+        size.ws_row = static_cast<unsigned short>(k.rows);
+        ::ioctl(child.master, TIOCSWINSZ, &size);
+        if (k.shown.empty()) {
+            EXPECT_TRUE(child.read_until("<fits>", 3000, from));
+            continue;
+        }
+        ASSERT_TRUE(child.read_until("<notice ", 3000, from));
+        const std::size_t at = child.output.find("<notice ", from) + 8;
+        ASSERT_TRUE(child.read_until(">", 3000, at));
+        testing::terminal_model term(k.columns, k.rows);
+        term.feed(child.output.substr(at, child.output.find('>', at) - at));
+        EXPECT_EQ(term.errors, "");
+        EXPECT_FALSE(term.cursor_visible);
+        EXPECT_EQ(screen_text(term), k.shown);
+    }
     child.type("q");
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }

@@ -1,0 +1,108 @@
+// host/style.cpp -- how the page is to look in this terminal: the options
+// first, then the TESSELINE_ variables, then what the terminal answered, its
+// TERM and COLORTERM, and the locale.
+
+#include <cctype>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include <tesseline/host.h>
+
+#include "host/host.h"
+
+namespace tesseline {
+
+static std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+static bool contains_any_case(std::string text, const std::string& part)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find(part) != std::string::npos;
+}
+
+// The option when it says something, else the environment variable when it
+// names one of the choices, else automatic.
+template <typename T>
+static T from_environment(T option, const char* variable, std::initializer_list<std::pair<const char*, T>> names)
+{
+    if (option != T::automatic)
+        return option;
+    const std::string value = environment(variable);
+    for (const auto& [name, choice] : names)
+        if (value == name)
+            return choice;
+    return T::automatic;
+}
+
+present_style resolve_style(const host_options& given, bool on_terminal)
+{
+    present_style resolved;
+    switch (from_environment(given.colors, "TESSELINE_COLORS",
+                             {{"16", host_colors::ansi16}, {"256", host_colors::ansi256},
+                              {"truecolor", host_colors::truecolor}})) {
+    case host_colors::ansi16: resolved.depth = color_depth::ansi16; break;
+    case host_colors::ansi256: resolved.depth = color_depth::ansi256; break;
+    case host_colors::truecolor: resolved.depth = color_depth::truecolor; break;
+    case host_colors::automatic: {
+        // The terminal's own answer beside COLORTERM: a stock xterm says
+        // TERM=xterm and no COLORTERM, yet shows direct colours.
+        const std::string colorterm = environment("COLORTERM");
+        if (colorterm == "truecolor" || colorterm == "24bit" || (on_terminal && terminal_answered().direct_colour))
+            resolved.depth = color_depth::truecolor;
+        else if (environment("TERM").find("256") != std::string::npos)
+            resolved.depth = color_depth::ansi256;
+        else
+            resolved.depth = color_depth::ansi16;
+    }
+    }
+    switch (from_environment(given.charset, "TESSELINE_CHARSET",
+                             {{"utf8", host_charset::utf8}, {"ascii", host_charset::ascii}})) {
+    case host_charset::utf8: resolved.ascii = false; break;
+    case host_charset::ascii: resolved.ascii = true; break;
+    case host_charset::automatic: {
+        // The locale as the C library would take it: the first of these set.
+        std::string locale = environment("LC_ALL");
+        if (locale.empty())
+            locale = environment("LC_CTYPE");
+        if (locale.empty())
+            locale = environment("LANG");
+        resolved.ascii = !contains_any_case(locale, "utf-8") && !contains_any_case(locale, "utf8");
+    }
+    }
+    switch (from_environment(given.blink, "TESSELINE_BLINK",
+                             {{"blink", host_blink::blink}, {"bright", host_blink::bright}, {"host", host_blink::host}})) {
+    case host_blink::blink: break;
+    case host_blink::bright: resolved.blink_as_bright = true; break;
+    case host_blink::host: resolved.host_blink = true; break;
+    case host_blink::automatic:
+        // rxvt-unicode takes blinking cells and shows them steady: the host
+        // blinks them there.
+        resolved.host_blink = environment("TERM").rfind("rxvt", 0) == 0 && environment("TMUX").empty();
+        break;
+    }
+    // A variable that says anything but 0 keeps the page at the top left.
+    const std::string top_left = environment("TESSELINE_TOP_LEFT");
+    resolved.top_left = given.top_left || (!top_left.empty() && top_left != "0");
+    switch (from_environment(given.sync, "TESSELINE_SYNC", {{"on", host_sync::on}, {"off", host_sync::off}})) {
+    case host_sync::on: resolved.sync = true; break;
+    case host_sync::off: resolved.sync = false; break;
+    case host_sync::automatic: resolved.sync = on_terminal && terminal_sync_confirmed(); break;
+    }
+    // Erases and repeats of a glyph only where the terminal is known to make
+    // them as the presenter needs.
+    present_style known;
+    present_features(known, environment("TERM"), !environment("TMUX").empty(), !environment("XTERM_VERSION").empty());
+    resolved.erase = known.erase;
+    resolved.repeat = known.repeat;
+    resolved.shift = known.shift;
+    return resolved;
+}
+
+} // namespace tesseline

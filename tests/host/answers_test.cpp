@@ -1,0 +1,74 @@
+// tests/host/answers_test.cpp -- the terminal's answers to the start-up
+// questions, as real terminals give them, taken out of the keys typed meanwhile.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/host.h"
+
+namespace {
+
+using namespace tesseline;
+
+TEST(StartUpQuestions, EndWithTheDeviceAttributesRequest)
+{
+    const std::string& q = start_up_questions();
+    EXPECT_EQ(q.substr(q.size() - 3), "\x1b[c");
+    EXPECT_NE(q.find("\x1b[?2026$p"), std::string::npos);
+    EXPECT_NE(q.find("\x1bP$qm\x1b\\"), std::string::npos);
+    // The direct colour asked about is put back before the next question.
+    EXPECT_LT(q.find("\x1b[38;2;"), q.find("\x1bP$qm"));
+    EXPECT_LT(q.find("\x1bP$qm"), q.find("\x1b[0m"));
+}
+
+TEST(TakeAnswers, RepliesAreNotedAndTakenOutOfTheKeys)
+{
+    struct case_ {
+        const char* what;
+        std::vector<std::string> reads; // as they come; the last call is final
+        bool attributes, sync, direct;
+        std::string keys;
+    };
+    const std::string da1 = "\x1b[?64;1;2;6;9;15;18;21;22;28c";
+    const case_ cases[] = {
+        {"xterm: sync unknown, the colour given back", {"\x1b[?2026;0$y\x1bP1$r0;38:2::17:34:51m\x1b\\\x1bP0+r524742\x1b\\" + da1}, true, false, true, ""},
+        {"semicolons, no colour space", {"\x1bP1$r0;38;2;17;34;51m\x1b\\\x1b[?62c"}, true, false, true, ""},
+        {"kitty: sync, RGB", {"\x1b[?2026;2$y\x1bP0$r\x1b\\\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;c"}, true, true, true, ""},
+        {"rounded to the palette", {"\x1bP1$r0;38:5:67m\x1b\\\x1b[?62c"}, true, false, false, ""},
+        {"another colour", {"\x1bP1$r0;38:2::17:34:52m\x1b\\\x1b[?62c"}, true, false, false, ""},
+        {"tmux: attributes alone", {"\x1b[?1;2c"}, true, false, false, ""},
+        {"sync set, cut across reads", {"\x1b[?20", "26;1$", "y\x1bP1$r0;3", "8:2::17:34:51m\x1b", "\\\x1b[?6", "2c"}, true, true, true, ""},
+        {"keys before, between and after", {"y\x1b[A\x1b[?2026;2$y", "n\x1bOP", "\x1b[?62cq"}, true, true, false, "y\x1b[An\x1bOPq"},
+        {"no answer: the keys as typed, an Esc at the end too", {"ab", "\x1b"}, false, false, false, "ab\x1b"},
+        {"an unknown DCS is a reply, never keys", {"\x1bPxyz\x1b\\k"}, false, false, false, "k"},
+        {"Alt-P typed and nothing more", {"\x1bP"}, false, false, false, "\x1bP"},
+        {"a reply to no question asked goes on as it came", {"\x1b[>1;2c"}, false, false, false, "\x1b[>1;2c"},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.what);
+        terminal_answers answers;
+        std::string bytes, keys;
+        for (const std::string& read : k.reads) {
+            bytes += read;
+            take_answers(bytes, answers, keys, false);
+        }
+        take_answers(bytes, answers, keys, true);
+        EXPECT_EQ(bytes, "");
+        EXPECT_EQ(answers.device_attributes, k.attributes);
+        EXPECT_EQ(answers.sync, k.sync);
+        EXPECT_EQ(answers.direct_colour, k.direct);
+        EXPECT_EQ(keys, k.keys);
+    }
+}
+
+TEST(TakeAnswers, DeviceAttributesKeepTheirParameters)
+{
+    terminal_answers answers;
+    std::string bytes = "\x1b[?64;1;2;28c", keys;
+    take_answers(bytes, answers, keys, false);
+    EXPECT_EQ(answers.attributes, "64;1;2;28");
+}
+
+} // namespace
