@@ -396,6 +396,54 @@ TEST_F(run_test, PcFramesAreThePicturesAtEachRetrace)
     }
 }
 
+TEST_F(run_test, HostBlinkingIsInTheRecordingAndMakesNoFrames)
+{
+    // The same run twice, blinking by the terminal and by the host: the same
+    // frames, and the host's recording has a picture at each change of phase
+    // (every 16 retraces) while the keys are waited for, without SGR 5.
+    std::string frames_of[2], casts[2];
+    for (const host_blink blink : {host_blink::blink, host_blink::host}) {
+        host_options options = headless("ab", host_speed::fast);
+        options.record = cast;
+        options.blink = blink;
+        options.colors = host_colors::ansi16;
+        options.key_delay = 1;
+        ASSERT_EQ(host_start(options), 0);
+        color(14, 1);
+        locate(3, 3);
+        tesseline::printf("steady");
+        color(14, 9); // background 9: bit 7, blinking
+        locate(4, 3);
+        tesseline::printf("blinking");
+        read_key();
+        read_key();
+        host_stop();
+        const int at = blink == host_blink::host;
+        frames_of[at] = file_bytes(frames);
+        casts[at] = file_bytes(cast);
+    }
+    EXPECT_EQ(frames_of[0], frames_of[1]);
+    auto blinking_pen = [](const std::string& recording) {
+        const std::string csi = "\\u001b["; // as the recording writes it
+        for (std::size_t at = 0; (at = recording.find(csi, at)) != std::string::npos; ++at) {
+            const std::size_t from = at + csi.size(), end = recording.find_first_not_of("0123456789;", from);
+            const std::string params = ";" + recording.substr(from, end - from) + ";";
+            if (end != std::string::npos && recording[end] == 'm' && params.find(";5;") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(blinking_pen(casts[0]));
+    EXPECT_FALSE(blinking_pen(casts[1]));
+    // Two key waits of a second each: seven changes of phase, each a picture.
+    for (int k = 1; k <= 7; ++k) {
+        const std::string event = cast_event(retrace_time(16 * k), "");
+        const std::string stamp = event.substr(0, event.find(','));
+        EXPECT_NE(casts[1].find("\n" + stamp + ","), std::string::npos) << "no picture at " << stamp;
+        EXPECT_EQ(casts[0].find("\n" + stamp + ","), std::string::npos) << "a picture at " << stamp;
+    }
+}
+
 // ---- Starting -------------------------------------------------------------------------
 
 TEST_F(run_test, InitialPageWithAndWithoutItsCursor)

@@ -125,8 +125,11 @@ TEST_F(Terminal, AnswersToTheStartUpQuestionsSayWhatTheTerminalCanDo)
             say("key " + std::to_string(key));
             return 0;
         });
-        ASSERT_TRUE(child.read_until(start_up_questions()));
+        // Typed at once, so the answers are there within the wait however
+        // slow the machine; what is typed before the program opens the
+        // terminal waits for it.
         child.type("k" + c.answer);
+        ASSERT_TRUE(child.read_until(start_up_questions()));
         ASSERT_TRUE(child.read_until("sync>"));
         EXPECT_NE(child.output.find(c.sync ? "<sync>" : "<nosync>"), std::string::npos);
         EXPECT_NE(child.output.find(c.direct ? "<direct>" : "<palette>"), std::string::npos);
@@ -494,6 +497,41 @@ TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInputAndWritesFail)
 
 // The host's looks and timed reads on the keyboard: a look that sees a key
 // leaves it for the read; a timed read gives up, or takes a key typed meanwhile.
+TEST_F(Terminal, TooSmallHoldsTheProgramAndItsClockAndDropsTheKeys)
+{
+    pty_child child(
+        [] {
+            host_options options;
+            options.speed = host_speed::fast;
+            if (host_start(options) != 0)
+                return 90;
+            host_guard guard;
+            locate(1, 1);
+            tesseline::printf("the page");
+            const int key = read_key();
+            say("key " + std::to_string(key) + " at " + std::to_string(host_adapter_seconds()));
+            return 0;
+        },
+        60, 20);
+    const long long started = now_ms();
+    ASSERT_TRUE(child.read_until("terminal is 60 x 20; TESSELINE needs 80 x 25: enlarge the"));
+    EXPECT_EQ(child.output.find("the page"), std::string::npos);
+    child.type("z");
+    ::usleep(1000 * 1000);
+    const std::size_t grown = child.output.size();
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 25;
+    ::ioctl(child.master, TIOCSWINSZ, &size);
+    ASSERT_TRUE(child.read_until("the page", 3000, grown));
+    child.type("q");
+    ASSERT_TRUE(child.read_until("<key 113 at ", 3000, grown)) << "the z typed while too small is dropped";
+    const double adapter = std::atof(child.output.c_str() + child.output.find("<key 113 at ") + 12);
+    const double wall = static_cast<double>(now_ms() - started) / 1000;
+    EXPECT_LT(adapter, wall - 0.7) << "the adapter's clock went on while the program was held";
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+}
+
 TEST_F(Terminal, HostLooksForKeysAndReadsWithinATime)
 {
     pty_child child([] {

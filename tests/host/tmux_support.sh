@@ -32,9 +32,10 @@ capture_text() { tm capture-pane -t t -p; }
 shows() { capture_text | grep -qF -- "$1"; }
 file_has() { [ -s "$1" ]; }
 picture_matches() {
-    # The picture of the latest page record, cell for cell.
+    # picture_matches COLUMNS ROWS [top-left] [ascii]: the picture of the
+    # latest page record, cell for cell, where the pane should show it.
     capture >"$work/capture"
-    file_has "$work/pages" && "$check" "$work/pages" "$work/capture" "$1" "$2" >"$work/check" 2>&1
+    file_has "$work/pages" && "$check" "$work/pages" "$work/capture" "$@" >"$work/check" 2>&1
 }
 
 # The pane runs this: some text of its own, then (after a key) the program,
@@ -58,7 +59,8 @@ read -r -s -n 1
 EOF
 
 # start COLUMNS ROWS COLORS MODE ARGS...: a fresh pane running pane.sh; the
-# program starts once the pane's own text has been captured as it was.
+# program starts once the pane's own text has been captured as it was.  The
+# glyphs are UTF-8 unless $charset says otherwise.
 start() {
     local cols=$1 rows=$2 colors=$3 mode=$4
     shift 4
@@ -67,7 +69,7 @@ start() {
     # The program sees the pane as any program in tmux does (TMUX set, TERM
     # as tmux gives it), so what is checked is what it sends there.
     if ! tm new-session -d -s t -x "$cols" -y "$rows" \
-        "env TESSELINE_COLORS=$colors TESSELINE_CHARSET=utf8 bash $work/pane.sh $work $mode $*"; then
+        "env TESSELINE_COLORS=$colors TESSELINE_CHARSET=${charset:-utf8} bash $work/pane.sh $work $mode $*"; then
         # Skipped only when nothing has failed before.
         [ "$failures" -gt 0 ] && report
         echo "skipped: tmux cannot start a session"
@@ -97,11 +99,56 @@ finished() {
     cmp -s "$work/cursor.before" "$work/cursor.after" || fail "$what: the cursor did not come back"
 }
 
-# The hardware cursor of the latest record, as tmux's "x,y".
+# The hardware cursor of the latest record, as tmux's "x,y" in a pane of
+# COLUMNS x ROWS (80 x 25 when not given): the page centred, or a band of its
+# rows in a pane of 20 to 24.
 record_cursor() {
-    local size
+    local size cols=${1:-80} rows=${2:-25}
     size=$(stat -c %s "$work/pages")
-    od -An -tu1 -j $((size - 2)) -N 2 "$work/pages" | awk '{ print $2 "," $1 }'
+    od -An -tu1 -j $((size - 2)) -N 2 "$work/pages" | awk -v cols="$cols" -v rows="$rows" '{
+        row = $1; col = $2; top = 0
+        if (rows >= 25) top = int((rows - 25) / 2)
+        else if (row >= rows && row < 25) row -= 25 - rows
+        print col + int((cols - 80) / 2) "," row + top }'
+}
+pane_cursor() { tm display -p -t t '#{cursor_x},#{cursor_y}'; }
+
+# Nothing of the pictures anywhere in the pane, its history included: no
+# glyph outside ASCII, none of the page's words.
+nothing_left() {
+    tm capture-pane -t t -p -S - -E - >"$work/everything"
+    ! LC_ALL=C grep -q -e '[^ -~]' -e TESSELINE "$work/everything"
+}
+
+# The page records written so far.
+records() {
+    local size
+    size=$(stat -c %s "$work/pages" 2>/dev/null || echo 0)
+    echo $((size / 4002))
+}
+has_records() { [ "$(records)" -ge "$1" ]; }
+
+# walk FROM TO COLUMNS ROWS [top-left] [ascii]: at each of the program's key
+# waits FROM to TO the pane shows the page of that wait's record where it
+# should, with the cursor where the record has it; then the key (y at the
+# first wait, a space at the others).  False at the first that does not.
+walk() {
+    local from=$1 to=$2 cols=$3 rows=$4 wait
+    shift 4
+    for ((wait = from; wait <= to; wait++)); do
+        if file_has "$work/status" || ! wait_until 100 has_records "$wait"; then
+            fail "$cols x $rows: the program ended, or stopped, before key wait $wait"
+            return 1
+        fi
+        if ! wait_until 50 picture_matches "$cols" "$rows" "$@"; then
+            fail "$cols x $rows, key wait $wait: the pane does not show the page"
+            cat "$work/check"
+            return 1
+        fi
+        [ "$(pane_cursor)" = "$(record_cursor "$cols" "$rows")" ] ||
+            fail "$cols x $rows, key wait $wait: the cursor is at $(pane_cursor), not $(record_cursor "$cols" "$rows")"
+        if [ "$wait" = 1 ]; then tm send-keys -t t y; else tm send-keys -t t Space; fi
+    done
 }
 
 # The summary line and the exit status of the whole script.

@@ -2,9 +2,14 @@
 // reads the text of `tmux capture-pane -e -p -N` (glyphs and SGR colours) and
 // compares it, cell for cell, with a 4002-byte page record.  For the tests.
 //
-//   capture_check RECORD-FILE CAPTURE-FILE COLUMNS ROWS
-// The last record of RECORD-FILE is the page; the 80 x 25 picture must stand
-// at the top left of the pane, everything right of it and below it blank.
+//   capture_check RECORD-FILE CAPTURE-FILE COLUMNS ROWS [top-left] [ascii]
+// The last record of RECORD-FILE is the page.  The 80 x 25 picture must stand
+// centred in the pane (the odd column and row to the right and below), or at
+// its top left when asked; a pane of 20 to 24 rows shows as many of the
+// page's rows, the top ones or, while the record's cursor is on a row below
+// them, the lowest.  Everything around the picture is blank in black.  With
+// ascii the glyphs are the plain ASCII rendering's: ASCII as itself, single
+// box lines as + - |, double ones as = and H, anything else not checked.
 // Exit 0 when all agree, 1 with the first differences listed, 2 on bad input.
 //
 // The code page and the colours are written out here on their own, sharing
@@ -63,6 +68,7 @@ struct cell {
     char32_t glyph = U' ';
     int fg = default_fg, bg = default_bg;
     bool blink = false;
+    bool bg_given = false;  // the background was set, not the terminal's default
 };
 
 int from_rgb(std::uint32_t rgb)
@@ -132,6 +138,7 @@ cell shown(char32_t glyph, const pen& p)
     c.fg = fg;
     c.bg = bg;
     c.blink = p.blink;
+    c.bg_given = p.reverse ? p.fg >= 0 : p.bg >= 0;
     return c;
 }
 
@@ -203,50 +210,83 @@ std::string describe(const cell& c)
     return buffer;
 }
 
+// The plain ASCII rendering of a code, where it is fixed: 0 for the glyphs
+// with no fixed stand-in (not checked).
+char32_t ascii_glyph(unsigned char code)
+{
+    if (code >= 0x20 && code < 0x7F)
+        return code;
+    if (code == 0x00 || code == 0xFF)
+        return U' ';
+    static const std::u32string single = U"│┤┐└┴┬├─┼┘┌", across = U"═╔╗╚╝╠╣╦╩╬╒╕╘╛╞╡╤╧╪", down = U"║╓╖╙╜╟╢╥╨╫";
+    const char32_t glyph = code_page[code];
+    if (single.find(glyph) != std::u32string::npos)
+        return glyph == U'─' ? U'-' : glyph == U'│' ? U'|' : U'+';
+    if (across.find(glyph) != std::u32string::npos)
+        return U'=';
+    if (down.find(glyph) != std::u32string::npos)
+        return U'H';
+    return 0;
+}
+
 bool same(const cell& want, const cell& got, bool blank_only)
 {
-    if (blank_only)  // beyond the picture: blank, whatever the pen
-        return got.glyph == U' ';
+    if (blank_only)  // beyond the picture: blank in black
+        return got.glyph == U' ' && got.bg == 0 && got.bg_given;
     // A blank shows no foreground: its colour cannot be seen, nor can it blink.
     const bool blank = want.glyph == U' ' || want.glyph == U'\u00A0';
-    return want.glyph == got.glyph && want.bg == got.bg && (blank || (want.fg == got.fg && want.blink == got.blink));
+    return (want.glyph == 0 || want.glyph == got.glyph) && want.bg == got.bg && (blank || (want.fg == got.fg && want.blink == got.blink));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s RECORD-FILE CAPTURE-FILE COLUMNS ROWS\n", argv[0]);
+    bool top_left = false, ascii = false, usage = argc < 5;
+    for (int i = 5; i < argc; ++i) {
+        const std::string option = argv[i];
+        top_left = top_left || option == "top-left";
+        ascii = ascii || option == "ascii";
+        usage = usage || (option != "top-left" && option != "ascii");
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: %s RECORD-FILE CAPTURE-FILE COLUMNS ROWS [top-left] [ascii]\n", argv[0]);
         return 2;
     }
     std::ifstream record_file(argv[1], std::ios::binary), capture_file(argv[2], std::ios::binary);
     const std::string records((std::istreambuf_iterator<char>(record_file)), std::istreambuf_iterator<char>());
     const std::string capture((std::istreambuf_iterator<char>(capture_file)), std::istreambuf_iterator<char>());
     const int cols = std::atoi(argv[3]), rows = std::atoi(argv[4]);
-    if (records.size() < 4002 || records.size() % 4002 != 0 || cols < 80 || rows < 25) {
+    if (records.size() < 4002 || records.size() % 4002 != 0 || cols < 80 || rows < 20) {
         std::fprintf(stderr, "capture_check: %s holds no whole records, or the pane is too small\n", argv[1]);
         return 2;
     }
     const std::string page = records.substr(records.size() - 4002, 4000);
+    const int cursor_row = static_cast<unsigned char>(records[records.size() - 2]);
+    // Where page row 0, column 0 would stand in the pane, and the rows shown.
+    const int shown_rows = rows < 25 ? rows : 25;
+    const int first_row = rows < 25 && cursor_row >= rows && cursor_row < 25 ? 25 - rows : 0;
+    const int top = top_left || rows < 25 ? 0 : (rows - 25) / 2;
+    const int left = top_left ? 0 : (cols - 80) / 2;
     const auto grid = parse_capture(capture, cols, rows);
     int wrong = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
+    for (int pane_r = 0; pane_r < rows; ++pane_r) {
+        for (int pane_c = 0; pane_c < cols; ++pane_c) {
             cell want;
-            const bool in_picture = r < 25 && c < 80;
+            const int r = pane_r - top + first_row, c = pane_c - left;
+            const bool in_picture = r >= first_row && r < first_row + shown_rows && c >= 0 && c < 80;
             if (in_picture) {
                 const auto code = static_cast<unsigned char>(page[static_cast<std::size_t>(r * 160 + c * 2)]);
                 const auto attribute = static_cast<unsigned char>(page[static_cast<std::size_t>(r * 160 + c * 2 + 1)]);
-                want.glyph = code_page[code];
+                want.glyph = ascii ? ascii_glyph(code) : code_page[code];
                 want.fg = attribute & 15;
                 want.bg = attribute >> 4 & 7;
                 want.blink = (attribute & 0x80) != 0;
             }
-            const cell& got = grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            const cell& got = grid[static_cast<std::size_t>(pane_r)][static_cast<std::size_t>(pane_c)];
             if (!same(want, got, !in_picture) && ++wrong <= 10)
-                std::printf("row %d col %d: want %s, shown %s\n", r + 1, c + 1, describe(want).c_str(),
-                            describe(got).c_str());
+                std::printf("pane row %d col %d: want %s, shown %s\n", pane_r + 1, pane_c + 1,
+                            in_picture ? describe(want).c_str() : "a blank in black", describe(got).c_str());
         }
     }
     if (wrong)
