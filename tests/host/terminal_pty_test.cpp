@@ -118,8 +118,8 @@ TEST_F(Terminal, AnswersToTheStartUpQuestionsSayWhatTheTerminalCanDo)
         SCOPED_TRACE(c.what);
         pty_child child([] {
             open_or_fail();
-            say(terminal_sync_confirmed() ? "sync" : "nosync");
-            say(terminal_answered().direct_colour ? "direct" : "palette");
+            say(std::string(terminal_sync_confirmed() ? "sync" : "nosync") +
+                (terminal_answered().direct_colour ? " direct" : " palette"));
             // A key typed while the questions were out is not lost.
             const int key = terminal_read_key(2000);
             say("key " + std::to_string(key));
@@ -130,9 +130,7 @@ TEST_F(Terminal, AnswersToTheStartUpQuestionsSayWhatTheTerminalCanDo)
         // terminal waits for it.
         child.type("k" + c.answer);
         ASSERT_TRUE(child.read_until(start_up_questions()));
-        ASSERT_TRUE(child.read_until("sync>"));
-        EXPECT_NE(child.output.find(c.sync ? "<sync>" : "<nosync>"), std::string::npos);
-        EXPECT_NE(child.output.find(c.direct ? "<direct>" : "<palette>"), std::string::npos);
+        EXPECT_TRUE(child.read_until(std::string(c.sync ? "<sync" : "<nosync") + (c.direct ? " direct>" : " palette>")));
         EXPECT_TRUE(child.read_until("<key 107>"));
         EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
     }
