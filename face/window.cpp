@@ -1,0 +1,160 @@
+// face/window.cpp -- the window handle: a window opened, worked on and closed
+// through the C-style calls, and what the window table tells about it.
+
+#include "face/face.h"
+#include "win/win.h"
+
+namespace tesseline::face {
+
+static std::int16_t narrow(int value) { return static_cast<std::int16_t>(value); }
+static std::int16_t narrow(colour c) { return static_cast<std::int16_t>(c); }
+
+// The codes print_window acts on: tab, line feed, form feed, carriage return.
+static bool acts_in_window(int code) { return code == 9 || code == 10 || code == 12 || code == 13; }
+
+// ---- Opening and closing --------------------------------------------------------------
+
+text_window::text_window(int top, int left, int bottom, int right) noexcept
+{
+    if (fits_16_bits(top) && fits_16_bits(left) && fits_16_bits(bottom) && fits_16_bits(right))
+        id_ = open_window(narrow(top), narrow(left), narrow(bottom), narrow(right));
+}
+
+text_window::text_window(int top, int left, int bottom, int right, colour fg, colour bg) noexcept
+{
+    if (!fits_16_bits(top) || !fits_16_bits(left) || !fits_16_bits(bottom) || !fits_16_bits(right))
+        return;
+    const std::int16_t caller = current_color;
+    color(narrow(fg), narrow(bg));
+    id_ = open_window(narrow(top), narrow(left), narrow(bottom), narrow(right));
+    current_color = caller;
+}
+
+text_window::text_window(text_window&& other) noexcept : id_(other.id_) { other.id_ = -1; }
+
+text_window& text_window::operator=(text_window&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        id_ = other.id_;
+        other.id_ = -1;
+    }
+    return *this;
+}
+
+text_window::~text_window() { close(); }
+
+bool text_window::is_open() const noexcept { return id_ >= 0 && open_count > 0 && is_open_window(id_); }
+
+int text_window::id() const noexcept { return is_open() ? id_ : -1; }
+
+int text_window::release() noexcept
+{
+    const int held = id();
+    id_ = -1;
+    return held;
+}
+
+bool text_window::close() noexcept
+{
+    const bool open = is_open();
+    if (open)
+        close_window(id_);
+    id_ = -1;
+    return open;
+}
+
+// ---- Working in the window ------------------------------------------------------------
+
+bool text_window::print(std::string_view utf8) noexcept
+{
+    if (!is_open())
+        return false;
+    print_in_pieces(utf8, true, acts_in_window, [this](const char* piece) { print_window(id_, piece); });
+    return true;
+}
+
+bool text_window::print(cp437_text text) noexcept
+{
+    if (!is_open())
+        return false;
+    print_in_pieces(text.bytes, false, acts_in_window, [this](const char* piece) { print_window(id_, piece); });
+    return true;
+}
+
+bool text_window::locate(int row, int col) noexcept
+{
+    if (!is_open() || !fits_16_bits(row) || !fits_16_bits(col))
+        return false;
+    locate_window(id_, narrow(row), narrow(col));
+    return true;
+}
+
+bool text_window::scroll_up(int lines) noexcept
+{
+    if (!is_open() || !fits_16_bits(lines))
+        return false;
+    scroll_window(id_, narrow(lines), 0);
+    return true;
+}
+
+bool text_window::scroll_down(int lines) noexcept
+{
+    if (!is_open() || !fits_16_bits(lines))
+        return false;
+    scroll_window(id_, narrow(lines), 1);
+    return true;
+}
+
+bool text_window::clear() noexcept
+{
+    if (!is_open())
+        return false;
+    cls_window(id_);
+    return true;
+}
+
+bool text_window::set_colour(colour fg, colour bg) noexcept
+{
+    if (!is_open())
+        return false;
+    color_window(id_, narrow(fg), narrow(bg));
+    return true;
+}
+
+bool text_window::move(direction where) noexcept
+{
+    if (!is_open())
+        return false;
+    const rectangle before = frame();
+    move_window(id_, static_cast<std::int16_t>(where));
+    return frame() != before;
+}
+
+bool text_window::activate() noexcept { return is_open() && tesseline::activate(id_) == 0; }
+
+// ---- What the table tells -------------------------------------------------------------
+
+rectangle text_window::frame() const noexcept
+{
+    if (!is_open())
+        return {};
+    const window_slot& slot = window_table[id_];
+    return {slot.top_row, slot.left_col, slot.bottom_row, slot.right_col};
+}
+
+position text_window::cursor() const noexcept
+{
+    if (!is_open())
+        return {};
+    const window_slot& slot = window_table[id_];
+    return {slot.cursor_row, slot.cursor_col};
+}
+
+bool text_window::is_on_top() const noexcept { return is_open() && top_window == id_; }
+
+int top_window_id() noexcept { return open_count > 0 ? top_window : -1; }
+
+int windows_open() noexcept { return open_count; }
+
+} // namespace tesseline::face

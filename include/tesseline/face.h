@@ -1,0 +1,179 @@
+// face.h -- the library in C++ terms: a window handle that opens and closes
+// its window, plain int arguments, named colours and directions, UTF-8 text,
+// and each key as one value.  Made of the calls of tesseline.h and keeping no
+// state of its own, so the two can be mixed freely.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <tesseline/keys.h>
+#include <tesseline/tesseline.h>
+
+// Everything here may be brought in with `using namespace tesseline::face;`:
+// none of it is named like the C library's functions (printf) or the C-style
+// calls (box, window, color), and the key constants and key_name come along.
+// Nothing throws but to_cp437, whose string may fail to be allocated.
+// Arguments are ints; one outside -32768 to 32767 is refused as an id that
+// names no window is: the call does nothing and says so.
+namespace tesseline::face {
+
+using namespace tesseline::keys;
+
+// ---- Colours and directions ---------------------------------------------------------
+
+// The adapter's 16 colours.  As a background, dark_grey and those after it
+// set the attribute's blink bit: the text blinks (or, where the host shows
+// blink as a bright background, stands on the bright colour).
+enum class colour {
+    black, blue, green, cyan, red, magenta, brown, light_grey,
+    dark_grey, light_blue, light_green, light_cyan, light_red, light_magenta, yellow, white,
+};
+
+// The four ways a window moves, one row or column at a time.
+enum class direction { up = 1, right = 2, down = 3, left = 4 };
+
+// ---- Text ---------------------------------------------------------------------------
+
+// Code page 437 bytes, to print as they are: every byte is the glyph of its
+// code, as the C-style calls take text.
+struct cp437_text {
+    std::string_view bytes;
+};
+
+// UTF-8 text in code page 437: ASCII as itself, every other character the code
+// of its glyph in the code page (é 82h, ═ CDh, ☺ 01h, ⌂ 7Fh, the no-break space
+// FFh); the curly quotes as ' and ", the dashes as -; '?' for a character the
+// code page has no glyph for and for each sequence that is not UTF-8.  One
+// byte for each character, never more bytes than the text had.
+std::string to_cp437(std::string_view utf8);
+
+// ---- The whole screen -------------------------------------------------------------
+// Positions are 1-based: rows 1 to 25, columns 1 to 80.
+
+// The colour everything is drawn in that is not a window's (the C-style
+// current_color), and the colour a window opened without colours takes.
+void set_colour(colour fg, colour bg = colour::black);
+// Blank the whole screen in the current colour; the cursor goes to row 1, column 1.
+void clear_screen();
+// Put the cursor at (row, col) and print the text there in the current colour
+// as the C-style printf prints: line feed, carriage return, backspace, form
+// feed and tab act, everything else shows as a glyph (a glyph whose code would
+// act shows as '?'); it wraps at column 80 and the screen scrolls below row 25.
+// A NUL ends the text.  False, and nothing done, for a position outside the
+// 16-bit range.
+bool print_at(int row, int col, std::string_view utf8);
+bool print_at(int row, int col, cp437_text text);
+
+// ---- Windows ------------------------------------------------------------------------
+
+// A window's frame: the screen rows and columns of its edges, 1-based and
+// inclusive; all 0 for no window.
+struct rectangle {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+// A window's cursor, relative to its frame: 1, 1 is the first inside cell;
+// 0, 0 for no window.
+struct position {
+    int row = 0, col = 0;
+};
+
+inline bool operator==(const rectangle& a, const rectangle& b)
+{
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+inline bool operator!=(const rectangle& a, const rectangle& b) { return !(a == b); }
+inline bool operator==(const position& a, const position& b) { return a.row == b.row && a.col == b.col; }
+inline bool operator!=(const position& a, const position& b) { return !(a == b); }
+
+// One open window, owned: the constructor opens it and the destructor closes
+// it (putting back what lay under it).  A handle can be moved, never copied.
+// A handle that could not open its window is empty: it says so (is_open,
+// operator bool), and every call on it does nothing and returns false.
+// Close the window through the handle (close, or its end), or let go of it
+// first (release): a window closed with the C-style close_window leaves the
+// handle with an id that a later window may be given.
+class text_window {
+public:
+    // An empty handle.
+    text_window() noexcept = default;
+    // Open a window with its frame on the rectangle, in the current colour, on
+    // top of the others; its cursor at 1, 1.  Empty when the table of 255
+    // windows is full, the rectangle is not on the screen (or is less than two
+    // rows or two columns), its memory cannot be had, or an argument is
+    // outside the 16-bit range.
+    text_window(int top, int left, int bottom, int right) noexcept;
+    // The same in the colours given; the current colour is left as it was.
+    text_window(int top, int left, int bottom, int right, colour fg, colour bg) noexcept;
+    text_window(text_window&& other) noexcept;
+    // Closes the window this handle held, then takes the other's.
+    text_window& operator=(text_window&& other) noexcept;
+    text_window(const text_window&) = delete;
+    text_window& operator=(const text_window&) = delete;
+    ~text_window();
+
+    // True while the handle holds an open window.
+    bool is_open() const noexcept;
+    explicit operator bool() const noexcept { return is_open(); }
+    // The id the C-style calls know the window by; -1 for an empty handle.
+    int id() const noexcept;
+    // Let go of the window, leaving it open: returns its id (-1 when empty)
+    // and the handle is empty.
+    int release() noexcept;
+    // Close the window now (the handle is empty afterwards).
+    bool close() noexcept;
+
+    // Each of these first brings the window to the top.
+
+    // Print at the window's cursor in its colour: tab (ten columns on, or
+    // back to column 1), line feed, form feed and carriage return act; every
+    // other character shows as its glyph (as '?' where it has none, or where
+    // its code is one of those four); the text wraps and scrolls inside the
+    // frame.  A NUL ends the text.
+    bool print(std::string_view utf8) noexcept;
+    bool print(cp437_text text) noexcept;
+    // Put the window's cursor at (row, col) of its inside, cut back to its
+    // last inside row and column.
+    bool locate(int row, int col) noexcept;
+    // Scroll the inside up or down by lines, blank lines coming in; 0 blanks
+    // the inside.  The cursor stays.
+    bool scroll_up(int lines = 1) noexcept;
+    bool scroll_down(int lines = 1) noexcept;
+    // Blank the inside; the cursor goes to 1, 1.
+    bool clear() noexcept;
+    // The colour of the window's text, blank lines and frame from now on (the
+    // frame takes it at its next redraw).
+    bool set_colour(colour fg, colour bg = colour::black) noexcept;
+    // Move the window, frame and contents, one row or column.  True when it
+    // moved: false at the edge of the screen (the window is still brought up).
+    bool move(direction where) noexcept;
+    // Bring the window to the top.
+    bool activate() noexcept;
+
+    // What the C-style calls cannot tell.
+    rectangle frame() const noexcept;
+    position cursor() const noexcept;
+    bool is_on_top() const noexcept;
+
+private:
+    std::int16_t id_ = -1;
+};
+
+// The id of the window on top, -1 when none is open.
+int top_window_id() noexcept;
+// How many windows are open.
+int windows_open() noexcept;
+
+// ---- Keys ---------------------------------------------------------------------------
+// One value per key (see keys.h): a character's code, 256 x the scan code of a
+// key without one (key_up, key_f1, key_alt_x), 0 for none.
+
+// Wait for a key.
+int next_key();
+// Wait at most milliseconds for a key: the key, or 0 when none came.
+int next_key_within(int milliseconds);
+// True when a key can be read without waiting.
+using tesseline::key_waiting;
+
+} // namespace tesseline::face
