@@ -1,6 +1,7 @@
 // bench/win_bench.cpp -- what the window operations cost: restacking with more
 // or fewer windows above, opening and closing, moving, printing, and the cell
-// exchange beside a plain memory copy of the same bytes.
+// exchange beside a plain memory copy of the same bytes.  The C++ face's rows
+// (BM_face_...) stand beside the C-style calls' for the same work.
 
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <tesseline/face.h>
 #include <tesseline/screen.h>
 #include <tesseline/tesseline.h>
 
@@ -66,6 +68,28 @@ void BM_activate_bottom_full(benchmark::State& state) { activate_bottom(state, t
 BENCHMARK(BM_activate_bottom_small)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
 BENCHMARK(BM_activate_bottom_full)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
 
+// The same through the face's handles: activating them in the order they were
+// opened always brings up the bottom one.
+void BM_face_activate_bottom_small(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    fresh_screen();
+    std::vector<face::text_window> windows;
+    for (int i = 0; i < n; ++i) {
+        const int top = 1 + (i * 3) % 21, left = 1 + (i * 7) % 71;
+        windows.emplace_back(top, left, top + 4, left + 9, face::colour(1 + i % 15), face::colour(i % 8));
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(windows[next].activate());
+        next = (next + 1) % windows.size();
+    }
+    state.counters["above"] = n - 1;
+    windows.clear();
+    fresh_screen();
+}
+BENCHMARK(BM_face_activate_bottom_small)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
+
 // Activating the window with four above it: the same work however many are open.
 void activate_four_down(benchmark::State& state, bool full)
 {
@@ -94,6 +118,16 @@ void BM_open_close_full(benchmark::State& state)
 }
 BENCHMARK(BM_open_close_full);
 
+void BM_face_open_close_full(benchmark::State& state)
+{
+    fresh_screen();
+    for (auto _ : state) {
+        face::text_window w(1, 1, 25, 80);
+        benchmark::DoNotOptimize(w.id());
+    }
+}
+BENCHMARK(BM_face_open_close_full);
+
 // Moving the 5 x 10 top window one column, right and left in turn.
 void BM_move_small(benchmark::State& state)
 {
@@ -108,6 +142,20 @@ void BM_move_small(benchmark::State& state)
 }
 BENCHMARK(BM_move_small);
 
+void BM_face_move_small(benchmark::State& state)
+{
+    open_windows(4, false);
+    face::text_window w(10, 30, 14, 39);
+    face::direction where = face::direction::right;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(w.move(where));
+        where = where == face::direction::right ? face::direction::left : face::direction::right;
+    }
+    w.close();
+    fresh_screen();
+}
+BENCHMARK(BM_face_move_small);
+
 // A 63-character line in the 18 x 63 page window: it fills a row and wraps;
 // once the window is full every line also scrolls the inside.
 void BM_print_line(benchmark::State& state)
@@ -121,6 +169,30 @@ void BM_print_line(benchmark::State& state)
     fresh_screen();
 }
 BENCHMARK(BM_print_line);
+
+// The same line through the face: UTF-8 read and put into code page 437 on
+// the way, in ASCII and in letters of the code page (é, two bytes each).
+void face_print_line(benchmark::State& state, const std::string& line)
+{
+    fresh_screen();
+    face::text_window w(4, 9, 23, 73);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.print(line));
+    state.SetItemsProcessed(state.iterations() * 63);
+    w.close();
+    fresh_screen();
+}
+void BM_face_print_line(benchmark::State& state) { face_print_line(state, std::string(63, 'x')); }
+BENCHMARK(BM_face_print_line);
+
+void BM_face_print_line_utf8(benchmark::State& state)
+{
+    std::string line;
+    for (int i = 0; i < 63; ++i)
+        line += "\xc3\xa9";
+    face_print_line(state, line);
+}
+BENCHMARK(BM_face_print_line_utf8);
 
 // The cell exchange of a full-screen window (3 x 4000 bytes moved) beside the
 // same bytes moved by memcpy: how far the byte-wise far copy is from memory speed.

@@ -2,7 +2,9 @@
 // character at a time as code page 437.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include <tesseline/face.h>
@@ -36,30 +38,42 @@ void print_in_pieces(std::string_view text, bool utf8, Acts acts, Print print)
     char piece[piece_bytes + 1];
     std::size_t filled = 0;
     bool printed = false;
-    for (std::size_t at = 0; at < text.size();) {
-        int code;
-        if (utf8) {
-            bool ascii = true;
-            code = next_cp437(text, at, ascii);
-            if (!ascii && acts(code))
-                code = stand_in;
-        } else {
-            code = static_cast<unsigned char>(text[at++]);
-        }
-        if (code == 0)
-            break;
-        piece[filled++] = static_cast<char>(code);
-        if (filled == piece_bytes) {
-            piece[filled] = '\0';
-            print(static_cast<const char*>(piece));
-            filled = 0;
-            printed = true;
-        }
-    }
-    if (filled > 0 || !printed) {
+    const auto hand_on = [&] {
         piece[filled] = '\0';
         print(static_cast<const char*>(piece));
+        filled = 0;
+        printed = true;
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // A run of bytes that go as they are (ASCII in UTF-8) is copied whole.
+        const std::size_t limit = std::min(text.size() - at, piece_bytes - filled);
+        std::size_t run = 0;
+        if (utf8)
+            while (run < limit && static_cast<unsigned char>(text[at + run] - 1) < 0x7F)
+                ++run;
+        else
+            while (run < limit && text[at + run] != '\0')
+                ++run;
+        std::memcpy(piece + filled, text.data() + at, run);
+        filled += run;
+        at += run;
+        if (filled == piece_bytes)
+            hand_on();
+        if (at >= text.size() || text[at] == '\0')
+            break;
+        if (run < limit) {  // a character other than ASCII
+            bool ascii = true;
+            int code = next_cp437(text, at, ascii);
+            if (acts(code))
+                code = stand_in;
+            piece[filled++] = static_cast<char>(code);
+            if (filled == piece_bytes)
+                hand_on();
+        }
     }
+    if (filled > 0 || !printed)
+        hand_on();
 }
 
 } // namespace tesseline::face

@@ -110,21 +110,33 @@ int cp437_from_code_point(std::uint32_t code_point)
 {
     if (code_point < 0x80)
         return static_cast<int>(code_point);
-    // The glyphs above ASCII, sorted by code point once: a text of any length
-    // is converted at a binary search a character.  Codes 00h and 20h share
-    // the blank, and FFh's no-break space is U+00A0, so no code point comes twice.
+    // Every glyph above ASCII but the control codes' is below U+2600: those
+    // are found in one table indexed by the code point (0: none, which no
+    // code point from 80h on can mean, 00h's glyph being the blank), the
+    // few above it by a search.  Both are made once, at the first call.
+    constexpr std::uint32_t direct_below = 0x2600;
     using entry = std::pair<std::uint32_t, std::uint8_t>;
-    static const std::array<entry, 256> by_code_point = [] {
-        std::array<entry, 256> table{};
-        for (int code = 0; code < 256; ++code)
-            table[static_cast<std::size_t>(code)] = {glyph_code_point(glyphs[code].utf8), static_cast<std::uint8_t>(code)};
-        std::sort(table.begin(), table.end());
+    struct lookup {
+        std::array<std::uint8_t, direct_below> direct{};
+        std::array<entry, 256> sorted{};
+    };
+    static const lookup found = [] {
+        lookup table;
+        for (int code = 0; code < 256; ++code) {
+            const std::uint32_t glyph = glyph_code_point(glyphs[code].utf8);
+            table.sorted[static_cast<std::size_t>(code)] = {glyph, static_cast<std::uint8_t>(code)};
+            if (glyph >= 0x80 && glyph < direct_below)
+                table.direct[glyph] = static_cast<std::uint8_t>(code);
+        }
+        std::sort(table.sorted.begin(), table.sorted.end());
         return table;
     }();
-    const auto found = std::lower_bound(by_code_point.begin(), by_code_point.end(), entry{code_point, 0});
-    if (found == by_code_point.end() || found->first != code_point)
+    if (code_point < direct_below)
+        return found.direct[code_point] != 0 ? found.direct[code_point] : -1;
+    const auto at = std::lower_bound(found.sorted.begin(), found.sorted.end(), entry{code_point, 0});
+    if (at == found.sorted.end() || at->first != code_point)
         return -1;
-    return found->second;
+    return at->second;
 }
 
 } // namespace tesseline

@@ -59,10 +59,10 @@ void set_colour(colour fg, colour bg = colour::black);
 void clear_screen();
 // Put the cursor at (row, col) and print the text there in the current colour
 // as the C-style printf prints: line feed, carriage return, backspace, form
-// feed and tab act, everything else shows as a glyph (a glyph whose code would
-// act shows as '?'); it wraps at column 80 and the screen scrolls below row 25.
-// A NUL ends the text.  False, and nothing done, for a position outside the
-// 16-bit range.
+// feed and tab act, everything else shows as a glyph (in UTF-8 text, a glyph
+// whose code would act shows as '?'); it wraps at column 80 and the screen
+// scrolls below row 25.  A NUL ends the text; there is no limit on its length.
+// False, and nothing done, for a position outside the 16-bit range.
 bool print_at(int row, int col, std::string_view utf8);
 bool print_at(int row, int col, cp437_text text);
 
@@ -128,9 +128,9 @@ public:
 
     // Print at the window's cursor in its colour: tab (ten columns on, or
     // back to column 1), line feed, form feed and carriage return act; every
-    // other character shows as its glyph (as '?' where it has none, or where
-    // its code is one of those four); the text wraps and scrolls inside the
-    // frame.  A NUL ends the text.
+    // other character shows as its glyph (in UTF-8 text, as '?' where it has
+    // none or where its code is one of those four); the text wraps and
+    // scrolls inside the frame.  A NUL ends the text.
     bool print(std::string_view utf8) noexcept;
     bool print(cp437_text text) noexcept;
     // Put the window's cursor at (row, col) of its inside, cut back to its
