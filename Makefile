@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test test-sanitize bench pictures install clean web web-serve test-web
+.PHONY: all build demo test test-sanitize bench fuzz pictures install clean web web-serve test-web
 
 all: build
 
@@ -41,6 +41,27 @@ bench:
 pictures: build
 	bash tools/shot/pictures.sh $(BUILD) docs/pictures
 
+# Build the fuzzers (clang, libFuzzer, ASan + UBSan) and run each for
+# FUZZ_SECONDS, or one: make fuzz FUZZ=decoder.  Each starts from its seeds in
+# fuzz/corpus/NAME and keeps what it finds in build-fuzz/corpus/NAME; a
+# failing input is written to build-fuzz/artifacts/.
+FUZZ ?= api decoder options present
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?=
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELINE_FUZZ=ON \
+		-DTESSELINE_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target $(addsuffix _fuzz,$(FUZZ))
+	@mkdir -p build-fuzz/artifacts
+	@for f in $(FUZZ); do \
+		echo "== $$f: $(FUZZ_SECONDS) s"; mkdir -p build-fuzz/corpus/$$f; \
+		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		build-fuzz/fuzz/$${f}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
+			-artifact_prefix=build-fuzz/artifacts/$$f- $(FUZZ_FLAGS) build-fuzz/corpus/$$f fuzz/corpus/$$f \
+			2>build-fuzz/$$f.log || { tail -60 build-fuzz/$$f.log; exit 1; }; \
+		grep -E '^stat::number_of_executed_units|^Done' build-fuzz/$$f.log; \
+	done
+
 install: build
 	cmake --install $(BUILD)
 
@@ -63,4 +84,4 @@ test-web: build web
 	BUILD=$(BUILD) WEB_BUILD=build-web node --test tests/web/
 
 clean:
-	rm -rf build build-sanitize build-bench build-web
+	rm -rf build build-sanitize build-bench build-fuzz build-web
