@@ -26,6 +26,20 @@ present_style style_from(std::uint8_t bits)
     return style;
 }
 
+// The rest of the style, and the terminal's size: 80 x 20 and more, so that
+// the page stands whole, centred, or as a band of its rows.
+struct terminal_shape {
+    int columns, rows;
+    bool monochrome;
+};
+
+terminal_shape shape_from(std::uint8_t bits, present_style& style)
+{
+    style.host_blink = bits & 1;
+    style.top_left = bits & 2;
+    return {80 + (bits >> 2) % 5 * 5, 20 + (bits >> 5) % 3 * 5 + (bits >> 4) % 2, false};
+}
+
 void put(std::vector<std::uint8_t>& page, int row, int col, std::uint8_t ch, std::uint8_t attribute)
 {
     if (row < 0 || row >= screen_rows || col < 0 || col >= screen_cols)
@@ -77,30 +91,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tesseline::fuzzing;
     input in{data, size};
     present_style style = style_from(in.byte());
-    const std::uint8_t shape = in.byte();
-    const bool monochrome = shape & 1;
-    testing::terminal_model term(80 + (shape >> 1) % 21, 25 + (shape >> 5) % 6);
+    const terminal_shape shape = shape_from(in.byte(), style);
+    const bool monochrome = in.byte() & 1;
+    testing::terminal_model term(shape.columns, shape.rows);
     std::vector<std::uint8_t> page(page_bytes);
     for (std::size_t i = 0; i < page.size(); i += 2)
         page[i] = ' ', page[i + 1] = 0x07;
     presenter_forget(state);
+    presenter_resize(state, shape.columns, shape.rows);
+    // Where the presenter knows the size of a larger terminal, it blanks the
+    // cells around the page in black.
+    const bool black_around = shape.columns > screen_cols || shape.rows > screen_rows;
+    const bool whole_terminal = shape.columns == screen_cols && shape.rows == screen_rows;
 
     for (int pictures = 0; pictures < 64 && (pictures == 0 || in.more()); ++pictures) {
         const std::uint8_t what = in.byte();
-        if (what % 16 == 0)
-            style = style_from(in.byte());  // redrawn in the new style
+        if (what % 16 == 0 && whole_terminal) {
+            // Redrawn in the new style; the host's blinking and where the
+            // page stands come with the terminal and stay.  The host never
+            // changes its style while it runs: the presenter's redraw in a
+            // new style is tried where the terminal holds the page alone.
+            const present_style old = style;
+            style = style_from(in.byte());
+            style.host_blink = old.host_blink;
+            style.top_left = old.top_left;
+        }
         if (what % 16 == 1)
-            presenter_forget(state);  // a resize or resume: the next picture clears and goes whole
+            presenter_forget(state);  // a resume: the next picture clears and goes whole
+        const bool blink_off = style.host_blink && (what & 0x20);
         edit(in, page);
         const int row = in.byte() % 28, col = in.byte() % 84;
         std::string out;
-        present_picture(state, page.data(), row, col, monochrome, style, out);
+        present_picture(state, page.data(), row, col, monochrome, style, out, blink_off);
         term.feed(out);
-        const std::string wrong = testing::picture_mismatch(term, page.data(), row, col, monochrome, style);
+        const page_view view = view_of_page(shape.columns, shape.rows, style.top_left, row);
+        const std::string wrong =
+            testing::picture_mismatch(term, page.data(), row, col, monochrome, style, view, blink_off, black_around);
         if (!wrong.empty())
             fail("picture " + std::to_string(pictures) + ": " + wrong);
         std::string again;
-        present_picture(state, page.data(), row, col, monochrome, style, again);
+        present_picture(state, page.data(), row, col, monochrome, style, again, blink_off);
         check(again.empty(), "a picture the terminal shows already costs nothing");
     }
     return 0;

@@ -47,17 +47,21 @@ void window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16
     const auto centre_row = static_cast<std::int16_t>(top + (bottom - top) / 2);
     const auto centre_col = static_cast<std::int16_t>(left + (right - left) / 2);
     // The start frame is never drawn; each side then grows to its own edge,
-    // rows by one and columns by three, with no pause between frames.
-    auto t = static_cast<std::int16_t>(centre_row - 1);
-    auto b = centre_row;
-    auto l = static_cast<std::int16_t>(centre_col - 1);
-    auto r = centre_col;
+    // rows by one and columns by three, with no pause between frames.  The
+    // sides are counted in full: the start's top and left, one before the
+    // centre, would wrap round to 32767 from a centre of -32768.  From the
+    // first frame on every side lies between its edges again.
+    int t = centre_row - 1;
+    int b = centre_row;
+    int l = centre_col - 1;
+    int r = centre_col;
     while (t > top || b < bottom || l > left || r < right) {
-        t = t > top ? static_cast<std::int16_t>(t - 1) : top;
-        b = b < bottom ? static_cast<std::int16_t>(b + 1) : bottom;
-        l = l - 3 > left ? static_cast<std::int16_t>(l - 3) : left;
-        r = r + 3 < right ? static_cast<std::int16_t>(r + 3) : right;
-        box(t, l, b, r);
+        t = t > top ? t - 1 : top;
+        b = b < bottom ? b + 1 : bottom;
+        l = l - 3 > left ? l - 3 : left;
+        r = r + 3 < right ? r + 3 : right;
+        box(static_cast<std::int16_t>(t), static_cast<std::int16_t>(l), static_cast<std::int16_t>(b),
+            static_cast<std::int16_t>(r));
         scroll(static_cast<std::int16_t>(t + 1), static_cast<std::int16_t>(l + 1),
                static_cast<std::int16_t>(b - 1), static_cast<std::int16_t>(r - 1), 0, 0);
     }

@@ -115,6 +115,10 @@ TEST_F(Boxes, ExplodingBoxFrameSequences)
           {9, 21, 19, 58}, {9, 18, 19, 61}, {9, 15, 19, 64}, {9, 15, 19, 65}}},
         {"four corners only", {10, 10, 11, 11}, {{10, 10, 11, 11}}},
         {"one cell draws nothing", {12, 40, 12, 40}, {}},
+        // Where the centre is the least 16-bit position, the cell before it
+        // is counted in full, not wrapped round to the greatest.
+        {"one cell at the least position draws nothing", {-32768, -32768, -32768, -32768}, {}},
+        {"one row at the least row draws nothing", {-32768, 40, -32768, 40}, {}},
     };
     for (const explode_case& c : cases) {
         SCOPED_TRACE(c.name);
