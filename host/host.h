@@ -360,6 +360,10 @@ bool write_all_unsignalled(int fd, const char* bytes, std::size_t n);
 // The program's name, as every message starts with it (host_options::program_name,
 // else the name the program was started under).
 const std::string& host_program_name();
+// text as a message shows it on one line: control characters as \n \r \t \e
+// or \xHH, a backslash doubled, bytes that are not UTF-8 (and the C1
+// controls) as \xHH; other characters as they are.
+std::string message_text(const std::string& text);
 
 // A line for standard error: at once, or, while the terminal is ours, once it
 // has been given back (on the alternate screen it would be lost).

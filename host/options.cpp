@@ -3,6 +3,7 @@
 // escapes, the files the options name (key scripts, initial pages), help and version.
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,8 @@ static const char help_text[] =
     "  --initial-page FILE  start from this screen: a 4002-byte record, or 4000 bytes with cursor 0,0\n"
     "  --speed pc|fast|instant\n"
     "  --record FILE.cast   write an asciicast v2 recording of everything sent to the terminal\n"
-    "  --key-delay SECONDS  adapter time spent at each key wait of a headless run (default 2)\n"
+    "  --key-delay SECONDS  adapter time spent at each key wait of a headless run (default 2):\n"
+    "                       digits with a decimal point if need be (0.5, 2, 30.25), 0 to 86400\n"
     "  --adapter cga|mda    colour adapter (video mode 3, the default) or monochrome (mode 7)\n"
     "  --colors auto|16|256|truecolor\n"
     "  --charset auto|utf8|ascii\n"
@@ -62,6 +64,43 @@ static std::string usage_of(const host_options& options)
 {
     const std::string usage = options.usage.empty() ? "usage: " + options.program_name + " [options]\n" : options.usage;
     return usage + help_text;
+}
+
+std::string message_text(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        // A whole UTF-8 character other than a C1 control stays as it is.
+        const std::size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
+        bool whole = length > 1 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        const bool c1 = b == 0xC2 && whole && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (whole && !c1) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        switch (b) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case 0x1B: out += "\\e"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (b < 0x20 || b >= 0x7F) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\x";
+                out += hex[b >> 4];
+                out += hex[b & 15];
+            } else {
+                out += static_cast<char>(b);
+            }
+        }
+        ++i;
+    }
+    return out;
 }
 
 static int bad(const host_options& options, const std::string& what, bool with_usage)
@@ -117,7 +156,8 @@ bool unescape_keys(const std::string& text, std::string& keys, std::string& erro
             break;
         }
         default:
-            error = std::string("--keys: unknown escape \\") + text[i] + " (at byte " + std::to_string(at + 1) + ")";
+            error = "--keys: unknown escape \\" + message_text(std::string(1, text[i])) + " (at byte " +
+                    std::to_string(at + 1) + ")";
             return false;
         }
     }
@@ -131,7 +171,7 @@ static bool read_file(const std::string& path, std::string& bytes, std::string& 
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+        error = "cannot read " + message_text(path) + ": " + std::strerror(errno);
         return false;
     }
     bytes.clear();
@@ -143,13 +183,13 @@ static bool read_file(const std::string& path, std::string& bytes, std::string& 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
+            error = "cannot read " + message_text(path) + ": " + std::strerror(errno);
             ::close(fd);
             return false;
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
         if (bytes.size() > limit) {
-            error = path + " is larger than " + std::to_string(limit) + " bytes";
+            error = message_text(path) + " is larger than " + std::to_string(limit) + " bytes";
             ::close(fd);
             return false;
         }
@@ -179,7 +219,7 @@ static bool choose(const char* option, const std::string& given, const choice<T>
         names += names.empty() ? "" : "|";
         names += c.name;
     }
-    error = std::string(option) + ": '" + given + "' is not one of " + names;
+    error = std::string(option) + ": '" + message_text(given) + "' is not one of " + names;
     return false;
 }
 
@@ -197,17 +237,47 @@ static const choice<host_blink> blinks[] = {
 static const choice<host_sync> syncs[] = {
     {"auto", host_sync::automatic}, {"on", host_sync::on}, {"off", host_sync::off}};
 
+// Seconds as digits, with a decimal point and more digits if need be: no
+// sign, spaces, exponent, hexadecimal or names, so what is accepted is what
+// --help says.
 static bool parse_seconds(const std::string& given, double& seconds, std::string& error)
 {
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(given.c_str(), &end);
-    if (given.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0 || value > 86400) {
-        error = "--key-delay: '" + given + "' is not a number of seconds from 0 to 86400";
+    std::size_t digits = 0, points = 0;
+    bool other = false;
+    for (const char c : given) {
+        digits += c >= '0' && c <= '9';
+        points += c == '.';
+        other = other || ((c < '0' || c > '9') && c != '.');
+    }
+    double value = -1;
+    if (digits > 0 && points <= 1 && !other) {
+        const auto [end, status] =
+            std::from_chars(given.data(), given.data() + given.size(), value, std::chars_format::fixed);
+        if (status != std::errc() || end != given.data() + given.size())
+            value = -1;
+    }
+    if (!(value >= 0 && value <= 86400)) {
+        error = "--key-delay: '" + message_text(given) + "' is not a number of seconds from 0 to 86400";
         return false;
     }
     seconds = value;
     return true;
+}
+
+// Help and version go to standard output; a text that cannot be written
+// there (a full disk, a closed pipe) is a failure like any file's.
+static int print_text(const host_options& options, const std::string& text)
+{
+    errno = 0;
+    std::fputs(text.c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        std::clearerr(stdout);
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", options.program_name.c_str(),
+                     std::strerror(error));
+        return 1;
+    }
+    return 0;
 }
 
 // ---- The command line ------------------------------------------------------------------
@@ -236,16 +306,16 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
             name.resize(equals);
             has_value = true;
         }
-        if (name == "--help" || name == "-h") {
-            std::fputs(usage_of(options).c_str(), stdout);
-            return 0;
-        }
+        const bool flag = name == "--help" || name == "-h" || name == "--version" || name == "--show";
+        if (flag && has_value)
+            return bad(options, name + " takes no value", true);
+        if (name == "--help" || name == "-h")
+            return print_text(options, usage_of(options));
         if (name == "--version") {
             const std::string version = options.version.empty()
                                             ? options.program_name + " (tesseline " TESSELINE_VERSION_STRING ")\n"
                                             : options.version;
-            std::fputs(version.c_str(), stdout);
-            return 0;
+            return print_text(options, version);
         }
         if (name == "--show") {
             show = true;
@@ -263,7 +333,7 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
             known = known || name == option;
         if (!known) {
             if (!options.takes_arguments)
-                return bad(options, "unknown option '" + std::string(argv[i]) + "'", true);
+                return bad(options, "unknown option '" + message_text(argv[i]) + "'", true);
             kept.push_back(argv[i]);
             continue;
         }
@@ -323,7 +393,7 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
             return bad(options, "--initial-page: " + error, false);
         const std::size_t size = options.initial_page.size();
         if (size != 4000 && size != 4002)
-            return bad(options, "--initial-page: " + initial_page_file + " is " + std::to_string(size) +
+            return bad(options, "--initial-page: " + message_text(initial_page_file) + " is " + std::to_string(size) +
                            " bytes; a page is 4002 bytes (4000 and the cursor) or 4000",
                        false);
     }

@@ -28,8 +28,8 @@ static bool open_uncut(output_file& file)
     }
     struct stat status{};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
-        std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(), file.path.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(),
+                     message_text(file.path).c_str(), std::strerror(errno));
         return false;
     }
     file.regular = S_ISREG(status.st_mode);
@@ -64,7 +64,8 @@ int output_files_open(output_file* const files[], int n)
             if (files[i]->fd >= 0 && files[j]->fd >= 0 && files[i]->regular && files[j]->regular &&
                 files[i]->device == files[j]->device && files[i]->inode == files[j]->inode) {
                 std::fprintf(stderr, "%s: %s and %s are the same file: each output needs a file of its own\n",
-                             host_program_name().c_str(), files[i]->path.c_str(), files[j]->path.c_str());
+                             host_program_name().c_str(), message_text(files[i]->path).c_str(),
+                             message_text(files[j]->path).c_str());
                 return give_up(2);
             }
     return 0;
@@ -75,8 +76,8 @@ bool output_files_truncate(output_file* const files[], int n)
     for (int i = 0; i < n; ++i) {
         output_file& file = *files[i];
         if (file.fd >= 0 && file.regular && ::ftruncate(file.fd, 0) != 0) {
-            std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(), file.path.c_str(),
-                         std::strerror(errno));
+            std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(),
+                         message_text(file.path).c_str(), std::strerror(errno));
             return false;
         }
         file.created = false;
@@ -99,7 +100,7 @@ bool output_file_write(output_file& file, const std::string& bytes)
         const int ignored = ::ftruncate(file.fd, static_cast<off_t>(file.whole));
         (void)ignored;
     }
-    host_report(host_program_name() + ": cannot write " + file.path + ": " + std::strerror(error));
+    host_report(host_program_name() + ": cannot write " + message_text(file.path) + ": " + std::strerror(error));
     return false;
 }
 

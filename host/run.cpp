@@ -287,7 +287,7 @@ static std::int64_t script_key_due()
 
 [[noreturn]] static void script_exhausted()
 {
-    host_report("key script exhausted at key read " + std::to_string(key_reads));
+    host_report(host_program_name() + ": key script exhausted at key read " + std::to_string(key_reads));
     host_exit(2);
 }
 
@@ -349,7 +349,7 @@ static int next_terminal_key(int timeout_ms)
             continue;
         }
         if (code == key_end_of_input) {
-            host_report("end of input");
+            host_report(host_program_name() + ": end of input");
             host_exit(1);
         }
         // The next animation is paced from the moment the key came (or the

@@ -133,7 +133,8 @@ TEST_F(cli_test, EscapesStandForOneByteEach)
         SCOPED_TRACE(c.keys);
         const outcome result = run_demo({"--keys", c.keys, "--dump-pages", pages});
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, "key script exhausted at key read " + std::to_string(c.bytes + 1) + "\n");
+        EXPECT_EQ(result.err,
+                  "tesseline-demo: key script exhausted at key read " + std::to_string(c.bytes + 1) + "\n");
         EXPECT_EQ(file_bytes(pages).size(), 4002u * (c.bytes + 1));
     }
 }
@@ -143,7 +144,7 @@ TEST_F(cli_test, KeysFileBytesAsTheyStand)
     std::ofstream(keys, std::ios::binary) << "n\\0";  // three plain bytes: no escapes
     const outcome result = run_demo({"--keys-file", keys});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "key script exhausted at key read 4\n");
+    EXPECT_EQ(result.err, "tesseline-demo: key script exhausted at key read 4\n");
 }
 
 TEST_F(cli_test, CtrlCInTheScriptEndsWith130AndNoMessage)
@@ -240,7 +241,7 @@ TEST(CommandLine, OptionsTakeTheirValueAfterAnEqualsSignToo)
 {
     const outcome result = run_demo({"--keys=ab", "--speed=fast", "--adapter=mda", "--key-delay=0.25"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "key script exhausted at key read 3\n");
+    EXPECT_EQ(result.err, "tesseline-demo: key script exhausted at key read 3\n");
 }
 
 // ---- Recordings ------------------------------------------------------------------------

@@ -2,9 +2,15 @@
 // process: the host's options taken out of argv and the program's own left,
 // values, bad options and their messages, help and version texts.
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -157,15 +163,80 @@ TEST(HostOptions, BadOptionsEndWithStatusTwoAndSayWhat)
         {{"--keys-file", "/dev/zero"}, "--keys-file: /dev/zero is larger than 16777216 bytes", false},
         {{"--initial-page", "/dev/zero"}, "--initial-page: /dev/zero is larger than", false},
         {{"--initial-page", "/dev/null"}, "--initial-page: /dev/null is 0 bytes", false},
+        // One syntax for seconds, the one --help gives.
+        {{"--key-delay", " 5"}, "--key-delay: ' 5' is not a number", true},
+        {{"--key-delay", "0x10"}, "--key-delay: '0x10' is not a number", true},
+        {{"--key-delay", "1e-400"}, "--key-delay: '1e-400' is not a number", true},
+        {{"--key-delay", "1e3"}, "--key-delay: '1e3' is not a number", true},
+        {{"--key-delay", "+1"}, "--key-delay: '+1' is not a number", true},
+        {{"--key-delay", "inf"}, "--key-delay: 'inf' is not a number", true},
+        {{"--key-delay", "1.2.3"}, "--key-delay: '1.2.3' is not a number", true},
+        {{"--key-delay", "."}, "--key-delay: '.' is not a number", true},
+        {{"--key-delay", "86400.5"}, "--key-delay: '86400.5' is not a number", true},
+        {{"--show=anything"}, "--show takes no value", true},
+        {{"--help=me"}, "--help takes no value", true},
+        {{"--version="}, "--version takes no value", true},
+        // What was given is shown on one line, control characters escaped.
+        {{"--speed", "pc\nx"}, "--speed: 'pc\\nx' is not one of", true},
+        {{"--colors", "\x1b[31m\t\x7f\xff\xc2\x9b\\"}, "--colors: '\\e[31m\\t\\x7f\\xff\\xc2\\x9b\\\\'", true},
+        {{"--charset", "caf\xc3\xa9"}, "--charset: 'caf\xc3\xa9' is not one of", true},
+        {{"--adapter", "ega\r"}, "--adapter: 'ega\\r' is not one of", true},
+        {{"--keys", "\\\x01"}, "--keys: unknown escape \\\\x01 (at byte 1)", false},
+        {{"--keys-file", "/nonexistent/a\nb"}, "--keys-file: cannot read /nonexistent/a\\nb: ", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.args));
         const parsed result = parse(c.args, {}, "./build/tesseline-demo");
         EXPECT_EQ(result.end, std::optional<int>(2));
         EXPECT_EQ(result.err.rfind("tesseline-demo: ", 0), 0u) << result.err;
+        const std::string first_line = result.err.substr(0, result.err.find('\n'));
+        EXPECT_EQ(std::count_if(first_line.begin(), first_line.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+                  0)
+            << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("usage: tesseline-demo [options]\n") != std::string::npos, c.usage) << result.err;
         EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(HostOptions, KeyDelayIsDigitsWithADecimalPointIfNeedBe)
+{
+    struct delay_case {
+        const char* given;
+        double seconds;
+    };
+    for (const delay_case& c : {delay_case{"2", 2}, {"0", 0}, {"0.5", 0.5}, {".5", 0.5}, {"5.", 5}, {"30.25", 30.25},
+                                {"86400", 86400}, {"007", 7}}) {
+        SCOPED_TRACE(c.given);
+        const parsed result = parse({"--keys", "", "--key-delay", c.given});
+        EXPECT_FALSE(result.end.has_value()) << result.err;
+        EXPECT_EQ(result.options.key_delay, c.seconds);
+    }
+}
+
+TEST(HostOptions, HelpOrVersionThatCannotBeWrittenIsStatusOne)
+{
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        std::fflush(stdout);
+        const int saved = ::dup(1);
+        const int full = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        ::dup2(full, 1);
+        std::vector<std::string> storage{"prog", option};
+        char* argv[] = {storage[0].data(), storage[1].data(), nullptr};
+        int argc = 2;
+        host_options options;
+        CaptureStderr();
+        const std::optional<int> end = host_parse_options(argc, argv, options);
+        const std::string err = GetCapturedStderr();
+        __fpurge(stdout);
+        ::dup2(saved, 1);
+        ::close(saved);
+        ::close(full);
+        EXPECT_EQ(end, std::optional<int>(1));
+        EXPECT_EQ(err, "prog: cannot write to standard output: No space left on device\n");
     }
 }
 
@@ -181,6 +252,8 @@ TEST(HostOptions, AProgramWithoutArgumentsRefusesWhatIsNotTheHosts)
                   0u)
             << result.err;
     }
+    const parsed escaped = parse({"--keys", "n", "--x\x1b[2J"}, options);
+    EXPECT_EQ(escaped.err.rfind("prog: unknown option '--x\\e[2J'\n", 0), 0u) << escaped.err;
 }
 
 TEST(HostOptions, HelpAndVersionGoToStandardOutput)

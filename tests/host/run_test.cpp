@@ -126,7 +126,7 @@ TEST_F(run_test, ScriptRunningOutEndsWithItsRecordAndNoFinalOne)
             read_key();
             host_stop();
         },
-        ::testing::ExitedWithCode(2), "^key script exhausted at key read 3\n$");
+        ::testing::ExitedWithCode(2), "^[a-z_]+: key script exhausted at key read 3\n$");
     const auto records = records_of(pages);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[2][0], 'Q');
@@ -349,7 +349,7 @@ TEST_F(run_test, LookingOnAfterTheScriptEndsAsAnExhaustedScript)
                 place('Q');
                 c.look();
             },
-            ::testing::ExitedWithCode(2), "^key script exhausted at key read 2\n$");
+            ::testing::ExitedWithCode(2), "^[a-z_]+: key script exhausted at key read 2\n$");
         const auto records = records_of(pages);
         ASSERT_EQ(records.size(), 2u);
         EXPECT_EQ(records[1][0], 'Q');
