@@ -91,6 +91,20 @@ TEST(ShotTerminal, FeedingInPiecesGivesTheSamePage)
     EXPECT_EQ(terminal_page(pieces).cells[(2 * 80 + 6) * 2], 0xBB);
 }
 
+TEST(ShotTerminal, PageInALargerTerminalCentredOrAtTheTopLeft)
+{
+    terminal_state term;
+    terminal_reset(term, 100, 30);
+    terminal_feed(term, "\x1b[3;11HA");   // row 2, column 10 of the terminal, 0-based
+    const page_picture centred = terminal_page(term);
+    const page_picture top_left = terminal_page(term, true);
+    EXPECT_EQ(centred.cells[0], 'A');
+    EXPECT_EQ(centred.cursor_row, 0);
+    EXPECT_EQ(centred.cursor_col, 1);
+    EXPECT_EQ(top_left.cells[(2 * page_cols + 10) * 2], 'A');
+    EXPECT_EQ(top_left.cells[0], 0x20);
+}
+
 // ---- The tour's recordings ------------------------------------------------------------
 
 struct tour_recording : ::testing::Test {
@@ -140,7 +154,7 @@ TEST_F(tour_recording, DrawsAsTheFrameDumpInEveryStyle)
         std::vector<page_picture> frames;
         double last = 0;
         std::string error;
-        ASSERT_TRUE(read_recording(base + ".cast", recorded, last, error)) << error;
+        ASSERT_TRUE(read_recording(base + ".cast", false, recorded, last, error)) << error;
         ASSERT_TRUE(read_records(base + ".frames", frames, error)) << error;
         // Each picture of the recording draws as the frame presented then;
         // the recording starts with the terminal before the first frame.

@@ -29,6 +29,7 @@ static const char usage_text[] =
     "  --hold SECONDS      how long an animation's last picture stays (default 2)\n"
     "  --adapter cga|mda   the colour monitor (default) or the monochrome one\n"
     "  --cursor            draw the hardware cursor\n"
+    "  --top-left          of a recording in a larger terminal: the page was at its top left, not centred\n"
     "  --scale N           each pixel as N x N, 1 to 8 (default 1: 640 x 400)\n"
     "  --font FILE         a TrueType PC font of 8 x 16 glyphs (default " TESSELINE_SHOT_FONT ")\n"
     "  --help, --version\n";
@@ -67,7 +68,7 @@ struct shot_options {
     std::string input, output, font = TESSELINE_SHOT_FONT;
     long page = 1, first = 1, last = -1;
     double at = -1, from = 0, to = -1, delay = 0.5, hold = 2;
-    bool has_at = false, has_to = false;
+    bool has_at = false, has_to = false, top_left = false;
     draw_style style;
 };
 } // namespace
@@ -86,8 +87,8 @@ static int parse(int argc, char** argv, shot_options& o)
             std::printf("tesseline-shot %s\n", tesseline::version_string);
             return 0;
         }
-        if (arg == "--cursor") {
-            o.style.cursor = true;
+        if (arg == "--cursor" || arg == "--top-left") {
+            (arg == "--cursor" ? o.style.cursor : o.top_left) = true;
             continue;
         }
         if (arg.size() > 1 && arg[0] == '-') {
@@ -175,7 +176,7 @@ int main(int argc, char** argv)
     std::string error;
     if (is_recording(o.input)) {
         double last = 0;
-        if (!read_recording(o.input, pictures, last, error))
+        if (!read_recording(o.input, o.top_left, pictures, last, error))
             return bad(error);
         if (!animation) {
             // The picture shown at --at: the last one stamped no later.

@@ -156,8 +156,8 @@ static bool same_picture(const page_picture& a, const page_picture& b)
            a.cursor_shown == b.cursor_shown;
 }
 
-bool read_recording(const std::string& path, std::vector<timed_picture>& pictures, double& last_seconds,
-                    std::string& error)
+bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures,
+                    double& last_seconds, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -192,7 +192,7 @@ bool read_recording(const std::string& path, std::vector<timed_picture>& picture
         terminal_feed(term, data);
         if (term.synchronized)
             continue;
-        const page_picture page = terminal_page(term);
+        const page_picture page = terminal_page(term, top_left);
         if (pictures.empty() || !same_picture(pictures.back().picture, page))
             pictures.push_back({page, seconds});
     }

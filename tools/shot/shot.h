@@ -148,15 +148,15 @@ void insert_lines(terminal_state& term, int n);    // at the cursor's row; n < 0
 void scroll_screen(terminal_state& term, int n);   // the scroll region; n > 0 up
 void copy_rectangle(terminal_state& term, const std::vector<int>& parameters);   // DECCRA
 void terminal_feed(terminal_state& term, std::string_view bytes);
-// The 80 x 25 page the terminal shows (centred in a larger terminal, as the
-// host places it), with the cursor.
-page_picture terminal_page(const terminal_state& term);
+// The 80 x 25 page the terminal shows, with the cursor: centred in a larger
+// terminal as the host places it, or at its top left (the host's --top-left).
+page_picture terminal_page(const terminal_state& term, bool top_left = false);
 
 // An asciicast v2 recording's pictures: the page after each output event,
 // where it differs from the one before, stamped with the event's time; a
 // synchronized picture counts only when it is whole.  False, with error set,
 // for a file that is not such a recording.
-bool read_recording(const std::string& path, std::vector<timed_picture>& pictures, double& last_seconds,
-                    std::string& error);
+bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures,
+                    double& last_seconds, std::string& error);
 
 } // namespace tesseline::shot

@@ -263,11 +263,11 @@ void terminal_feed(terminal_state& term, std::string_view bytes)
     }
 }
 
-page_picture terminal_page(const terminal_state& term)
+page_picture terminal_page(const terminal_state& term, bool top_left)
 {
     page_picture page;
-    const int top = std::max(0, (term.height - page_rows) / 2);
-    const int left = std::max(0, (term.width - page_cols) / 2);
+    const int top = top_left ? 0 : std::max(0, (term.height - page_rows) / 2);
+    const int left = top_left ? 0 : std::max(0, (term.width - page_cols) / 2);
     for (int row = 0; row < page_rows; ++row)
         for (int col = 0; col < page_cols; ++col) {
             terminal_cell c{};
