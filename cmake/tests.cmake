@@ -48,6 +48,10 @@ foreach(dir IN LISTS test_dirs)
             add_dependencies(${name}_tests tutorial-${step})
         endforeach()
     endif()
+    if(name STREQUAL "examples")
+        # The examples are run as programs (examples/CMakeLists.txt makes them).
+        add_dependencies(${name}_tests example-hello example-windows example-viewer example-keys)
+    endif()
     if(name STREQUAL "shot")
         target_link_libraries(${name}_tests PRIVATE tesseline_shot)
         target_compile_definitions(${name}_tests PRIVATE TESSELINE_SHOT_FONT="${TESSELINE_SHOT_FONT}"

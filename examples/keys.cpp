@@ -1,11 +1,13 @@
 // examples/keys.cpp -- a page of every glyph in many colours, shown in the
-// terminal, with the DOS codes of the keys typed echoed under it; q ends.
+// terminal, with the DOS codes of the keys typed echoed under it and the name of
+// the last one; q ends.
 // With --animate a window slides to and fro until the program is stopped.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include <tesseline/face.h>
 #include <tesseline/host.h>
 #include <tesseline/tesseline.h>
 
@@ -54,25 +56,33 @@ std::int16_t show_codes(const std::string& codes)
     return static_cast<std::int16_t>(3 + shown.size());
 }
 
+// The key's name under the codes: "last key: Alt-X".
+void show_name(int key)
+{
+    color(14, 0);
+    locate(23, 3);
+    h_bar(40, ' ');
+    locate(23, 3);
+    tesseline::printf("last key: %s", face::to_cp437(keys::key_name(key)).c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    host_options options;
-    bool animate = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--animate") == 0) {
-            animate = true;
-        } else if (std::strcmp(argv[i], "--dump-pages") == 0 && i + 1 < argc) {
-            options.dump_pages = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: %s [--animate] [--dump-pages FILE]\n", argv[0]);
-            return 2;
-        }
-    }
-    if (const int status = host_start(options); status != 0)
-        return status;
+    host_options defaults;
+    defaults.usage = "usage: example-keys [--animate] [options]\n"
+                     "  shows every glyph and the codes of the keys typed; q ends.  With --animate\n"
+                     "  a window slides to and fro until the program is stopped.\n"
+                     "options of the host:\n";
+    if (auto end = host_start(argc, argv, defaults))
+        return *end;
     host_guard guard;
+    const bool animate = argc == 2 && std::strcmp(argv[1], "--animate") == 0;
+    if (argc > (animate ? 2 : 1)) {
+        std::fprintf(stderr, "example-keys: unknown argument '%s' (see --help)\n", argv[animate ? 2 : 1]);
+        return 2;
+    }
 
     draw_page();
     if (animate) {
@@ -94,6 +104,11 @@ int main(int argc, char** argv)
         const int code = read_key();
         if (!scan_next && code == 'q')
             break;
+        // A key without a character is 0 and then its scan code: together one key.
+        if (!scan_next && code != 0)
+            show_name(code);
+        else if (scan_next)
+            show_name(code * 256);
         scan_next = !scan_next && code == 0;
         codes += (codes.empty() ? "" : " ") + std::to_string(code);
     }

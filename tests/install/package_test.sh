@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # tests/install/package_test.sh -- installs the library into a scratch prefix
-# and builds a small program against it twice: with find_package(tesseline)
-# and with pkg-config, at C++17 and at C++23, and runs it headless through the
-# host's command line; the version agrees everywhere it is given, and the
-# manual pages and documentation are in place.
+# and builds a small program against it: with find_package(tesseline) and
+# with pkg-config, at C++17 and at C++23; it reads keys, uses the C++ face and
+# starts the host from its own command line, and is run headless from a key
+# script.  The installed examples build against the package; the version
+# agrees everywhere it is given; the manual pages and documentation are in place.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -16,9 +17,9 @@ cat > "$work/app.cpp" <<'CPP'
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tesseline/face.h>
 #include <tesseline/host.h>
 #include <tesseline/screen.h>
-#include <tesseline/tesseline.h>
 #include <tesseline/version.h>
 int main(int argc, char** argv)
 {
@@ -31,12 +32,28 @@ int main(int argc, char** argv)
     // Its own argument, left by the host: the language standard it was built in.
     if (argc == 2 && std::strcmp(argv[1], "standard") == 0)
         std::printf("%ld\n", static_cast<long>(__cplusplus));
-    tesseline::color(14, 1);
-    tesseline::locate(1, 1);
-    tesseline::place('T');
+
+    using namespace tesseline::face;
+    set_colour(colour::yellow, colour::blue);
+    print_at(1, 1, "T");
+    // The keys' names into a window until Esc; then on row 2 once it is closed.
+    std::string names;
+    {
+        text_window keys_window(5, 10, 12, 60, colour::white, colour::red);
+        for (int key = next_key(); key != key_esc; key = next_key()) {
+            names += key_name(key) + " ";
+            keys_window.print(key_name(key) + " ");
+        }
+    }
+    print_at(2, 1, names);
     return tesseline::video_page()[0] == 'T' && tesseline::video_page()[1] == 0x1E ? 0 : 1;
 }
 CPP
+# row_text FILE RECORD ROW COLUMNS: the characters of a row of a page record (from 0).
+row_text() {
+    od -An -v -tu1 -j $(($2 * 4002 + ($3 - 1) * 160)) -N $(($4 * 2)) "$1" |
+        awk '{ for (i = 1; i <= NF; i += 2) printf "%c", $i }'
+}
 cat > "$work/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(app CXX)
@@ -58,13 +75,16 @@ for std in 17 23; do
     c++ -std=c++$std -Wall -Wextra -Wpedantic -Werror -o "$work/app-pc-$std" "$work/app.cpp" \
         $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tesseline)
     for app in "$work/build-$std/app" "$work/app-pc-$std"; do
-        # Headless from an empty key script; the page at the end is in the dump.
-        standard=$("$app" --keys '' --dump-pages "$work/pages" standard)
+        # Headless from a key script: each key read leaves a record, and the
+        # page at the end is the last.
+        standard=$("$app" --keys 'ab\0H\e' --dump-pages "$work/pages" standard)
         case $std in
         17) [ "$standard" = 201703 ] ;;
         23) [ "$standard" -gt 202002 ] ;;
         esac || { echo "$app: built as $standard, not C++$std"; exit 1; }
-        [ "$(head -c 2 "$work/pages" | od -An -tx1 | tr -d ' ')" = 541e ] || { echo "$app: no page record"; exit 1; }
+        [ "$(stat -c %s "$work/pages")" = $((6 * 4002)) ] || { echo "$app: not 6 page records"; exit 1; }
+        [ "$(row_text "$work/pages" 5 2 8)" = "a b Up  " ] ||
+            { echo "$app: the keys read were '$(row_text "$work/pages" 5 2 8)'"; exit 1; }
     done
 done
 cp "$work/app-pc-17" "$work/app-pc"
@@ -78,9 +98,15 @@ if [ -x "$build/tesseline-shot" ]; then
     MANPATH="$prefix/share/man" man -P cat tesseline-shot 2>/dev/null | grep -q "tesseline-shot - draw"
 fi
 
+# The examples, installed with their CMakeLists.txt, build against the package.
+cmake -S "$prefix/share/doc/tesseline/examples" -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/examples" -j 2 >/dev/null
+"$work/examples/example-hello" --keys x --dump-pages "$work/pages"
+[ "$(stat -c %s "$work/pages")" = $((2 * 4002)) ] || { echo "example-hello: not 2 page records"; exit 1; }
+
 # man tesseline-demo after an install; the documentation beside it.
 MANPATH="$prefix/share/man" man -P cat tesseline-demo 2>/dev/null | grep -q "tesseline $version"
-for file in README.md LICENSE CHANGELOG.md docs/pictures/title.png examples/primitives.cpp; do
+for file in README.md LICENSE CHANGELOG.md docs/pictures/title.png examples/hello.cpp examples/CMakeLists.txt; do
     [ -f "$prefix/share/doc/tesseline/$file" ] || { echo "not installed: share/doc/tesseline/$file"; exit 1; }
 done
 echo "installed package builds and runs"

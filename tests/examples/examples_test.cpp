@@ -1,0 +1,98 @@
+// tests/examples/examples_test.cpp -- each example run headless from a key
+// script, as any program built on the library can be: its page records against
+// the renderings kept in tests/golden/ (TESSELINE_UPDATE_GOLDEN=1 writes them
+// afresh), and the endings its own command line gives.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/headless.h"
+
+namespace tesseline::testing {
+namespace {
+
+std::string example(const std::string& name) { return std::string(TESSELINE_BINARY_DIR) + "/examples/example-" + name; }
+
+std::string sample_file() { return std::string(TESSELINE_SOURCE_DIR) + "/tests/examples/viewer_sample.txt"; }
+
+// The screens of a run, each key read's only where the page or the cursor
+// changed since the one before (the second read of a two-code key, say, shows
+// the same screen), the last one as the screen after the program.
+std::string render_run(const std::vector<screen_record>& records)
+{
+    std::string text;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const bool last = i + 1 == records.size();
+        if (!last && i > 0 && records[i].bytes == records[i - 1].bytes)
+            continue;
+        text += render_screen(records[i], last ? "after the program" : "key read " + std::to_string(i + 1));
+    }
+    return text;
+}
+
+struct golden_case {
+    const char* example;
+    std::string keys;               // as --keys takes them
+    std::vector<std::string> args;  // the program's own
+    const char* golden;
+};
+
+TEST(Examples, HeadlessRunsShowWhatTheyShowedBefore)
+{
+    const golden_case cases[] = {
+        {"hello", "x", {}, "example_hello.txt"},
+        // Ins opens, text goes in, arrows move, Tab brings the bottom one
+        // forward, PgDn scrolls, Del closes, Esc ends.
+        {"windows",
+         "\\0R" "one\\r" "\\0R" "two" "\\0H\\0H\\0K\\0P" "\\0R" "\\t" "x" "\\0Q" "\\0S" "\\t" "\\0S" "\\e",
+         {"--seed", "7"},
+         "example_windows.txt"},
+        // Down, Down, PgDn, End, Up, Home, PgUp (nothing to do), q.
+        {"viewer", "\\0P\\0P\\0Q\\0O\\0H\\0G\\0Iq", {sample_file()}, "example_viewer.txt"},
+        {"keys", "a\\0H\\0;\\0-\\x82q", {}, "example_keys.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.example);
+        const headless_result run = run_headless(example(c.example), c.keys, c.args);
+        EXPECT_EQ(run.status, 0) << run.error;
+        EXPECT_EQ(run.error, "");
+        ASSERT_GE(run.records.size(), 2u);
+        check_against_golden(c.golden, render_run(run.records));
+    }
+}
+
+struct ending_case {
+    const char* example;
+    std::vector<std::string> args;
+    int status;
+    const char* output;  // the start of standard output
+    const char* error;   // the start of standard error
+};
+
+TEST(Examples, TheirOwnCommandLines)
+{
+    const ending_case cases[] = {
+        {"hello", {"--help"}, 0, "usage: example-hello [options]\n", ""},
+        {"windows", {"--help"}, 0, "usage: example-windows [--seed N] [options]\n", ""},
+        {"viewer", {"--help"}, 0, "usage: example-viewer [options] FILE\n", ""},
+        {"keys", {"--help"}, 0, "usage: example-keys [--animate] [options]\n", ""},
+        {"viewer", {"/nonexistent/notes.txt"}, 2, "", "example-viewer: cannot read /nonexistent/notes.txt: No such file"},
+        {"viewer", {"/"}, 2, "", "example-viewer: cannot read /: Is a directory"},
+        {"viewer", {}, 2, "", "example-viewer: name one file to view"},
+        {"windows", {"--seed", "x"}, 2, "", "example-windows: 'x' is not --seed N"},
+        {"windows", {"--speed", "slow"}, 2, "", "example-windows: --speed: 'slow' is not one of"},
+        {"keys", {"--bogus"}, 2, "", "example-keys: unknown argument '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + (c.args.empty() ? "" : " " + c.args[0]));
+        const headless_result run = run_headless(example(c.example), "", c.args);
+        EXPECT_EQ(run.status, c.status) << run.error;
+        EXPECT_EQ(run.output.rfind(c.output, 0), 0u) << run.output;
+        EXPECT_EQ(run.error.rfind(c.error, 0), 0u) << run.error;
+    }
+}
+
+} // namespace
+} // namespace tesseline::testing
