@@ -76,4 +76,9 @@ foreach(script IN LISTS shell_tests)
         continue()
     endif()
     add_test(NAME ${name} COMMAND bash ${script} ${PROJECT_BINARY_DIR} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    # The tests in real terminals (tmux, X terminals) take seconds each:
+    # ctest -LE terminal leaves them out.
+    if(name MATCHES "_(tmux|x11)_test$")
+        set_tests_properties(${name} PROPERTIES LABELS terminal)
+    endif()
 endforeach()
