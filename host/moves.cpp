@@ -80,15 +80,26 @@ static bool find_direction(const std::uint32_t* shown, const sample* samples, in
     }
     if (best >= needed)
         return true;
-    best = 0;
+    // Farther: only the moves that bring one of the first two samples are
+    // counted, which keeps this cheap; a move that brings neither is missed,
+    // and the picture goes as it would without a move.
+    int candidates[(2 * reach_rows + 1) * (2 * reach_cols + 1)][2], candidate_count = 0;
     for (int dr = rows_too ? -reach_rows : 0; dr <= (rows_too ? reach_rows : 0); ++dr)
         for (int dc = -reach_cols; dc <= reach_cols; ++dc) {
             if ((dr == 0 && dc == 0) || (dr == 0 && (dc == 1 || dc == -1)) || (dc == 0 && (dr == 1 || dr == -1)))
                 continue;
-            const int v = votes(shown, samples, count, dr, dc);
-            if (v > best)
-                best = v, down = dr, across = dc;
+            if (votes(shown, samples, 2, dr, dc) > 0) {
+                candidates[candidate_count][0] = dr;
+                candidates[candidate_count][1] = dc;
+                ++candidate_count;
+            }
         }
+    best = 0;
+    for (int i = 0; i < candidate_count; ++i) {
+        const int v = votes(shown, samples, count, candidates[i][0], candidates[i][1]);
+        if (v > best)
+            best = v, down = candidates[i][0], across = candidates[i][1];
+    }
     return best >= needed;
 }
 

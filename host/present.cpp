@@ -415,15 +415,49 @@ static void cursor_move(seq& s, int row, int col, int r, int c)
     }
 }
 
-static int move_length(int row, int col, int r, int c)
+// The lengths of cursor moves in the view of the picture being made, kept in
+// tables: each picture prices many moves, in each order it tries.
+static struct {
+    page_view view{-1, -1, -1, -1}; // the view they were made for
+    std::uint8_t absolute[screen_rows][screen_cols];
+    std::uint8_t from_left[screen_cols];    // a carriage return and a step right to the column
+    std::uint8_t step[2 * screen_cols + 1]; // along the row, by (to - from) + screen_cols
+    std::uint8_t vertical[2 * screen_rows + 1];
+} move_costs;
+
+static void build_move_costs()
+{
+    const page_view& v = view_now;
+    if (v.first_row == move_costs.view.first_row && v.rows == move_costs.view.rows && v.top == move_costs.view.top &&
+        v.left == move_costs.view.left)
+        return;
+    move_costs.view = v;
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_cols; ++c)
+            move_costs.absolute[r][c] = static_cast<std::uint8_t>(absolute_length(r, c));
+    bool carriage;
+    for (int c = 0; c < screen_cols; ++c)
+        move_costs.from_left[c] = static_cast<std::uint8_t>(horizontal_length(-1, c, carriage));
+    for (int d = -screen_cols; d <= screen_cols; ++d) {
+        const int step = d > 0 ? csi_count_length(d) : d == 0 ? 0 : (-d <= 3 ? -d : csi_count_length(-d));
+        move_costs.step[d + screen_cols] = static_cast<std::uint8_t>(step);
+    }
+    for (int d = -screen_rows; d <= screen_rows; ++d)
+        move_costs.vertical[d + screen_rows] = static_cast<std::uint8_t>(vertical_length(d));
+}
+
+// What cursor_move sends, counted from the tables.
+static inline int move_length(int row, int col, int r, int c)
 {
     if (row == r && col == c)
         return 0;
-    bool carriage;
-    const int absolute = absolute_length(r, c);
+    const int absolute = move_costs.absolute[r][c];
     if (row < 0)
         return absolute;
-    const int relative = vertical_length(r - row) + horizontal_length(col, c, carriage);
+    int along = move_costs.from_left[c];
+    if (col >= 0 && move_costs.step[c - col + screen_cols] <= along)
+        along = move_costs.step[c - col + screen_cols];
+    const int relative = move_costs.vertical[r - row + screen_rows] + along;
     return relative < absolute ? relative : absolute;
 }
 
@@ -482,7 +516,7 @@ struct terminal_now {
     bool pen_known;
 };
 
-static void set_pen(terminal_now& t, sink& out, std::uint32_t pen)
+[[gnu::always_inline]] static inline void set_pen(terminal_now& t, sink& out, std::uint32_t pen)
 {
     if (t.pen_known && t.pen == pen)
         return;
@@ -499,7 +533,7 @@ static void set_pen(terminal_now& t, sink& out, std::uint32_t pen)
     t.pen_known = true;
 }
 
-static void move_to(terminal_now& t, sink& out, int r, int c)
+[[gnu::always_inline]] static inline void move_to(terminal_now& t, sink& out, int r, int c)
 {
     if (!out.out) { // only priced
         out.length += static_cast<std::size_t>(move_length(t.row, t.col, r, c));
@@ -520,7 +554,7 @@ static void move_to(terminal_now& t, sink& out, int r, int c)
 static int column_after(int c) { return c + 1 < screen_cols ? c + 1 : -1; }
 
 // Sends a look at the cursor, which stands on column c.
-static void put_look(terminal_now& t, sink& out, int c, std::uint32_t look)
+[[gnu::always_inline]] static inline void put_look(terminal_now& t, sink& out, int c, std::uint32_t look)
 {
     set_pen(t, out, look >> 8);
     const glyph_bytes& g = tables.out_of[look & 0xFF];
@@ -618,7 +652,7 @@ static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_g
 // the same row, the cells between are written where that is shorter: with
 // their new looks, which is right whether or not they are drawn already.
 // next is what the terminal is to show.
-static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, const span* spans, const int* order,
+[[gnu::always_inline]] static inline void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, const span* spans, const int* order,
                        int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -1014,6 +1048,7 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         return;
     build_tables(monochrome, style);
     view_now = view;
+    build_move_costs();
     // The looks are compared afresh, cell by cell, where the same bytes may
     // now show otherwise.
     const bool recompute = restyled || band_moved || rephased;
@@ -1102,16 +1137,18 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         }
     }
     scratch.bodies.clear();
-    for (int i = 0; i < span_count; ++i)
-        render_body(scratch.spans[i], state.looks, style.erase, style.repeat);
     const terminal_now before{state.cursor_row, state.cursor_col, state.pen, state.pen_known};
-    const std::size_t plain_length = cheapest_order(scratch.spans, span_count, before, state.looks, cursor_on,
-                                                    cursor_row, cursor_col, scratch.plain_order);
+    // No order of the spans sends less than a byte for each of a span's
+    // first four cells (a repeat or an erase takes at least three for the
+    // rest), and one to go from one span to the next.
+    std::size_t plain_floor = span_count > 0 ? static_cast<std::size_t>(span_count - 1) : 0;
+    for (int i = 0; i < span_count; ++i)
+        plain_floor += static_cast<std::size_t>(std::min(scratch.spans[i].last - scratch.spans[i].first + 1, 4));
 
     // The same picture as a move of the terminal's cells and what is left to
     // send after it, where that is shorter.  A handful of changed cells has
     // nothing to gain from it.
-    bool moving = false;
+    bool planned = false;
     moved_part part{};
     int rest_count = 0;
     std::size_t moving_length = 0;
@@ -1129,8 +1166,27 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
                 render_body(scratch.rest[i], state.looks, style.erase, style.repeat);
             moving_length = move_bytes + cheapest_order(scratch.rest, rest_count, t, state.looks, cursor_on, cursor_row,
                                                         cursor_col, scratch.rest_order);
-            moving = moving_length < plain_length;
+            planned = true;
         }
+    }
+    // The plain picture is made and priced only as far as it takes to tell
+    // whether the move is cheaper: it is when it costs less than any order of
+    // the plain picture could, first by a rough count, then by the bodies of
+    // its spans (which no order sends less than).
+    bool moving = planned && moving_length < plain_floor;
+    std::size_t plain_length = 0;
+    if (!moving) {
+        plain_floor = 0;
+        for (int i = 0; i < span_count; ++i) {
+            render_body(scratch.spans[i], state.looks, style.erase, style.repeat);
+            plain_floor += static_cast<std::size_t>(scratch.spans[i].body_length);
+        }
+        moving = planned && moving_length < plain_floor;
+    }
+    if (!moving) {
+        plain_length = cheapest_order(scratch.spans, span_count, before, state.looks, cursor_on, cursor_row, cursor_col,
+                                      scratch.plain_order);
+        moving = planned && moving_length < plain_length;
     }
 
     terminal_now t = before;
