@@ -930,8 +930,9 @@ static bool plan_move(const present_style& style, const change_box& box, const s
     }
     if (part.down != 0)
         return false;
-    // A row is shifted only where that saves more glyphs than its delete,
-    // insert and moves cost (about a dozen bytes).
+    // A row is shifted only where that saves more glyph bytes than its delete
+    // and insert take (six); the moves they need are left to the pricing of
+    // the whole picture against the plain one.
     const int first = part.right_by > 0 ? part.left - part.right_by : part.left;
     const int last = part.right_by > 0 ? part.right : part.right - part.right_by;
     bool any = false;
@@ -940,7 +941,7 @@ static bool plan_move(const present_style& style, const change_box& box, const s
     for (int r = part.top; r <= part.bottom; ++r) {
         const int plain = row_bytes_to_send(scratch.shown, next, r, first, last);
         shift_looks(r, part);
-        if (row_bytes_to_send(scratch.moved, next, r, first, last) + 12 < plain) {
+        if (row_bytes_to_send(scratch.moved, next, r, first, last) + 6 < plain) {
             scratch.row_shifted[r] = true;
             any = true;
             send_shift(t, dry, r, part);
