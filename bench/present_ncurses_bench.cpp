@@ -240,6 +240,22 @@ double cpu_us()
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
+// What a reading of the clock adds to the time between two readings: the
+// least of many pairs read back to back.  It is taken off each interval
+// timed, on both sides, so the clock's own cost counts against neither.
+double clock_cost_us()
+{
+    static double cost = -1;
+    if (cost < 0) {
+        cost = 1e300;
+        for (int i = 0; i < 5000; ++i) {
+            const double a = cpu_us(), b = cpu_us();
+            cost = std::min(cost, b - a);
+        }
+    }
+    return cost;
+}
+
 // ---- The sides ------------------------------------------------------------------------
 
 struct result {
@@ -293,7 +309,7 @@ result ours(const std::vector<picture>& pictures, const pty& p, const present_st
             if (rep == 0)
                 r.each.push_back(n);
             if (i > 0 && pictures[i].counted) { // the first picture of a round is the start, not a change
-                round += t2 - t0;
+                round += t2 - t0 - clock_cost_us();
                 bytes += n;
                 ++counted;
             }
@@ -370,8 +386,8 @@ result theirs(const std::vector<picture>& pictures, const pty& p, color_depth de
             if (rep == 0)
                 r.each.push_back(n);
             if (i > 0 && pic.counted) {
-                round_draw += t1 - t0;
-                round_cpu += t2 - t1;
+                round_draw += t1 - t0 - clock_cost_us();
+                round_cpu += t2 - t1 - clock_cost_us();
                 bytes += n;
                 ++counted;
             }
@@ -510,7 +526,9 @@ int main(int argc, char** argv)
     std::printf("erases in its own colours); unknown (none of these, nor inserts and deletes).\n");
     std::printf("CPU (us, the quickest of %d rounds): ours = the presenter + its write (\"alone\": without the\n", repeats);
     std::printf("write); ncurses = wnoutrefresh + doupdate (\"draw\": putting the picture into its window, not\n");
-    std::printf("counted against it).  Worse: pictures for which a style sent more than the plain presenter\n");
+    std::printf("counted against it); a clock reading's own cost (%.2f us) is taken off every interval timed.\n",
+                clock_cost_us());
+    std::printf("Worse: pictures for which a style sent more than the plain presenter\n");
     std::printf("(no copy, no inserts and deletes) from the same terminal state.\n");
 
     struct tour_figures {
@@ -582,10 +600,13 @@ int main(int argc, char** argv)
         goal("bytes with the rectangle copy, to ncurses", f.bytes[0] / f.nc, 0.40);
         double cpu = 0;
         long worse = 0;
+        std::printf("  %-11s CPU per picture (us):", colours);
         for (int i = 0; i < kinds; ++i) {
             cpu = std::max(cpu, f.cpu[i]);
             worse += f.worse[i];
+            std::printf(" %s %.2f,", terminal_kinds[i].name, f.cpu[i]);
         }
+        std::printf(" ncurses's refresh %.2f\n", f.nc_cpu);
         goal("CPU of the costliest style, to ncurses's refresh", cpu / f.nc_cpu, 0.10);
         goal("pictures costing more than the plain presenter's", static_cast<double>(worse), 0);
     }

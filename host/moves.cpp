@@ -104,14 +104,19 @@ static bool find_direction(const std::uint32_t* shown, const sample* samples, in
 }
 
 // ---- Where it moved to -----------------------------------------------------------------
-// Each cell of the box is: gained (it changed, and the move brings its new
-// look), broken (it did not change, and the move would spoil it) or neither.
-// The rectangle starts as the bounds of the gained cells, and loses an edge
-// row or column for as long as one has more broken cells than gained ones.
+// Each cell is: gained (it changed, and the move brings its new look),
+// broken (it did not change, and the move would spoil it) or neither.  The
+// rectangle starts as the bounds of the gained cells, and loses an edge row
+// or column for as long as one has more broken cells than gained ones.  Every
+// cell of it has its source on the page: its corners' sources are.
 
-static struct {
-    signed char worth[screen_rows * screen_cols]; // +1 gained, -1 broken, 0 neither; box-relative
-} grid;
+static int worth(const std::uint32_t* shown, const std::uint32_t* next, int r, int c, int down, int across)
+{
+    const std::uint32_t now = next[r * screen_cols + c];
+    const bool changed = now != shown[r * screen_cols + c];
+    const bool brought = now == shown[(r - down) * screen_cols + c - across];
+    return changed && brought ? 1 : !changed && !brought ? -1 : 0;
+}
 
 bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, const change_box& box, bool rows_too,
                      moved_part& part)
@@ -122,34 +127,23 @@ bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, cons
     if (!find_direction(shown, samples, count, rows_too, down, across))
         return false;
 
-    const int width = box.right - box.left + 1;
+    // The columns of the box whose sources are on the page.
+    const int first = std::max(box.left, across), last = std::min(box.right, screen_cols - 1 + across);
     int top = screen_rows, bottom = -1, left = screen_cols, right = -1, gained = 0;
-    for (int r = box.top; r <= box.bottom; ++r) {
-        signed char* worth = grid.worth + (r - box.top) * width - box.left;
+    for (int r = std::max(box.top, down); r <= box.bottom && r - down < screen_rows; ++r) {
         const std::uint32_t* now = next + r * screen_cols;
         const std::uint32_t* was = shown + r * screen_cols;
-        const int from_row = r - down;
-        if (from_row < 0 || from_row >= screen_rows) {
-            for (int c = box.left; c <= box.right; ++c)
-                worth[c] = 0;
+        if (first > last || std::memcmp(now + first, was + first, sizeof(std::uint32_t) * (last - first + 1)) == 0)
             continue;
-        }
-        const std::uint32_t* from = shown + from_row * screen_cols - across;
-        for (int c = box.left; c <= box.right; ++c) {
-            const int from_col = c - across;
-            if (from_col < 0 || from_col >= screen_cols) {
-                worth[c] = 0;
+        const std::uint32_t* from = shown + (r - down) * screen_cols - across;
+        for (int c = first; c <= last; ++c) {
+            if (now[c] == was[c] || from[c] != now[c])
                 continue;
-            }
-            const bool changed = now[c] != was[c], brought = from[c] == now[c];
-            worth[c] = static_cast<signed char>(changed && brought ? 1 : !changed && !brought ? -1 : 0);
-            if (changed && brought) {
-                ++gained;
-                top = top < r ? top : r;
-                bottom = r;
-                left = left < c ? left : c;
-                right = right > c ? right : c;
-            }
+            ++gained;
+            top = std::min(top, r);
+            bottom = r;
+            left = std::min(left, c);
+            right = std::max(right, c);
         }
     }
     if (gained < 4)
@@ -158,13 +152,13 @@ bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, cons
     auto row_worth = [&](int r) {
         int sum = 0;
         for (int c = left; c <= right; ++c)
-            sum += grid.worth[(r - box.top) * width + c - box.left];
+            sum += worth(shown, next, r, c, down, across);
         return sum;
     };
     auto col_worth = [&](int c) {
         int sum = 0;
         for (int r = top; r <= bottom; ++r)
-            sum += grid.worth[(r - box.top) * width + c - box.left];
+            sum += worth(shown, next, r, c, down, across);
         return sum;
     };
     while (top <= bottom && left <= right) {
