@@ -8,6 +8,13 @@
 //                                 direct colours gives the colour back as it was set
 //   CSI 0 m                       the pen back to normal
 //   DCS + q 524742 ST             XTGETTCAP: has the terminal the capability RGB?
+//   CSI H, space, CSI b, CSI 6 n  at the top left a space and a repeat of it (REP),
+//                                 then where is the cursor (CPR)?  Column 3 when
+//                                 the terminal repeated the space, 2 when not
+//   CSI H, U+00A0, CSI b, CSI 6 n the same with a no-break space, a glyph outside
+//                                 ASCII (tmux repeats only ASCII ones); neither
+//                                 glyph shows, and the first picture clears them
+//   CSI H                         the cursor back to the top left
 //   CSI c                         primary device attributes: every terminal answers,
 //                                 and after the questions before it, so its reply
 //                                 ends the wait
@@ -16,7 +23,8 @@
 //                                 permanently); 0 not known
 //   DCS 1 $ r ... m ST            the pen, e.g. 0;38:2::17:34:51 (0 $ r: not understood)
 //   DCS 1 + r 524742 [=...] ST    RGB is there (0 + r: it is not)
-//   CSI ? ... c                   the device attributes
+//   CSI r ; c R                   where the cursor is, twice (taken as keys once both came)
+//   CSI ? ... c                   the device attributes (28 in them: rectangular editing)
 
 #include <string_view>
 #include <vector>
@@ -34,6 +42,7 @@ const std::string& start_up_questions()
     static const std::string questions = "\x1b[?2026$p"
                                          "\x1b[38;2;17;34;51m\x1bP$qm\x1b\\\x1b[0m"
                                          "\x1bP+q524742\x1b\\"
+                                         "\x1b[H \x1b[b\x1b[6n\x1b[H\xc2\xa0\x1b[b\x1b[6n\x1b[H"
                                          "\x1b[c";
     return questions;
 }
@@ -79,6 +88,15 @@ static bool holds_probe_colour(std::string_view pen)
 static bool note_csi(char marker, std::string_view params, std::string_view intermediates, char final,
                      terminal_answers& answers)
 {
+    // A cursor position report, while one asked for has yet to come: a key
+    // would be Shift-F3 with a modifier, typed in the same moment.
+    if (marker == 0 && final == 'R' && intermediates.empty() && answers.positions < 2) {
+        const std::vector<int> n = numbers_of(params);
+        if (n.size() != 2)
+            return false;
+        answers.position_cols[answers.positions++] = n[1];
+        return true;
+    }
     if (marker != '?')
         return false;  // no question asked has any other answer: a key, perhaps
     if (final == 'c' && intermediates.empty()) {
@@ -106,6 +124,37 @@ static void note_dcs(std::string_view body, terminal_answers& answers)
         if (caps == "524742" || caps.substr(0, 7) == "524742=")
             answers.direct_colour = true;
     }
+}
+
+// ---- What the answers say ---------------------------------------------------------------
+
+repeat_glyphs repeats_answered(const terminal_answers& answers, bool& known)
+{
+    known = answers.positions == 2;
+    const bool ascii = known && answers.position_cols[0] == 3, other = known && answers.position_cols[1] == 3;
+    return ascii && other ? repeat_glyphs::all : ascii ? repeat_glyphs::ascii : repeat_glyphs::none;
+}
+
+// The numbers of the device attributes: the terminal's class first (1 a
+// VT100, 6 a VT102, 62 and up a VT220 and later), then what it has.
+static std::vector<int> attributes_of(const terminal_answers& answers)
+{
+    return answers.device_attributes ? numbers_of(answers.attributes) : std::vector<int>{};
+}
+
+bool copies_rectangles(const terminal_answers& answers)
+{
+    const std::vector<int> n = attributes_of(answers);
+    for (std::size_t i = 1; i < n.size(); ++i)
+        if (n[i] == 28)
+            return true;
+    return false;
+}
+
+bool inserts_characters(const terminal_answers& answers)
+{
+    const std::vector<int> n = attributes_of(answers);
+    return !n.empty() && (n[0] == 6 || n[0] >= 62);
 }
 
 // ---- Taking the answers out -------------------------------------------------------------

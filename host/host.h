@@ -202,6 +202,11 @@ struct terminal_answers {
     // in the pen as it was set (DECRQSS), or says it has the capability RGB
     // (XTGETTCAP).
     bool direct_colour = false;
+    // Where the cursor was reported after a space, then a no-break space,
+    // each written at the top left and repeated once (REP): column 3 where
+    // the terminal repeated the glyph, 2 where it did not.
+    int positions = 0; // reports come (two are asked for)
+    int position_cols[2] = {0, 0};
 };
 
 // The questions, as one string to write.
@@ -211,6 +216,15 @@ const std::string& start_up_questions();
 // to keys as it came.  A sequence cut off at the end stays in bytes for the
 // next call, unless final (then it goes to keys too).
 void take_answers(std::string& bytes, terminal_answers& answers, std::string& keys, bool final);
+// The glyphs the terminal repeats by the answers; known is false when the
+// two position reports did not both come (the answers then say nothing).
+repeat_glyphs repeats_answered(const terminal_answers& answers, bool& known);
+// The device attributes list rectangular editing (28): the terminal copies
+// rectangles (DECCRA).
+bool copies_rectangles(const terminal_answers& answers);
+// The device attributes say a VT102 or a VT220 or later, which insert and
+// delete characters.
+bool inserts_characters(const terminal_answers& answers);
 
 // ---- Terminal --------------------------------------------------------------------------
 // (host/terminal.cpp)

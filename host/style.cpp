@@ -95,13 +95,26 @@ present_style resolve_style(const host_options& given, bool on_terminal)
     case host_sync::off: resolved.sync = false; break;
     case host_sync::automatic: resolved.sync = on_terminal && terminal_sync_confirmed(); break;
     }
-    // Erases and repeats of a glyph only where the terminal is known to make
-    // them as the presenter needs.
+    // Erases, repeats of a glyph, inserts and deletes, and rectangle copies
+    // only where the terminal is known to make them as the presenter needs:
+    // by its name, or better by its own answers.  tmux and GNU screen never
+    // copy rectangles, whatever is said for them.
+    const std::string term = environment("TERM");
+    const bool multiplexer = !environment("TMUX").empty() || term.rfind("tmux", 0) == 0 || term.rfind("screen", 0) == 0;
     present_style known;
-    present_features(known, environment("TERM"), !environment("TMUX").empty(), !environment("XTERM_VERSION").empty());
+    present_features(known, term, !environment("TMUX").empty(), !environment("XTERM_VERSION").empty());
     resolved.erase = known.erase;
     resolved.repeat = known.repeat;
     resolved.shift = known.shift;
+    if (on_terminal) {
+        const terminal_answers& answers = terminal_answered();
+        bool answered = false;
+        const repeat_glyphs repeats = repeats_answered(answers, answered);
+        if (answered)
+            resolved.repeat = repeats;
+        resolved.shift = resolved.shift || inserts_characters(answers);
+        resolved.copy = copies_rectangles(answers) && !multiplexer;
+    }
     return resolved;
 }
 

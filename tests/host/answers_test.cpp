@@ -71,4 +71,67 @@ TEST(TakeAnswers, DeviceAttributesKeepTheirParameters)
     EXPECT_EQ(answers.attributes, "64;1;2;28");
 }
 
+TEST(TakeAnswers, PositionReportsSayWhichGlyphsAreRepeated)
+{
+    // After a space and a no-break space, each repeated once at the top left.
+    struct case_ {
+        const char* what;
+        std::string reads;
+        bool known;
+        repeat_glyphs repeat;
+        std::string keys;
+    };
+    const case_ cases[] = {
+        {"xterm: both repeated", "\x1b[1;3R\x1b[1;3R\x1b[?64;1;2;6;9;15;18;21;22;28c", true, repeat_glyphs::all, ""},
+        {"tmux: only the space", "\x1b[1;3R\x1b[1;2R\x1b[?1;2c", true, repeat_glyphs::ascii, ""},
+        {"no repeats", "\x1b[1;2R\x1b[1;2R\x1b[?62c", true, repeat_glyphs::none, ""},
+        {"the other glyph taken as wide", "\x1b[1;3R\x1b[1;5R\x1b[?62c", true, repeat_glyphs::ascii, ""},
+        {"one report only", "\x1b[1;3R\x1b[?62c", false, repeat_glyphs::none, ""},
+        {"no reports", "\x1b[?62c", false, repeat_glyphs::none, ""},
+        {"a third report is a key (Shift-F3 with a modifier)", "\x1b[1;3R\x1b[1;3R\x1b[1;2R", true, repeat_glyphs::all,
+         "\x1b[1;2R"},
+        {"keys between", "x\x1b[1;3Ry\x1b[1;3R", true, repeat_glyphs::all, "xy"},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.what);
+        terminal_answers answers;
+        std::string bytes = k.reads, keys;
+        take_answers(bytes, answers, keys, true);
+        bool known = !k.known;
+        EXPECT_EQ(repeats_answered(answers, known), k.repeat);
+        EXPECT_EQ(known, k.known);
+        EXPECT_EQ(keys, k.keys);
+    }
+    // The probes stand between the other questions and the device attributes
+    // request, the cursor home after them.
+    const std::string& q = start_up_questions();
+    EXPECT_NE(q.find("\x1b[H \x1b[b\x1b[6n\x1b[H\xc2\xa0\x1b[b\x1b[6n\x1b[H\x1b[c"), std::string::npos);
+}
+
+TEST(TakeAnswers, DeviceAttributesSayWhatTheTerminalEdits)
+{
+    struct case_ {
+        const char* attributes;
+        bool copies, inserts;
+    };
+    const case_ cases[] = {
+        {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, true}, // xterm
+        {"\x1b[?61;6;7;22;23;24;28;32;42c", true, false},       // a VT100-class terminal listing 28
+        {"\x1b[?65;1;9c", false, true},                          // VTE
+        {"\x1b[?62;c", false, true},                             // kitty
+        {"\x1b[?6c", false, true},                               // a VT102
+        {"\x1b[?1;2c", false, false},                            // tmux, GNU screen: a VT100
+        {"\x1b[?28c", false, false},                             // 28 as the class is no feature
+        {"", false, false},                                       // no answer
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.attributes);
+        terminal_answers answers;
+        std::string bytes = k.attributes, keys;
+        take_answers(bytes, answers, keys, true);
+        EXPECT_EQ(copies_rectangles(answers), k.copies);
+        EXPECT_EQ(inserts_characters(answers), k.inserts);
+    }
+}
+
 } // namespace

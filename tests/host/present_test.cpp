@@ -226,8 +226,9 @@ TEST_F(Presenter, ManySmallChangesInTurnPlayBack)
                 if (HasFailure())
                     return;
             }
-            if (style.copy || style.shift)
+            if (style.copy || style.shift) {
                 EXPECT_GE(moves, 3) << "moves of the terminal's cells were tried";
+            }
         }
     }
 }
@@ -440,16 +441,20 @@ TEST_F(Presenter, MovedPartsGoAsMovesOfTheTerminalsCellsWhereThatIsShorter)
             if (style == &plain)
                 plain_length = moved.size();
             EXPECT_LE(moved.size(), plain_length);
-            if (style == &copy)
+            if (style == &copy) {
                 EXPECT_NE(moved.find("$v"), std::string::npos);
-            if (style == &shift)
+            }
+            if (style == &shift) {
                 EXPECT_EQ(moved.find("\x1b[P") != std::string::npos, k.down == 0);
+            }
             // The copy sends none of the window's glyphs, only what it
             // uncovers; a row's delete and insert leave moves to send too.
-            if (style == &copy)
+            if (style == &copy) {
                 EXPECT_LT(moved.size() * 3, plain_length * 2) << "the copy saves a third, at least";
-            if (style == &shift && k.down == 0)
+            }
+            if (style == &shift && k.down == 0) {
                 EXPECT_LT(moved.size() * 4, plain_length * 3) << "deletes and inserts save a quarter, at least";
+            }
         }
     }
 

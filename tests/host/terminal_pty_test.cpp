@@ -136,6 +136,51 @@ TEST_F(Terminal, AnswersToTheStartUpQuestionsSayWhatTheTerminalCanDo)
     }
 }
 
+TEST_F(Terminal, TheAnswersChooseRepeatsInsertsAndRectangleCopies)
+{
+    struct case_ {
+        const char* what;
+        const char* term;
+        bool tmux;
+        std::string answer;
+        const char* style; // copy, repeats, inserts and deletes
+    };
+    const case_ cases[] = {
+        {"xterm", "xterm-256color", false, "\x1b[1;3R\x1b[1;3R\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+         "copy all shift"},
+        {"an xterm look-alike that repeats, without rectangles", "xterm-256color", false,
+         "\x1b[1;3R\x1b[1;3R\x1b[?65;1;9c", "nocopy all shift"},
+        {"tmux, whatever it lists", "tmux-256color", true, "\x1b[1;3R\x1b[1;2R\x1b[?62;28c", "nocopy ascii shift"},
+        {"no answers: by the name alone", "xterm-256color", false, "", "nocopy none shift"},
+        {"a terminal of no known name that says it is a VT220", "vt100", false, "\x1b[1;2R\x1b[1;2R\x1b[?62c",
+         "nocopy none shift"},
+        {"one of no known name that says it is a VT100", "vt100", false, "\x1b[?1;2c", "nocopy none noshift"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string term = c.term;
+        const bool tmux = c.tmux;
+        pty_child child([term, tmux] {
+            ::setenv("TERM", term.c_str(), 1);
+            ::unsetenv("XTERM_VERSION");
+            if (tmux)
+                ::setenv("TMUX", "/tmp/tmux-0/default,1,0", 1);
+            else
+                ::unsetenv("TMUX");
+            open_or_fail();
+            const present_style style = resolve_style(host_options{}, true);
+            const char* repeats[] = {"none", "ascii", "all"};
+            say(std::string(style.copy ? "copy " : "nocopy ") + repeats[static_cast<int>(style.repeat)] +
+                (style.shift ? " shift" : " noshift"));
+            return 0;
+        });
+        child.type(c.answer);
+        ASSERT_TRUE(child.read_until(start_up_questions()));
+        EXPECT_TRUE(child.read_until(std::string("<") + c.style + ">")) << child.output.substr(child.output.rfind('<'));
+        EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+    }
+}
+
 TEST_F(Terminal, AnswersThatComeAfterTheWaitAreNotTyped)
 {
     pty_child child([] {
