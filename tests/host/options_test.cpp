@@ -129,6 +129,10 @@ TEST(HostOptions, ValuesAfterASpaceOrAnEqualsSign)
     const parsed shown_run = parse({"--keys", "", "--show"});
     EXPECT_TRUE(shown_run.options.has_key_script);
     EXPECT_TRUE(shown_run.options.use_terminal);
+    const parsed host_blinks = parse({"--blink=host", "--top-left"});
+    EXPECT_EQ(host_blinks.options.blink, host_blink::host);
+    EXPECT_TRUE(host_blinks.options.top_left);
+    EXPECT_FALSE(shown_run.options.top_left);
 }
 
 TEST(HostOptions, BadOptionsEndWithStatusTwoAndSayWhat)
@@ -147,7 +151,7 @@ TEST(HostOptions, BadOptionsEndWithStatusTwoAndSayWhat)
         {{"--adapter", "ega"}, "--adapter: 'ega' is not one of cga|mda", true},
         {{"--colors", "8"}, "--colors: '8' is not one of auto|16|256|truecolor", true},
         {{"--charset", "latin1"}, "--charset: 'latin1'", true},
-        {{"--blink", "fast"}, "--blink: 'fast' is not one of blink|bright", true},
+        {{"--blink", "fast"}, "--blink: 'fast' is not one of blink|bright|host", true},
         {{"--sync", "maybe"}, "--sync: 'maybe' is not one of auto|on|off", true},
         {{"--dump-pages", ""}, "--dump-pages needs a value", true},
         {{"--keys", "a", "--keys-file", "/dev/null"}, "--keys and --keys-file cannot both be given", true},
@@ -290,7 +294,7 @@ TEST(HostOptions, HelpAndVersionGoToStandardOutput)
     for (const char* option : {"--keys STRING", "--keys-file FILE", "--show", "--dump-pages FILE",
                                "--dump-frames FILE", "--initial-page FILE", "--speed pc|fast|instant",
                                "--record FILE", "--key-delay SECONDS", "--adapter cga|mda", "--colors", "--charset",
-                               "--blink", "--sync", "--help", "--version"})
+                               "--blink", "--sync", "--top-left", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
