@@ -57,7 +57,8 @@ fuzz:
 		echo "== $$f: $(FUZZ_SECONDS) s"; mkdir -p build-fuzz/corpus/$$f; \
 		ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		build-fuzz/fuzz/$${f}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
-			-artifact_prefix=build-fuzz/artifacts/$$f- $(FUZZ_FLAGS) build-fuzz/corpus/$$f fuzz/corpus/$$f \
+			-artifact_prefix=$(CURDIR)/build-fuzz/artifacts/$$f- $(FUZZ_FLAGS) \
+			$(CURDIR)/build-fuzz/corpus/$$f $(CURDIR)/fuzz/corpus/$$f \
 			2>build-fuzz/$$f.log || { tail -60 build-fuzz/$$f.log; exit 1; }; \
 		grep -E '^stat::number_of_executed_units|^Done' build-fuzz/$$f.log; \
 	done
