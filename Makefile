@@ -4,6 +4,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# More for ctest, e.g. CTEST_ARGS="-LE slow" to leave out the slow tests.
+CTEST_ARGS ?=
 
 .PHONY: all build demo test test-sanitize bench fuzz pictures install clean web web-serve test-web
 
@@ -20,14 +22,14 @@ demo: build
 
 # Build and run every test.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
 
 # Every test again, built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSELINE_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j $(JOBS)
+		ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
 
 # Build the benchmarks in release mode and run them all, or one: make bench BENCH=win
 BENCH ?= *

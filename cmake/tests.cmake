@@ -64,7 +64,12 @@ foreach(dir IN LISTS test_dirs)
         TESSELINE_DEMO="$<TARGET_FILE:tesseline-demo>")
     add_dependencies(${name}_tests tesseline-demo)
     tesseline_warnings(${name}_tests)
-    gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60)
+    # Suites named *Slow take seconds (minutes under the sanitizers): they
+    # carry the label "slow", so `ctest -LE slow` leaves them out.
+    gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+        TEST_FILTER "-*Slow.*")
+    gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+        TEST_FILTER "*Slow.*" PROPERTIES LABELS slow TIMEOUT 600)
 endforeach()
 
 # Shell tests (tests/*/*.sh): each script is one test, run with the build folder as argument.
