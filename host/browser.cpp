@@ -217,6 +217,8 @@ std::string terminal_notice_bytes() { return "\x1b[0m\x1b[H\x1b[2J" + terminal_n
 // The page's terminal draws a picture as one write in any case.
 bool terminal_sync_confirmed() { return false; }
 
+const char* terminal_files_refused() { return "a program in a web page reads and writes no files"; }
+
 void terminal_sleep(std::int64_t ns)
 {
     const double until = now_ms() + static_cast<double>(ns) / 1e6;

@@ -288,6 +288,9 @@ const terminal_answers& terminal_answered();
 // True when the terminal answered at open that it has synchronized output
 // (DEC private mode 2026).
 bool terminal_sync_confirmed();
+// Why the options that name files are refused where this transport runs, or
+// nullptr where they are not: a program in a web page has no files.
+const char* terminal_files_refused();
 // Let ns nanoseconds of real time pass (the pacing's hold-back).  Where the
 // terminal lives in the same event loop as the program (a browser page), the
 // loop runs meanwhile, so the page goes on drawing and taking keys.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -380,6 +381,15 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
 
     if (have_keys && have_keys_file)
         return bad(options, "--keys and --keys-file cannot both be given", true);
+    if (const char* why = terminal_files_refused()) {
+        const std::pair<const char*, const std::string*> files[] = {
+            {"--keys-file", &keys_file},         {"--dump-pages", &options.dump_pages},
+            {"--dump-frames", &options.dump_frames}, {"--initial-page", &initial_page_file},
+            {"--record", &options.record}};
+        for (const auto& [option, file] : files)
+            if (!file->empty())
+                return bad(options, std::string(option) + ": " + why, false);
+    }
     if (have_keys && !unescape_keys(keys_text, options.key_script, error))
         return bad(options, error, false);
     if (have_keys_file && !read_file(keys_file, options.key_script, error, max_script_bytes))

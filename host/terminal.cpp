@@ -520,6 +520,8 @@ const terminal_answers& terminal_answered() { return answers; }
 
 bool terminal_sync_confirmed() { return answers.sync; }
 
+const char* terminal_files_refused() { return nullptr; }
+
 void terminal_sleep(std::int64_t ns)
 {
     timespec left = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};

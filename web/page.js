@@ -66,7 +66,7 @@
             if (at >= 0)
                 args.push(decode(part.slice(at + 1)));
         }
-        if ((args.includes('--keys') || args.includes('--keys-file')) && !args.includes('--show'))
+        if (args.includes('--keys') && !args.includes('--show'))
             args.push('--show');
         return args;
     }

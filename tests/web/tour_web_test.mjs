@@ -120,10 +120,12 @@ test('the URL query gives the host its options: a key script runs the tour alone
     await page.close();
 });
 
-test('a bad option or an exhausted script ends the page with its message and status', { skip }, async () => {
+test('a bad option, an option that names a file, or an exhausted script ends the page with its message and status', { skip }, async () => {
     const cases = [
         { query: '?speed=warp', status: 2, message: /speed/ },
         { query: '?keys=y&speed=fast', status: 2, message: /key script exhausted at key read 2/ },
+        { query: '?dump-pages=pages.bin', status: 2, message: /--dump-pages: a program in a web page reads and writes no files/ },
+        { query: '?keys=y&record=run.cast', status: 2, message: /--record: a program in a web page reads and writes no files/ },
     ];
     for (const c of cases) {
         const page = await session.open('', c.query);
