@@ -33,10 +33,19 @@ test-sanitize:
 
 # Build the benchmarks in release mode and run them all, or one: make bench BENCH=win
 BENCH ?= *
+# make bench BENCH=web is the web page in headless Chromium (bench/web_bench.mjs),
+# against the native build; it needs the browser tests' tools and is not among all.
+ifeq ($(BENCH),web)
+bench: build web
+	@[ -d build-web/npm/node_modules/puppeteer-core ] || \
+		npm ci --no-audit --no-fund --loglevel=error --prefix build-web/npm
+	BUILD=$(BUILD) WEB_BUILD=build-web node bench/web_bench.mjs
+else
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSELINE_BENCH=ON -DTESSELINE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/$(BENCH)_bench; do echo "== $$b"; $$b || exit 1; done
+endif
 
 # Remake every picture in docs/pictures/ from the tour's and the tutorial's own
 # runs (tesseline-shot needs FreeType, libpng, giflib and fonts-pc).

@@ -6,6 +6,9 @@
 # pacing's sleeps hand the page its event loop back; the page starts main itself
 # (with the options from its URL) and reads the page's environment.  Given to
 # every program that links the library, as the link options of the library.
+# Asyncify keeps indirect calls able to wait (ASYNCIFY_IGNORE_INDIRECT would
+# take a fifth off the tour's WebAssembly, and break any program of one's own
+# that reads a key through a function pointer or a virtual call).
 target_link_options(tesseline INTERFACE
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=65536

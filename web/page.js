@@ -12,6 +12,8 @@
 //   output      the lines the program wrote to its standard output and error
 //   cursor_shown  whether the program's last word on the cursor was to show it
 //   renderer    'webgl' or 'dom'
+//   writes      writes the program has sent (one for each picture, one each to take and give back the terminal)
+//   first_picture_ms  when the frame that draws the program's first picture began (page time), or null
 //   terminal    the xterm.js Terminal
 'use strict';
 
@@ -34,6 +36,8 @@
         key_waits: 0,
         waiting: false,
         writes_pending: 0,
+        writes: 0,
+        first_picture_ms: null,
         ended: null,
         output: [],
         cursor_shown: true,
@@ -170,7 +174,13 @@
         return {
             write(bytes) {
                 ++state.writes_pending;
-                terminal.write(bytes, () => { --state.writes_pending; });
+                // The first write takes the terminal; the second is the first picture.
+                const first_picture = ++state.writes === 2;
+                terminal.write(bytes, () => {
+                    --state.writes_pending;
+                    if (first_picture)
+                        requestAnimationFrame(now => { state.first_picture_ms = now; });
+                });
             },
             take_input(size) {
                 const bytes = Uint8Array.from(input.slice(0, size));
@@ -253,11 +263,12 @@
         Promise.resolve(result).then(ended, error => ended(exit_status(error)));
     }
 
+    // The program's script and WebAssembly load and compile while the font
+    // loads and the terminal opens; main starts once both are ready.
     async function start() {
-        const terminal = open_terminal(await pc_font());
-        state.terminal = terminal;
+        let runtime_ready;
+        const runtime = new Promise(ready => { runtime_ready = ready; });
         window.Module = {
-            page: page_for(terminal),
             print: show_output,
             printErr: show_output,
             preRun: [() => {
@@ -265,7 +276,7 @@
                 // shows truecolor and every glyph of the code page.
                 Object.assign(Module.ENV, { TERM: 'xterm-256color', COLORTERM: 'truecolor', LANG: 'C.UTF-8' });
             }],
-            onRuntimeInitialized: () => run_main(window.Module),
+            onRuntimeInitialized: () => runtime_ready(),
             onAbort: what => ended(exit_status_of_abort(what)),
         };
         const script = document.createElement('script');
@@ -275,6 +286,12 @@
             status_line.className = 'failed';
         };
         document.body.append(script);
+
+        const terminal = open_terminal(await pc_font());
+        state.terminal = terminal;
+        window.Module.page = page_for(terminal);
+        await runtime;
+        run_main(window.Module);
     }
 
     function exit_status_of_abort(what) {

@@ -33,8 +33,9 @@ export function missing() {
 
 // ---- The browser -------------------------------------------------------------------
 
-// Chromium headless with the web folder served; close() ends both.
-export async function start_browser() {
+// Chromium headless with the web folder served; close() ends both.  Without
+// webgl, the page has no WebGL and xterm.js draws with its DOM renderer.
+export async function start_browser({ webgl = true } = {}) {
     const puppeteer = createRequire(join(web_build, 'npm', 'package.json'))('puppeteer-core');
     const server = await serve(join(web_build, 'web'));
     const browser = await puppeteer.launch({
@@ -42,7 +43,8 @@ export async function start_browser() {
         headless: true,
         // WebGL from the CPU (SwiftShader): the renderer people get where the
         // machine has a GPU.
-        args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
+        args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
+               ...(webgl ? [] : ['--disable-webgl', '--disable-3d-apis'])],
     });
     const base = `http://127.0.0.1:${server.address().port}/`;
     return {
