@@ -9,7 +9,10 @@ install(TARGETS tesseline EXPORT tesseline-targets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY include/tesseline DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_BINARY_DIR}/include/tesseline/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesseline)
-install(TARGETS tesseline-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A browser build's tour is a web page, installed with the page's files (web.cmake).
+if(NOT EMSCRIPTEN)
+    install(TARGETS tesseline-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tesseline)
 install(EXPORT tesseline-targets NAMESPACE tesseline:: DESTINATION ${package_dir})

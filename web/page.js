@@ -57,21 +57,30 @@
 
     // ---- The options, from the URL ---------------------------------------------
     // ?keys=y%20%20&speed=fast is --keys 'y  ' --speed fast; a name alone
-    // (?show) is an option without a value.  A run from a key script is shown
-    // on the page: here there is nothing else to show it on.
+    // (?show) is an option without a value.  After a part that is -- alone,
+    // every part is an argument of the program's own, as it stands
+    // (?speed=fast&--&notes.txt).  A run from a key script is shown on the
+    // page: here there is nothing else to show it on.
     function options_from_query(query) {
         const args = [];
+        const decode = text => decodeURIComponent(text.replace(/\+/g, ' '));
+        let own = false;
         for (const part of query.replace(/^\?/, '').split('&')) {
             if (part === '')
                 continue;
+            if (own || part === '--') {
+                own = true;
+                args.push(decode(part));
+                continue;
+            }
             const at = part.indexOf('=');
-            const decode = text => decodeURIComponent(text.replace(/\+/g, ' '));
             args.push('--' + decode(at < 0 ? part : part.slice(0, at)));
             if (at >= 0)
                 args.push(decode(part.slice(at + 1)));
         }
-        if (args.includes('--keys') && !args.includes('--show'))
-            args.push('--show');
+        const host_part = own ? args.slice(0, args.indexOf('--')) : args;
+        if (host_part.includes('--keys') && !host_part.includes('--show'))
+            args.splice(host_part.length, 0, '--show');
         return args;
     }
 

@@ -33,11 +33,12 @@ export function missing() {
 
 // ---- The browser -------------------------------------------------------------------
 
-// Chromium headless with the web folder served; close() ends both.  Without
-// webgl, the page has no WebGL and xterm.js draws with its DOM renderer.
-export async function start_browser({ webgl = true } = {}) {
+// Chromium headless with a folder of pages served (the web build's, unless
+// told); close() ends both.  Without webgl, the page has no WebGL and xterm.js
+// draws with its DOM renderer.
+export async function start_browser({ webgl = true, folder = join(web_build, 'web') } = {}) {
     const puppeteer = createRequire(join(web_build, 'npm', 'package.json'))('puppeteer-core');
-    const server = await serve(join(web_build, 'web'));
+    const server = await serve(folder);
     const browser = await puppeteer.launch({
         executablePath: chromium,
         headless: true,
