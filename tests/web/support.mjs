@@ -156,12 +156,13 @@ export function differences(screen, record, most = 12) {
 
 // ---- The native tour ------------------------------------------------------------------
 
-// The page records of a headless native run with these keys (--keys escapes).
-export function native_records(keys) {
+// The page records of a headless native run with these keys (--keys escapes):
+// the tour, or another program of the native build.
+export function native_records(keys, program = join(native_build, 'tesseline-demo')) {
     const folder = mkdtempSync(join(tmpdir(), 'tesseline-web-'));
     try {
         const file = join(folder, 'pages.bin');
-        const run = spawnSync(join(native_build, 'tesseline-demo'), ['--keys', keys, '--dump-pages', file],
+        const run = spawnSync(program, ['--keys', keys, '--dump-pages', file],
                               { stdio: ['ignore', 'ignore', 'pipe'], timeout: 60000 });
         const bytes = readFileSync(file);
         const records = [];

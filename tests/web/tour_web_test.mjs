@@ -124,6 +124,7 @@ test('a bad option, an option that names a file, or an exhausted script ends the
     const cases = [
         { query: '?speed=warp', status: 2, message: /speed/ },
         { query: '?keys=y&speed=fast', status: 2, message: /key script exhausted at key read 2/ },
+        { query: '?speed=fast&--&notes.txt', status: 2, message: /unknown option '--'/ },
         { query: '?dump-pages=pages.bin', status: 2, message: /--dump-pages: a program in a web page reads and writes no files/ },
         { query: '?keys=y&record=run.cast', status: 2, message: /--record: a program in a web page reads and writes no files/ },
     ];
