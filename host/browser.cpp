@@ -21,6 +21,8 @@
 //   ESC [ 0 m          attributes back to normal
 //   ESC [ H            cursor to the top left
 //   ESC [ 2 J          clear the screen
+//   the start-up questions (host/answers.cpp), in one write: xterm.js answers
+//   them as a terminal does, through the page's input
 //   ESC [ ? 2004 l     bracketed paste off (the program's last picture, cursor and all, stays on the page)
 
 #include <algorithm>
@@ -60,6 +62,8 @@ static bool ctrl_c_is_key = false;    // Ctrl-C comes as key code 3, and ends no
 static bool repaint_pending = false;
 static int columns = screen_cols;
 static int rows = screen_rows;
+
+static terminal_answers answers;
 
 static key_decoder decoder;
 static std::string queued;            // decoded key codes not yet read
@@ -125,6 +129,33 @@ static bool pop_code(int& code)
     return true;
 }
 
+// ---- The start-up questions -------------------------------------------------------------
+
+// Ask, and give the page at most 200 ms to answer.  Keys typed meanwhile go
+// to the decoder; an answer later than that is swallowed by the decoder as an
+// unknown sequence.
+static void ask_questions()
+{
+    answers = terminal_answers{};
+    page_write(start_up_questions().data(), static_cast<int>(start_up_questions().size()));
+    std::string replies, keys;
+    const double give_up = now_ms() + 200;
+    while (!answers.device_attributes) {
+        const double left = give_up - now_ms();
+        if (left <= 0)
+            break;
+        yield_to_page(static_cast<int>(std::ceil(left)));
+        char buffer[256];
+        int n;
+        while ((n = page_take_input(buffer, sizeof buffer)) > 0)
+            replies.append(buffer, static_cast<std::size_t>(n));
+        take_answers(replies, answers, keys, false);
+    }
+    take_answers(replies, answers, keys, true);
+    decode_bytes(decoder, keys.data(), keys.size(), queued);
+    last_byte_ms = now_ms();
+}
+
 // ---- Opening and closing ---------------------------------------------------------------
 
 int terminal_open(bool ctrl_c_as_key)
@@ -146,6 +177,7 @@ int terminal_open(bool ctrl_c_as_key)
     last_yield_ms = now_ms();
     page_opened();
     page_write(enter_sequence, sizeof enter_sequence - 1);
+    ask_questions();
     return 0;
 }
 
@@ -156,6 +188,7 @@ void terminal_close()
     page_write(leave_sequence, sizeof leave_sequence - 1);
     is_open = false;
     repaint_pending = false;
+    answers = terminal_answers{};
     decoder = key_decoder{};
     queued.clear();
     std::fflush(stdout);
@@ -214,8 +247,9 @@ std::string terminal_notice()
 
 std::string terminal_notice_bytes() { return "\x1b[0m\x1b[H\x1b[2J" + terminal_notice(); }
 
-// The page's terminal draws a picture as one write in any case.
-bool terminal_sync_confirmed() { return false; }
+const terminal_answers& terminal_answered() { return answers; }
+
+bool terminal_sync_confirmed() { return answers.sync; }
 
 const char* terminal_files_refused() { return "a program in a web page reads and writes no files"; }
 

@@ -3,7 +3,6 @@
 // escapes, the files the options name (key scripts, initial pages), help and version.
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -252,10 +251,23 @@ static bool parse_seconds(const std::string& given, double& seconds, std::string
     }
     double value = -1;
     if (digits > 0 && points <= 1 && !other) {
-        const auto [end, status] =
-            std::from_chars(given.data(), given.data() + given.size(), value, std::chars_format::fixed);
-        if (status != std::errc() || end != given.data() + given.size())
-            value = -1;
+        // Read here, not by strtod (which follows the locale's decimal point)
+        // nor by from_chars (which not every standard library has for double:
+        // the browser build's has not).  Digits past the ninth decimal are
+        // below the nanosecond the delay is kept in.
+        double whole = 0, fraction = 0, scale = 1;
+        bool after_point = false;
+        for (const char c : given) {
+            if (c == '.')
+                after_point = true;
+            else if (!after_point)
+                whole = whole * 10 + (c - '0');
+            else if (scale < 1e9) {
+                scale *= 10;
+                fraction = fraction * 10 + (c - '0');
+            }
+        }
+        value = whole + fraction / scale;
     }
     if (!(value >= 0 && value <= 86400)) {
         error = "--key-delay: '" + message_text(given) + "' is not a number of seconds from 0 to 86400";

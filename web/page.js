@@ -282,8 +282,10 @@
             printErr: show_output,
             preRun: [() => {
                 // What the host reads to choose its style: this terminal
-                // shows truecolor and every glyph of the code page.
-                Object.assign(Module.ENV, { TERM: 'xterm-256color', COLORTERM: 'truecolor', LANG: 'C.UTF-8' });
+                // shows truecolor and every glyph of the code page, and shows
+                // blinking cells steady, so the host blinks them itself.
+                Object.assign(Module.ENV, { TERM: 'xterm-256color', COLORTERM: 'truecolor', LANG: 'C.UTF-8',
+                                            TESSELINE_BLINK: 'host' });
             }],
             onRuntimeInitialized: () => runtime_ready(),
             onAbort: what => ended(exit_status_of_abort(what)),
