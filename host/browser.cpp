@@ -11,7 +11,7 @@
 //   write(bytes)       show bytes in the terminal
 //   take_input(size)   up to size bytes typed since the last call
 //   wait(ms)           a promise kept after ms (-1: never), or at once when input comes
-//   key_wait(waiting)  the program starts or stops waiting for a key
+//   key_wait(read)     the program starts waiting in key read number read (from 1), or stops (0)
 //   columns(), rows()  the terminal's size
 //   opened(), closed() the program takes the terminal, gives it back
 //
@@ -44,7 +44,7 @@ EM_JS(int, page_take_input, (char* buffer, int size), {
     return bytes.length;
 });
 EM_ASYNC_JS(void, page_wait, (int ms), { await Module.page.wait(ms); });
-EM_JS(void, page_key_wait, (int waiting), { Module.page.key_wait(waiting != 0); });
+EM_JS(void, page_key_wait, (int read), { Module.page.key_wait(read); });
 EM_JS(int, page_columns, (), { return Module.page.columns(); });
 EM_JS(int, page_rows, (), { return Module.page.rows(); });
 EM_JS(void, page_opened, (), { Module.page.opened(); });
@@ -304,7 +304,9 @@ int terminal_read_key(int timeout_ms)
         if (deadline >= 0)
             wait = wait < 0 ? deadline - now : std::min(wait, deadline - now);
         if (!waiting) {
-            page_key_wait(1);
+            // The host's count of key reads: one read may wait here several
+            // times (each change of the host's blink phase ends a wait).
+            page_key_wait(static_cast<int>(std::max(1L, run_key_reads())));
             waiting = true;
         }
         yield_to_page(wait < 0 ? -1 : static_cast<int>(std::ceil(wait)));

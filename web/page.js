@@ -6,7 +6,8 @@
 // emscripten script (PROGRAM.js) is loaded once the terminal stands.  The host's
 // browser transport reaches the page through Module.page (see host/browser.cpp).
 // Scripts (tests, benchmarks) read window.tesseline:
-//   key_waits   key waits begun so far
+//   key_reads   the key read the program waits in, or last waited in (counted
+//               from 1, as the page records of a --dump-pages run are)
 //   idle()      the program waits for a key and the terminal has taken every byte sent
 //   ended       null while the program runs, then { status }
 //   output      the lines the program wrote to its standard output and error
@@ -33,7 +34,7 @@
     });
 
     const state = {
-        key_waits: 0,
+        key_reads: 0,
         waiting: false,
         writes_pending: 0,
         writes: 0,
@@ -219,10 +220,10 @@
                     wake = done;
                 });
             },
-            key_wait(waiting) {
-                if (waiting)
-                    ++state.key_waits;
-                state.waiting = waiting;
+            key_wait(read) {
+                if (read > 0)
+                    state.key_reads = read;
+                state.waiting = read > 0;
             },
             columns: () => terminal.cols,
             rows: () => terminal.rows,

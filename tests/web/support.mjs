@@ -68,14 +68,14 @@ export async function start_browser({ webgl = true, folder = join(web_build, 'we
     };
 }
 
-// Wait until the program waits for key wait n (1-based), with every byte
-// sent drawn into the buffer.
+// Wait until the program waits in key read n (1-based, as records are
+// counted), with every byte sent drawn into the buffer.
 export async function at_key_wait(page, n, timeout = 60000) {
-    await page.waitForFunction(n => tesseline.key_waits >= n && tesseline.idle() || tesseline.ended !== null,
+    await page.waitForFunction(n => tesseline.key_reads >= n && tesseline.idle() || tesseline.ended !== null,
                                { timeout, polling: 10 }, n);
-    const state = await page.evaluate(() => ({ waits: tesseline.key_waits, ended: tesseline.ended }));
-    if (state.ended !== null || state.waits !== n)
-        throw new Error(`expected key wait ${n}, found ${JSON.stringify(state)}`);
+    const state = await page.evaluate(() => ({ read: tesseline.key_reads, ended: tesseline.ended }));
+    if (state.ended !== null || state.read !== n)
+        throw new Error(`expected the program to wait in key read ${n}, found ${JSON.stringify(state)}`);
 }
 
 export async function until_ended(page, timeout = 60000) {

@@ -1,0 +1,87 @@
+// tests/web/keys_web_test.mjs -- the keys example in its web page: keys typed
+// on the page reach the program through the keyboard decoder as DOS codes,
+// and the blinking cells blink by the host's hand (xterm.js shows blink
+// steady), as the terminal build's records of the same keys have them.
+
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { at_key_wait, differences, missing, native_build, native_records, read_screen, start_browser,
+         until_ended } from './support.mjs';
+
+const reason = missing();
+const skip = reason !== null && process.env.CI !== 'true' ? reason : false;
+if (reason !== null && !skip)
+    test('the browser tests can run (CI=true)', () => assert.fail(reason));
+
+let session;
+before(async () => {
+    if (reason === null)
+        session = await start_browser();
+});
+after(async () => {
+    if (session)
+        await session.close();
+});
+
+// The cells of a record that blink.
+function blinking(record) {
+    const cells = [];
+    for (let i = 0; i < 2000; ++i)
+        if (record[2 * i + 1] & 0x80)
+            cells.push(i);
+    return cells;
+}
+
+// Screens read over a little more than one blink period (32 retraces): one in
+// each phase is among them.
+async function screens_over_a_blink_period(page) {
+    const screens = [];
+    const until = performance.now() + 700;
+    while (performance.now() < until) {
+        screens.push(await read_screen(page));
+        await new Promise(next => setTimeout(next, 40));
+    }
+    return screens;
+}
+
+test('keys typed on the page come as DOS codes, and blinking cells blink in both phases',
+     { skip, timeout: 60000 }, async () => {
+    // Up is 0 then 72; q ends the example.
+    const native = native_records('\\0Hq', join(native_build, 'examples', 'example-keys'));
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(native.records.length, 4);
+    const page = await session.open('example-keys.html');
+    await at_key_wait(page, 1);
+
+    const record = native.records[0];
+    const blinks = blinking(record);
+    assert.ok(blinks.length > 0, 'the page has blinking cells');
+    const screens = await screens_over_a_blink_period(page);
+    const on = screens.filter(screen => differences(screen, record).length === 0);
+    // The off phase: each blinking cell shows its background alone (a blank,
+    // whatever blank the cell holds), every other cell as the record has it.
+    const hidden = Uint8Array.from(record);
+    for (const i of blinks)
+        hidden[2 * i] = 0x20;
+    const off = screens.filter(screen => differences(screen, hidden).length === 0);
+    assert.ok(on.length > 0, `no screen in the on phase: ${differences(screens[0], record).slice(0, 3)}`);
+    assert.ok(off.length > 0, 'no screen in the off phase');
+
+    // Up arrives as two codes, read one after the other with no wait between.
+    await page.keyboard.press('ArrowUp');
+    await at_key_wait(page, 3);
+    const after_up = native.records[2];
+    let found = [];
+    for (let tries = 0; tries < 10; ++tries) {
+        found = differences(await read_screen(page), after_up);
+        if (found.length === 0)
+            break;
+        await new Promise(next => setTimeout(next, 100));
+    }
+    assert.deepEqual(found, []);
+    await page.keyboard.type('q');
+    assert.equal((await until_ended(page)).status, 0);
+    await page.close();
+});
