@@ -9,6 +9,8 @@
 //   shot_check blink RECORD-FILE SHOT-A SHOT-B COLUMNS ROWS [BORDER]
 //       the cells in which the two shots differ are exactly the page's
 //       blinking cells that have a glyph to show.
+//   shot_check same SHOT-A SHOT-B
+//       the two shots are of one size and pixel for pixel the same.
 // The last record of RECORD-FILE is the page.  The window is COLUMNS x ROWS
 // cells inside a border of BORDER pixels (0 when not given), which is left
 // out: a cell is (the shot's width - 2 BORDER) / COLUMNS pixels wide.
@@ -258,16 +260,43 @@ int check_blink(const placed_page& p, const image& a, const image& b)
     return wrong ? 1 : 0;
 }
 
+int check_same(const image& a, const image& b)
+{
+    if (a.width != b.width || a.height != b.height) {
+        std::printf("the shots are %d x %d and %d x %d pixels\n", a.width, a.height, b.width, b.height);
+        return 1;
+    }
+    long differ = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at(x, y) != b.at(x, y) && ++differ == 1)
+                std::printf("first difference at pixel %d,%d: #%06X against #%06X\n", x, y,
+                            static_cast<unsigned>(a.at(x, y)), static_cast<unsigned>(b.at(x, y)));
+    if (differ)
+        std::printf("%ld pixels differ\n", differ);
+    return differ ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "same") {
+        image a, b;
+        std::string error;
+        if (argc != 4 || !read_xwd(argv[2], a, error) || !read_xwd(argv[3], b, error)) {
+            std::fprintf(stderr, "shot_check: %s\n", error.empty() ? "usage: shot_check same SHOT-A SHOT-B" : error.c_str());
+            return 2;
+        }
+        return check_same(a, b);
+    }
     const int shots = mode == "colours" ? 1 : mode == "blink" ? 2 : 0;
     if (shots == 0 || (argc != 5 + shots && argc != 6 + shots)) {
         std::fprintf(stderr, "usage: %s colours RECORD-FILE SHOT COLUMNS ROWS [BORDER]\n"
-                             "       %s blink RECORD-FILE SHOT-A SHOT-B COLUMNS ROWS [BORDER]\n",
-                     argv[0], argv[0]);
+                             "       %s blink RECORD-FILE SHOT-A SHOT-B COLUMNS ROWS [BORDER]\n"
+                             "       %s same SHOT-A SHOT-B\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const int border = argc == 6 + shots ? std::atoi(argv[5 + shots]) : 0;
