@@ -319,7 +319,8 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
             name.resize(equals);
             has_value = true;
         }
-        const bool flag = name == "--help" || name == "-h" || name == "--version" || name == "--show";
+        const bool flag =
+            name == "--help" || name == "-h" || name == "--version" || name == "--show" || name == "--top-left";
         if (flag && has_value)
             return bad(options, name + " takes no value", true);
         if (name == "--help" || name == "-h")

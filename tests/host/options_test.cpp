@@ -180,6 +180,7 @@ TEST(HostOptions, BadOptionsEndWithStatusTwoAndSayWhat)
         {{"--show=anything"}, "--show takes no value", true},
         {{"--help=me"}, "--help takes no value", true},
         {{"--version="}, "--version takes no value", true},
+        {{"--top-left=no"}, "--top-left takes no value", true},
         // What was given is shown on one line, control characters escaped.
         {{"--speed", "pc\nx"}, "--speed: 'pc\\nx' is not one of", true},
         {{"--colors", "\x1b[31m\t\x7f\xff\xc2\x9b\\"}, "--colors: '\\e[31m\\t\\x7f\\xff\\xc2\\x9b\\\\'", true},
