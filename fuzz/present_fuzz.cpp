@@ -92,7 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input in{data, size};
     present_style style = style_from(in.byte());
     const terminal_shape shape = shape_from(in.byte(), style);
-    const bool monochrome = in.byte() & 1;
+    const std::uint8_t mode = in.byte();
+    const bool monochrome = mode & 1;
+    // The terminal moves its cells for slid parts: a rectangle copy, or
+    // deletes and inserts along the rows.
+    style.copy = mode & 2;
+    style.shift = mode & 4;
     testing::terminal_model term(shape.columns, shape.rows);
     std::vector<std::uint8_t> page(page_bytes);
     for (std::size_t i = 0; i < page.size(); i += 2)
@@ -115,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             style = style_from(in.byte());
             style.host_blink = old.host_blink;
             style.top_left = old.top_left;
+            style.copy = old.copy;
+            style.shift = old.shift;
         }
         if (what % 16 == 1)
             presenter_forget(state);  // a resume: the next picture clears and goes whole

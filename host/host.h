@@ -119,31 +119,6 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
 
 // The code page's glyphs (cp437_utf8, cp437_ascii) are in sys/sys.h: the
 // library's own text conversion uses them too.
-// ---- Moved parts ----------------------------------------------------------------------
-// (host/moves.cpp)
-// Looks are the presenter's: one 32-bit value per cell, equal exactly when two
-// cells show the same.
-
-// The rows and columns (0-based, inclusive) that hold every changed cell.
-struct change_box {
-    int top, left, bottom, right;
-};
-// A rectangle of the next picture (0-based, inclusive) that shows the cells
-// the terminal shows now down rows and right columns from there (either may
-// be negative): the source is the same rectangle moved back by them.
-struct moved_part {
-    int top, left, bottom, right;
-    int down, right_by;
-};
-// Looks for a part of next that is shown moved by at most 3 rows and 6
-// columns (only along the rows when rows_too is false), within the box of
-// the cells that differ between shown and next (both 80 x 25 looks).  True,
-// with the part, when one moved by the same step covers most changed cells
-// it lies over; the part may still hold cells that the move would not give
-// right, which must then be sent after it.  Neither picture is changed.
-bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, const change_box& box, bool rows_too,
-                     moved_part& part);
-
 // Code page 437: the UTF-8 of each code's glyph (0x00 a blank, 0x01-0x1F and
 // 0x7F their graphic glyphs, 0xFF a no-break space), and the nearest plain
 // ASCII character for fonts that lack the glyphs.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/host.h"
+#include "host/present.h"
 
 namespace tesseline {
 
@@ -180,6 +180,149 @@ bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, cons
         return false;
     part = moved_part{top, left, bottom, right, down, across};
     return true;
+}
+
+// ---- Moving the terminal's cells --------------------------------------------------------
+// A window that slides one cell is, to the terminal, its cells moved one
+// cell over plus the edge it uncovers.  The terminal can be told to move
+// them: a rectangle copy where it has one, else along each row a delete of
+// as many cells where they go to and an insert where they come from.  The
+// delete comes first, so the insert pushes off the row's end only the blanks
+// that the delete brought in there, and the rest of the row (past the
+// picture too, on a wider terminal) ends as it was.  The cells the move
+// leaves behind are unknown afterwards; they and whatever else the move did
+// not give right are sent as usual.
+
+// The looks before the picture and after the move (in the box's rows), and
+// the rows shifted along.
+static struct {
+    std::uint32_t shown[screen_rows * screen_cols], moved[screen_rows * screen_cols];
+    bool row_shifted[screen_rows];
+} moves;
+
+std::uint32_t* looks_before_move() { return moves.shown; }
+const std::uint32_t* looks_after_move() { return moves.moved; }
+
+// DECCRA of the part from its source to its place, the source page left to
+// its default (1), the destination page left out.
+static void send_copy(sink& out, const moved_part& m)
+{
+    seq s;
+    s.add("\x1b[", 2);
+    const int corners[6] = {terminal_row(m.top - m.down), terminal_col(m.left - m.right_by),
+                            terminal_row(m.bottom - m.down), terminal_col(m.right - m.right_by),
+                            terminal_row(m.top), terminal_col(m.left)};
+    for (int i = 0; i < 6; ++i) {
+        if (i == 4)
+            s.add(';');
+        if (i > 0)
+            s.add(';');
+        s.number(corners[i] + 1);
+    }
+    s.add("$v", 2);
+    s.to(out);
+}
+
+static void copy_looks(const moved_part& m)
+{
+    for (int r = m.top; r <= m.bottom; ++r)
+        std::memcpy(moves.moved + r * screen_cols + m.left,
+                    moves.shown + (r - m.down) * screen_cols + m.left - m.right_by,
+                    sizeof(std::uint32_t) * static_cast<std::size_t>(m.right - m.left + 1));
+}
+
+// Row r of the part along the row: the looks it leaves in moves.moved.
+static void shift_looks(int r, const moved_part& m)
+{
+    std::uint32_t* row = moves.moved + r * screen_cols;
+    std::memcpy(row + m.left, moves.shown + r * screen_cols + m.left - m.right_by,
+                sizeof(std::uint32_t) * static_cast<std::size_t>(m.right - m.left + 1));
+    const int first = m.right_by > 0 ? m.left - m.right_by : m.right + 1;
+    const int n = m.right_by > 0 ? m.right_by : -m.right_by;
+    for (int c = first; c < first + n; ++c)
+        row[c] = unknown_look;
+}
+
+static void send_shift(terminal_now& t, sink& out, int r, const moved_part& m)
+{
+    const int n = m.right_by > 0 ? m.right_by : -m.right_by;
+    const int delete_at = m.right_by > 0 ? m.right - n + 1 : m.left;
+    const int insert_at = m.right_by > 0 ? m.left - n : m.right + 1;
+    seq s;
+    move_to(t, out, r, delete_at);
+    s.csi_count(n, 'P');
+    s.to(out);
+    move_to(t, out, r, insert_at);
+    s.length = 0;
+    s.csi_count(n, '@');
+    s.to(out);
+}
+
+// The glyph bytes of the cells of row r, columns first to last, whose looks
+// in from are not those of next.
+static int row_bytes_to_send(const std::uint32_t* from, const std::uint32_t* next, int r, int first, int last)
+{
+    int bytes = 0;
+    for (int c = first; c <= last; ++c)
+        if (from[r * screen_cols + c] != next[r * screen_cols + c])
+            bytes += tables.out_of[next[r * screen_cols + c] & 0xFF].length;
+    return bytes;
+}
+
+// Plans a move of the terminal's cells for this picture: the part found
+// moved, the looks after the move in moves.moved (rows of the box), the
+// rows shifted along in moves.row_shifted, and the length of what makes
+// the move, from the terminal as it stands in t (left as it is after it).
+// False when there is nothing to move.
+bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* next, terminal_now& t,
+                      moved_part& part, std::size_t& length)
+{
+    if (!find_moved_part(moves.shown, next, box, style.copy, part))
+        return false;
+    std::memcpy(moves.moved + box.top * screen_cols, moves.shown + box.top * screen_cols,
+                sizeof(std::uint32_t) * screen_cols * static_cast<std::size_t>(box.bottom - box.top + 1));
+    sink dry;
+    if (style.copy) {
+        send_copy(dry, part);
+        copy_looks(part);
+        length = dry.length;
+        return true;
+    }
+    if (part.down != 0)
+        return false;
+    // A row is shifted only where that saves more glyph bytes than its delete
+    // and insert take (six); the moves they need are left to the pricing of
+    // the whole picture against the plain one.
+    const int first = part.right_by > 0 ? part.left - part.right_by : part.left;
+    const int last = part.right_by > 0 ? part.right : part.right - part.right_by;
+    bool any = false;
+    for (int r = 0; r < screen_rows; ++r)
+        moves.row_shifted[r] = false;
+    for (int r = part.top; r <= part.bottom; ++r) {
+        const int plain = row_bytes_to_send(moves.shown, next, r, first, last);
+        shift_looks(r, part);
+        if (row_bytes_to_send(moves.moved, next, r, first, last) + 6 < plain) {
+            moves.row_shifted[r] = true;
+            any = true;
+            send_shift(t, dry, r, part);
+        } else {
+            std::memcpy(moves.moved + r * screen_cols, moves.shown + r * screen_cols,
+                        sizeof(std::uint32_t) * screen_cols);
+        }
+    }
+    length = dry.length;
+    return any;
+}
+
+void send_move(const present_style& style, terminal_now& t, sink& out, const moved_part& part)
+{
+    if (style.copy) {
+        send_copy(out, part);
+        return;
+    }
+    for (int r = part.top; r <= part.bottom; ++r)
+        if (moves.row_shifted[r])
+            send_shift(t, out, r, part);
 }
 
 } // namespace tesseline

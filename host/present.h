@@ -1,0 +1,273 @@
+// host/present.h -- what the presenter's files share: the looks of cells, the
+// tables of the style in force, the sequences and what they cost, the
+// terminal's cursor and pen while a picture is made, and the moves of its cells.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "host/host.h"
+
+namespace tesseline {
+
+// ---- Looks ------------------------------------------------------------------------
+// A cell as the terminal shows it, packed into 32 bits: the glyph in bits 0-7
+// (a code page 437 code, or the ASCII character in the ASCII rendering), and
+// the pen above it.  Two cells with the same look show the same, whatever
+// their bytes on the page, so only looks are compared.
+//   pen bits 0-3 foreground, 4-7 background (palette index 0-15),
+//   bit 8 blink, bit 9 underline, bit 10 the terminal's default colours
+//   (only ever the terminal's pen, right after a reset).
+
+constexpr std::uint32_t pen_blink = 1u << 8;
+constexpr std::uint32_t pen_underline = 1u << 9;
+constexpr std::uint32_t pen_default = 1u << 10;
+// A look no cell ever has: the terminal's cell is not known.
+constexpr std::uint32_t unknown_look = 0xFFFFFFFFu;
+
+inline std::uint32_t pen_fg(std::uint32_t pen) { return pen & 15u; }
+inline std::uint32_t pen_bg(std::uint32_t pen) { return (pen >> 4) & 15u; }
+
+// ---- Tables of the style in force (host/present_bytes.cpp) ---------------------------
+
+struct glyph_bytes {
+    char bytes[4];
+    std::uint8_t length;
+};
+
+// Rebuilt only when the mode or style changes.
+struct style_tables {
+    bool built = false;
+    bool monochrome = false;
+    present_style style;
+    std::uint32_t pen_of[256];     // attribute -> pen
+    bool blank_of[256];            // attribute -> shows no glyph (the monochrome adapter's invisible ones)
+    bool hidden_of[256];           // attribute -> hidden in the host's blink-off phase
+    std::uint8_t glyph_of[256];    // code -> glyph byte of the look
+    glyph_bytes out_of[256];       // glyph byte -> what is sent
+    char fg_param[16][20];         // SGR parameters of each colour
+    char bg_param[16][20];
+    std::uint8_t fg_length[16], bg_length[16];
+};
+extern style_tables tables;
+
+// sync changes only the wrapping, and copy and shift only how cells get
+// there: neither changes what a cell looks like.
+bool same_style(const present_style& a, const present_style& b);
+// The tables for the mode and style, rebuilt only when either changed.
+void build_tables(bool monochrome, const present_style& style);
+
+// ---- Sequences and their lengths (host/present_bytes.cpp) -----------------------------
+
+// Where bytes go: a string, or nowhere while an order is only being priced.
+struct sink {
+    std::string* out = nullptr;
+    std::size_t length = 0;
+    void add(const char* s, std::size_t n)
+    {
+        length += n;
+        if (out)
+            out->append(s, n);
+    }
+};
+
+// A short sequence built on the stack.
+struct seq {
+    char bytes[64];
+    int length = 0;
+    void add(const char* s, int n)
+    {
+        std::memcpy(bytes + length, s, static_cast<std::size_t>(n));
+        length += n;
+    }
+    void add(char c) { bytes[length++] = c; }
+    void number(int n)
+    {
+        char digits[12];
+        int k = 0;
+        do {
+            digits[k++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        while (k > 0)
+            add(digits[--k]);
+    }
+    // CSI, the count unless it is 1 (the default), and the final byte.
+    void csi_count(int n, char final)
+    {
+        add("\x1b[", 2);
+        if (n != 1)
+            number(n);
+        add(final);
+    }
+    void to(sink& s) const { s.add(bytes, static_cast<std::size_t>(length)); }
+};
+
+inline int digit_count(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
+// The length of CSI n final, the count left out when it is 1.
+inline int csi_count_length(int n) { return n == 1 ? 3 : 3 + digit_count(n); }
+
+// The SGR that turns pen from into pen to (from_known false: the terminal's
+// pen is not known, so it is reset first).
+void sgr_change(seq& s, std::uint32_t from, bool from_known, std::uint32_t to);
+
+// The length of what sgr_change sends, counted without building it.
+inline int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
+{
+    if (from_known && from == to)
+        return 0;
+    int length = 3, parts = 0; // CSI ... m
+    if (!from_known) {
+        length += 1;
+        ++parts;
+        from = pen_default;
+    }
+    const bool defaults = (from & pen_default) != 0;
+    if (defaults || pen_fg(from) != pen_fg(to))
+        length += tables.fg_length[pen_fg(to)], ++parts;
+    if (defaults || pen_bg(from) != pen_bg(to))
+        length += tables.bg_length[pen_bg(to)], ++parts;
+    if ((from ^ to) & pen_blink)
+        length += (to & pen_blink) ? 1 : 2, ++parts;
+    if ((from ^ to) & pen_underline)
+        length += (to & pen_underline) ? 1 : 2, ++parts;
+    return length + parts - 1;
+}
+
+// ---- Where the page stands ----------------------------------------------------------
+// Cells and the cursor are kept in page rows and columns; only an absolute
+// move or a return to the terminal's first column needs the terminal's own,
+// and these two are the one place that maps them.
+
+extern page_view view_now; // the view of the picture being made
+
+inline int terminal_row(int page_row) { return page_row - view_now.first_row + view_now.top; }
+inline int terminal_col(int page_col) { return page_col + view_now.left; }
+
+// The cheapest way from the cursor (row, col; -1 where not known) to (r, c),
+// in page rows and columns.
+void cursor_move(seq& s, int row, int col, int r, int c);
+
+// The lengths of cursor moves in the view of the picture being made, kept in
+// tables: each picture prices many moves, in each order it tries.
+struct move_cost_tables {
+    page_view view{-1, -1, -1, -1}; // the view they were made for
+    std::uint8_t absolute[screen_rows][screen_cols];
+    std::uint8_t from_left[screen_cols];    // a carriage return and a step right to the column
+    std::uint8_t step[2 * screen_cols + 1]; // along the row, by (to - from) + screen_cols
+    std::uint8_t vertical[2 * screen_rows + 1];
+};
+extern move_cost_tables move_costs;
+// The tables for view_now, rebuilt only when it changed.
+void build_move_costs();
+
+// What cursor_move sends, counted from the tables.
+inline int move_length(int row, int col, int r, int c)
+{
+    if (row == r && col == c)
+        return 0;
+    const int absolute = move_costs.absolute[r][c];
+    if (row < 0)
+        return absolute;
+    int along = move_costs.from_left[c];
+    if (col >= 0 && move_costs.step[c - col + screen_cols] <= along)
+        along = move_costs.step[c - col + screen_cols];
+    const int relative = move_costs.vertical[r - row + screen_rows] + along;
+    return relative < absolute ? relative : absolute;
+}
+
+// ---- The terminal while a picture is made -------------------------------------------
+
+// The terminal's cursor and pen while a picture is being made.
+struct terminal_now {
+    int row, col; // -1: not known
+    std::uint32_t pen;
+    bool pen_known;
+};
+
+[[gnu::always_inline]] inline void set_pen(terminal_now& t, sink& out, std::uint32_t pen)
+{
+    if (t.pen_known && t.pen == pen)
+        return;
+    if (!out.out) { // only priced
+        out.length += static_cast<std::size_t>(sgr_length(t.pen, t.pen_known, pen));
+        t.pen = pen;
+        t.pen_known = true;
+        return;
+    }
+    seq s;
+    sgr_change(s, t.pen, t.pen_known, pen);
+    s.to(out);
+    t.pen = pen;
+    t.pen_known = true;
+}
+
+[[gnu::always_inline]] inline void move_to(terminal_now& t, sink& out, int r, int c)
+{
+    if (!out.out) { // only priced
+        out.length += static_cast<std::size_t>(move_length(t.row, t.col, r, c));
+        t.row = r;
+        t.col = c;
+        return;
+    }
+    seq s;
+    cursor_move(s, t.row, t.col, r, c);
+    s.to(out);
+    t.row = r;
+    t.col = c;
+}
+
+// The column after a write that ended on column c.  After the last column
+// the cursor stays there (an 80-column terminal with auto-wrap off) or moves
+// past it (a wider one): its column is not known.
+inline int column_after(int c) { return c + 1 < screen_cols ? c + 1 : -1; }
+
+// Sends a look at the cursor, which stands on column c.
+[[gnu::always_inline]] inline void put_look(terminal_now& t, sink& out, int c, std::uint32_t look)
+{
+    set_pen(t, out, look >> 8);
+    const glyph_bytes& g = tables.out_of[look & 0xFF];
+    out.add(g.bytes, g.length);
+    t.col = column_after(c);
+}
+
+// ---- Moves of the terminal's cells (host/moves.cpp) ---------------------------------
+// Looks are one 32-bit value per cell, equal exactly when two cells show the same.
+
+// The rows and columns (0-based, inclusive) that hold every changed cell.
+struct change_box {
+    int top, left, bottom, right;
+};
+// A rectangle of the next picture (0-based, inclusive) that shows the cells
+// the terminal shows now down rows and right columns from there (either may
+// be negative): the source is the same rectangle moved back by them.
+struct moved_part {
+    int top, left, bottom, right;
+    int down, right_by;
+};
+// Looks for a part of next that is shown moved by at most 3 rows and 6
+// columns (only along the rows when rows_too is false), within the box of
+// the cells that differ between shown and next (both 80 x 25 looks).  True,
+// with the part, when one moved by the same step covers most changed cells
+// it lies over; the part may still hold cells that the move would not give
+// right, which must then be sent after it.  Neither picture is changed.
+bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, const change_box& box, bool rows_too,
+                     moved_part& part);
+
+// The looks the terminal shows as a picture begins: present_picture fills
+// them before it changes its own, where it may move cells.
+std::uint32_t* looks_before_move();
+// Plans a move of the terminal's cells for the picture next (80 x 25 looks)
+// within the box of its changes: a rectangle copy with style.copy, else the
+// rows that gain from a delete and an insert.  True with the part and the
+// length of what makes the move, priced from the terminal as it stands in t
+// (left as it is after the move); looks_after_move then gives the looks the
+// move leaves in the box's rows (unknown where it uncovers cells).
+bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* next, terminal_now& t,
+               moved_part& part, std::size_t& length);
+const std::uint32_t* looks_after_move();
+// Sends the move last planned.
+void send_move(const present_style& style, terminal_now& t, sink& out, const moved_part& part);
+
+} // namespace tesseline

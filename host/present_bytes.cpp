@@ -1,0 +1,296 @@
+// host/present_bytes.cpp -- the presenter's sequences: each attribute's pen
+// and glyph in the style in force, the SGR between two pens, and the cursor's
+// moves in the terminal's rows and columns, with what each costs.
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/present.h"
+
+namespace tesseline {
+
+style_tables tables;
+page_view view_now;
+move_cost_tables move_costs;
+
+// ---- Looks ------------------------------------------------------------------------
+
+// The pen an attribute is shown with.  The colour adapter: foreground bits
+// 0-3, background bits 4-6, bit 7 blink (or a bright background).  The
+// monochrome adapter knows only normal, intense, underlined (foreground 1),
+// reverse (70h) and invisible (00h, 08h, 80h, 88h), shown in grey and white
+// on black.
+static std::uint32_t attribute_pen(std::uint8_t attribute, bool monochrome, bool blink_as_bright)
+{
+    std::uint32_t fg, bg, extra = 0;
+    if (!monochrome) {
+        fg = attribute & 15u;
+        bg = (attribute >> 4) & 7u;
+    } else if ((attribute & 0x77) == 0x00) {
+        return 7u; // invisible: a blank, and bit 7 does not make it blink
+    } else if ((attribute & 0x77) == 0x70) {
+        fg = 0;
+        bg = 7;
+    } else {
+        fg = (attribute & 8) ? 15u : 7u;
+        bg = 0;
+        if ((attribute & 7) == 1)
+            extra |= pen_underline;
+    }
+    if (attribute & 0x80) {
+        if (blink_as_bright)
+            bg += 8;
+        else
+            extra |= pen_blink;
+    }
+    return fg | bg << 4 | extra;
+}
+
+static bool invisible(std::uint8_t attribute, bool monochrome)
+{
+    return monochrome && (attribute & 0x77) == 0x00;
+}
+
+// ---- Tables of the style in force ---------------------------------------------------
+
+
+// The standard CGA/VGA text palette.
+static const std::uint8_t palette_rgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+// The nearest colours of the 256-colour cube and grey ramp, so the palette
+// does not depend on the terminal's theme (its first 16 colours would).
+static const std::uint8_t palette_256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+                                             240, 63, 83, 87, 203, 207, 227, 231};
+
+static std::uint8_t colour_param(char* to, bool background, int index, color_depth depth)
+{
+    int n = 0;
+    switch (depth) {
+    case color_depth::ansi16: {
+        // The terminal's colour order is red in bit 0 and blue in bit 2: the
+        // adapter's the other way round.
+        const int ansi = (index & 8) | (index & 1) << 2 | (index & 2) | (index & 4) >> 2;
+        n = std::snprintf(to, 20, "%d", (ansi < 8 ? 30 : 90 - 8) + ansi + (background ? 10 : 0));
+        break;
+    }
+    case color_depth::ansi256:
+        n = std::snprintf(to, 20, "%d;5;%d", background ? 48 : 38, palette_256[index]);
+        break;
+    case color_depth::truecolor:
+        n = std::snprintf(to, 20, "%d;2;%d;%d;%d", background ? 48 : 38, palette_rgb[index][0],
+                          palette_rgb[index][1], palette_rgb[index][2]);
+        break;
+    }
+    return static_cast<std::uint8_t>(n);
+}
+
+bool same_style(const present_style& a, const present_style& b)
+{
+    // sync changes only the wrapping, not what a cell looks like.
+    return a.depth == b.depth && a.ascii == b.ascii && a.blink_as_bright == b.blink_as_bright &&
+           a.erase == b.erase && a.repeat == b.repeat && a.host_blink == b.host_blink &&
+           a.top_left == b.top_left;
+}
+
+void build_tables(bool monochrome, const present_style& style)
+{
+    if (tables.built && tables.monochrome == monochrome && same_style(tables.style, style))
+        return;
+    tables.built = true;
+    tables.monochrome = monochrome;
+    tables.style = style;
+    for (int code = 0; code < 256; ++code) {
+        const auto c = static_cast<std::uint8_t>(code);
+        tables.pen_of[code] = attribute_pen(c, monochrome, style.blink_as_bright);
+        tables.blank_of[code] = invisible(c, monochrome);
+        // The host blinks: the pen itself never blinks, and in the off phase
+        // the cell shows its background alone (an underline blinks with it).
+        tables.hidden_of[code] = style.host_blink && (tables.pen_of[code] & pen_blink) != 0;
+        if (style.host_blink)
+            tables.pen_of[code] &= ~pen_blink;
+        tables.glyph_of[code] = style.ascii ? static_cast<std::uint8_t>(cp437_ascii(c)) : (code == 0 ? 0x20 : c);
+        glyph_bytes& g = tables.out_of[code];
+        if (style.ascii) {
+            g.bytes[0] = static_cast<char>(code);
+            g.length = 1;
+        } else {
+            const char* utf8 = cp437_utf8(c);
+            g.length = static_cast<std::uint8_t>(std::strlen(utf8));
+            std::memcpy(g.bytes, utf8, g.length);
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        tables.fg_length[i] = colour_param(tables.fg_param[i], false, i, style.depth);
+        tables.bg_length[i] = colour_param(tables.bg_param[i], true, i, style.depth);
+    }
+}
+
+// ---- SGR -----------------------------------------------------------------------------
+
+// The SGR that turns pen from into pen to (from_known false: the terminal's
+// pen is not known, so it is reset first).  Only the parts that change are
+// sent: the colours are always given outright, so a reset is never shorter.
+void sgr_change(seq& s, std::uint32_t from, bool from_known, std::uint32_t to)
+{
+    if (from_known && from == to)
+        return;
+    s.add("\x1b[", 2);
+    bool first = true;
+    auto sep = [&] {
+        if (!first)
+            s.add(';');
+        first = false;
+    };
+    if (!from_known) {
+        s.add('0');
+        first = false;
+        from = pen_default;
+    }
+    const bool defaults = (from & pen_default) != 0;
+    if (defaults || pen_fg(from) != pen_fg(to)) {
+        sep();
+        s.add(tables.fg_param[pen_fg(to)], tables.fg_length[pen_fg(to)]);
+    }
+    if (defaults || pen_bg(from) != pen_bg(to)) {
+        sep();
+        s.add(tables.bg_param[pen_bg(to)], tables.bg_length[pen_bg(to)]);
+    }
+    if ((from ^ to) & pen_blink) {
+        sep();
+        s.add((to & pen_blink) ? "5" : "25", (to & pen_blink) ? 1 : 2);
+    }
+    if ((from ^ to) & pen_underline) {
+        sep();
+        s.add((to & pen_underline) ? "4" : "24", (to & pen_underline) ? 1 : 2);
+    }
+    s.add('m');
+}
+
+// ---- Where the page stands ----------------------------------------------------------
+
+page_view view_of_page(int columns, int rows, bool top_left, int cursor_row)
+{
+    page_view view;
+    if (columns < screen_cols || rows < least_rows) {
+        view.rows = 0;
+        return view;
+    }
+    view.left = top_left ? 0 : (columns - screen_cols) / 2;
+    if (rows >= screen_rows) {
+        view.top = top_left ? 0 : (rows - screen_rows) / 2;
+        return view;
+    }
+    view.rows = rows;
+    // The band switches whole between the top rows and the lowest: a cursor
+    // below the top band needs the lowest; one off the screen counts as above.
+    if (cursor_row >= rows && cursor_row < screen_rows)
+        view.first_row = screen_rows - rows;
+    return view;
+}
+
+// The ways down (LFs or CSI n B) and up (reverse index or CSI n A) by n rows.
+static int vertical_length(int down)
+{
+    if (down > 0)
+        return down <= 3 ? down : csi_count_length(down);
+    if (down < 0)
+        return down == -1 ? 2 : csi_count_length(-down);
+    return 0;
+}
+
+// Along the row from column col (-1: not known) to c: a step (CSI n C, BS or
+// CSI n D), or a carriage return and a step right.
+static int horizontal_length(int col, int c, bool& carriage)
+{
+    const int from_left = 1 + (terminal_col(c) == 0 ? 0 : csi_count_length(terminal_col(c)));
+    carriage = true;
+    if (col < 0)
+        return from_left;
+    const int right = c - col;
+    const int step = right > 0 ? csi_count_length(right) : right == 0 ? 0 : (-right <= 3 ? -right : csi_count_length(-right));
+    if (step <= from_left) {
+        carriage = false;
+        return step;
+    }
+    return from_left;
+}
+
+static int absolute_length(int r, int c)
+{
+    const int tr = terminal_row(r), tc = terminal_col(c);
+    return tr == 0 && tc == 0 ? 3 : 3 + digit_count(tr + 1) + (tc > 0 ? 1 + digit_count(tc + 1) : 0);
+}
+
+// The cheapest way from the cursor (row, col; -1 where not known) to (r, c):
+// an absolute move (CSI r ; c H, shortened where it can be), or a vertical and
+// a horizontal step of their shortest forms.
+void cursor_move(seq& s, int row, int col, int r, int c)
+{
+    if (row == r && col == c)
+        return;
+    bool carriage = true;
+    const bool relative = row >= 0 && vertical_length(r - row) + horizontal_length(col, c, carriage) < absolute_length(r, c);
+    if (!relative) {
+        const int tr = terminal_row(r), tc = terminal_col(c);
+        s.add("\x1b[", 2);
+        if (tr != 0 || tc != 0) {
+            s.number(tr + 1);
+            if (tc > 0) {
+                s.add(';');
+                s.number(tc + 1);
+            }
+        }
+        s.add('H');
+        return;
+    }
+    const int down = r - row;
+    if (down > 0 && down <= 3) {
+        for (int i = 0; i < down; ++i)
+            s.add('\n');
+    } else if (down > 0) {
+        s.csi_count(down, 'B');
+    } else if (down == -1) {
+        s.add("\x1bM", 2);
+    } else if (down < 0) {
+        s.csi_count(-down, 'A');
+    }
+    if (carriage) {
+        s.add('\r');
+        if (terminal_col(c) > 0)
+            s.csi_count(terminal_col(c), 'C');
+    } else if (c > col) {
+        s.csi_count(c - col, 'C');
+    } else if (col - c <= 3) {
+        for (int i = 0; i < col - c; ++i)
+            s.add('\b');
+    } else if (c < col) {
+        s.csi_count(col - c, 'D');
+    }
+}
+
+void build_move_costs()
+{
+    const page_view& v = view_now;
+    if (v.first_row == move_costs.view.first_row && v.rows == move_costs.view.rows && v.top == move_costs.view.top &&
+        v.left == move_costs.view.left)
+        return;
+    move_costs.view = v;
+    for (int r = 0; r < screen_rows; ++r)
+        for (int c = 0; c < screen_cols; ++c)
+            move_costs.absolute[r][c] = static_cast<std::uint8_t>(absolute_length(r, c));
+    bool carriage;
+    for (int c = 0; c < screen_cols; ++c)
+        move_costs.from_left[c] = static_cast<std::uint8_t>(horizontal_length(-1, c, carriage));
+    for (int d = -screen_cols; d <= screen_cols; ++d) {
+        const int step = d > 0 ? csi_count_length(d) : d == 0 ? 0 : (-d <= 3 ? -d : csi_count_length(-d));
+        move_costs.step[d + screen_cols] = static_cast<std::uint8_t>(step);
+    }
+    for (int d = -screen_rows; d <= screen_rows; ++d)
+        move_costs.vertical[d + screen_rows] = static_cast<std::uint8_t>(vertical_length(d));
+}
+
+} // namespace tesseline
