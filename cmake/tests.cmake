@@ -86,4 +86,9 @@ foreach(script IN LISTS shell_tests)
     if(name MATCHES "_(tmux|x11)_test$")
         set_tests_properties(${name} PROPERTIES LABELS terminal)
     endif()
+    # The X terminal tests time windows and shots: one at a time, so one
+    # does not slow another past its waits.
+    if(name MATCHES "_x11_test$")
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK x11)
+    endif()
 endforeach()
