@@ -78,10 +78,11 @@ install: build
 	cmake --install $(BUILD)
 
 # The tour and the examples as web pages (Debian's emscripten), in build-web/web.
-# Emscripten finds its own tools only with Debian's node modules on the path.
+# Built for size (a page is loaded over the network); emscripten finds its own
+# tools only with Debian's node modules on the path.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web:
-	$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
 
 # Serve them on this machine alone: http://127.0.0.1:8037/

@@ -6,14 +6,12 @@
 // A page has no signals, no /dev/tty, no raw mode and no files of its own:
 // none of that is here.  Ctrl-C typed on the page ends the program (130) as
 // the terminal's interrupt does, at any wait, unless the program takes it as
-// a key.  The page's side is Module.page,
-// set up by web/page.js:
+// a key.  The page's side is Module.page, set up by web/page.js:
 //   write(bytes)       show bytes in the terminal
 //   take_input(size)   up to size bytes typed since the last call
 //   wait(ms)           a promise kept after ms (-1: never), or at once when input comes
 //   key_wait(read)     the program starts waiting in key read number read (from 1), or stops (0)
 //   columns(), rows()  the terminal's size
-//   opened(), closed() the program takes the terminal, gives it back
 //
 // Escape sequences this file sends:
 //   ESC [ ? 7 l        auto-wrap off, so a character in the last column of the last row scrolls nothing
@@ -47,8 +45,6 @@ EM_ASYNC_JS(void, page_wait, (int ms), { await Module.page.wait(ms); });
 EM_JS(void, page_key_wait, (int read), { Module.page.key_wait(read); });
 EM_JS(int, page_columns, (), { return Module.page.columns(); });
 EM_JS(int, page_rows, (), { return Module.page.rows(); });
-EM_JS(void, page_opened, (), { Module.page.opened(); });
-EM_JS(void, page_closed, (), { Module.page.closed(); });
 
 namespace tesseline {
 
@@ -175,7 +171,6 @@ int terminal_open(bool ctrl_c_as_key)
     is_open = true;
     repaint_pending = true;
     last_yield_ms = now_ms();
-    page_opened();
     page_write(enter_sequence, sizeof enter_sequence - 1);
     ask_questions();
     return 0;
@@ -192,7 +187,6 @@ void terminal_close()
     decoder = key_decoder{};
     queued.clear();
     std::fflush(stdout);
-    page_closed();
 }
 
 bool terminal_is_open() { return is_open; }

@@ -227,8 +227,6 @@
             },
             columns: () => terminal.cols,
             rows: () => terminal.rows,
-            opened() {},
-            closed() {},
         };
     }
 

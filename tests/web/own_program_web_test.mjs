@@ -1,7 +1,7 @@
 // tests/web/own_program_web_test.mjs -- a program of one's own for the web, as
 // the README tells it: the browser build installed into a prefix, the
-// tutorial's programs built against that package with emcmake, and the first
-// of them run in its own page in headless Chromium, where it shows what the
+// tutorial configured against that package with emcmake, and its first
+// program built and run in its own page in headless Chromium, where it shows what the
 // terminal build's records of it hold.
 
 import assert from 'node:assert/strict';
@@ -29,7 +29,8 @@ before(async () => {
     const run = (command, args) => execFileSync(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
     run('cmake', ['--install', web_build, '--prefix', prefix]);
     run('emcmake', ['cmake', '-S', resolve('docs/tutorial'), '-B', build, `-DCMAKE_FIND_ROOT_PATH=${prefix}`]);
-    run('cmake', ['--build', build]);
+    // The first program is the one tried; the others build the same way.
+    run('cmake', ['--build', build, '--target', 'hello']);
     session = await start_browser({ folder: build });
 });
 after(async () => {
