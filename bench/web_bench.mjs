@@ -101,12 +101,12 @@ try {
             const wall = (performance.now() - started) / 1000;
             const main_cpu = (await tour.metrics()).TaskDuration - main_before;
             const chromium_cpu = tree_cpu_seconds(own.browser.process().pid) - chromium_before;
-            const found = await tour.evaluate(() => ({ writes: tesseline.writes, status: tesseline.ended.status,
+            const found = await tour.evaluate(() => ({ pictures: tesseline.pictures, status: tesseline.ended.status,
                                                        renderer: tesseline.renderer }));
             await tour.close();
             if (found.status !== 0)
                 throw new Error(`the tour in the page ended with ${found.status}`);
-            browser_runs.push({ ...found, wall, main_cpu, chromium_cpu, pictures: found.writes - 2 });
+            browser_runs.push({ ...found, wall, main_cpu, chromium_cpu });
         } finally {
             if (own !== session)
                 await own.close();

@@ -7,7 +7,7 @@
 // none of that is here.  Ctrl-C typed on the page ends the program (130) as
 // the terminal's interrupt does, at any wait, unless the program takes it as
 // a key.  The page's side is Module.page, set up by web/page.js:
-//   write(bytes)       show bytes in the terminal
+//   write(bytes, picture)  show bytes in the terminal (a picture of the page, or the transport's own)
 //   take_input(size)   up to size bytes typed since the last call
 //   wait(ms)           a promise kept after ms (-1: never), or at once when input comes
 //   key_wait(read)     the program starts waiting in key read number read (from 1), or stops (0)
@@ -35,7 +35,9 @@
 // ---- The page's side -------------------------------------------------------------
 
 EM_JS(int, page_present, (), { return Module.page ? 1 : 0; });
-EM_JS(void, page_write, (const char* bytes, int n), { Module.page.write(HEAPU8.slice(bytes, bytes + n)); });
+EM_JS(void, page_write, (const char* bytes, int n, int picture), {
+    Module.page.write(HEAPU8.slice(bytes, bytes + n), picture != 0);
+});
 EM_JS(int, page_take_input, (char* buffer, int size), {
     const bytes = Module.page.take_input(size);
     HEAPU8.set(bytes, buffer);
@@ -133,7 +135,7 @@ static bool pop_code(int& code)
 static void ask_questions()
 {
     answers = terminal_answers{};
-    page_write(start_up_questions().data(), static_cast<int>(start_up_questions().size()));
+    page_write(start_up_questions().data(), static_cast<int>(start_up_questions().size()), 0);
     std::string replies, keys;
     const double give_up = now_ms() + 200;
     while (!answers.device_attributes) {
@@ -171,7 +173,7 @@ int terminal_open(bool ctrl_c_as_key)
     is_open = true;
     repaint_pending = true;
     last_yield_ms = now_ms();
-    page_write(enter_sequence, sizeof enter_sequence - 1);
+    page_write(enter_sequence, sizeof enter_sequence - 1, 0);
     ask_questions();
     return 0;
 }
@@ -180,7 +182,7 @@ void terminal_close()
 {
     if (!is_open)
         return;
-    page_write(leave_sequence, sizeof leave_sequence - 1);
+    page_write(leave_sequence, sizeof leave_sequence - 1, 0);
     is_open = false;
     repaint_pending = false;
     answers = terminal_answers{};
@@ -195,7 +197,7 @@ bool terminal_write(const std::string& bytes)
 {
     if (!is_open)
         return false;
-    page_write(bytes.data(), static_cast<int>(bytes.size()));
+    page_write(bytes.data(), static_cast<int>(bytes.size()), 1);
     if (now_ms() - last_yield_ms > longest_hold_ms) {
         yield_to_page(0);
         end_on_interrupt();

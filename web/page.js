@@ -13,7 +13,7 @@
 //   output      the lines the program wrote to its standard output and error
 //   cursor_shown  whether the program's last word on the cursor was to show it
 //   renderer    'webgl' or 'dom'
-//   writes      writes the program has sent (one for each picture, one each to take and give back the terminal)
+//   pictures    pictures the program has sent to the terminal
 //   first_picture_ms  when the frame that draws the program's first picture began (page time), or null
 //   terminal    the xterm.js Terminal
 'use strict';
@@ -37,7 +37,7 @@
         key_reads: 0,
         waiting: false,
         writes_pending: 0,
-        writes: 0,
+        pictures: 0,
         first_picture_ms: null,
         ended: null,
         output: [],
@@ -182,10 +182,9 @@
         });
 
         return {
-            write(bytes) {
+            write(bytes, picture) {
                 ++state.writes_pending;
-                // The first write takes the terminal; the second is the first picture.
-                const first_picture = ++state.writes === 2;
+                const first_picture = picture && ++state.pictures === 1;
                 terminal.write(bytes, () => {
                     --state.writes_pending;
                     if (first_picture)
