@@ -60,9 +60,19 @@ static std::string name_of(const host_options& options, int argc, char** argv)
     return slash && slash[1] != '\0' ? slash + 1 : argv[0];
 }
 
+// A program's own text as its line or lines: a text that does not end its
+// last line gets a line end, so that what follows starts on a line of its own.
+static std::string whole_lines(std::string text)
+{
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    return text;
+}
+
 static std::string usage_of(const host_options& options)
 {
-    const std::string usage = options.usage.empty() ? "usage: " + options.program_name + " [options]\n" : options.usage;
+    const std::string usage =
+        options.usage.empty() ? "usage: " + options.program_name + " [options]\n" : whole_lines(options.usage);
     return usage + help_text;
 }
 
@@ -328,7 +338,7 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
         if (name == "--version") {
             const std::string version = options.version.empty()
                                             ? options.program_name + " (tesseline " TESSELINE_VERSION_STRING ")\n"
-                                            : options.version;
+                                            : whole_lines(options.version);
             return print_text(options, version);
         }
         if (name == "--show") {

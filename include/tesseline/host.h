@@ -64,7 +64,8 @@ struct host_options {
     // starts with program_name and a colon (empty: argv[0] without its
     // folders).  --help prints usage (empty: "usage: NAME [options]") and
     // then host_options_help(); --version prints version (empty: the
-    // program's name and the library's version).  With takes_arguments
+    // program's name and the library's version); each text ends its last
+    // line, with a line end added if it has none.  With takes_arguments
     // false, an argument that is not the host's is refused as an unknown
     // option; otherwise it is left for the program.
     std::string program_name;

@@ -267,6 +267,9 @@ TEST(HostOptions, HelpAndVersionGoToStandardOutput)
     own.program_name = "viewer";
     own.usage = "usage: viewer [options] FILE\n  pages through FILE\nhost options:\n";
     own.version = "viewer 2.1\n";
+    host_options one_line = own;
+    one_line.usage = "usage: viewer FILE";
+    one_line.version = "viewer 2.2";
     struct text_case {
         std::vector<std::string> args;
         host_options options;
@@ -278,6 +281,10 @@ TEST(HostOptions, HelpAndVersionGoToStandardOutput)
         {{"file", "-h"}, {}, "usage: prog [options]\n" + help},
         {{"--help"}, own, own.usage + help},
         {{"--version", "--help"}, own, "viewer 2.1\n"},
+        // Texts given without a line end get one: the options, or the shell's
+        // prompt, start on a line of their own.
+        {{"--help"}, one_line, "usage: viewer FILE\n" + help},
+        {{"--version"}, one_line, "viewer 2.2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.args));
