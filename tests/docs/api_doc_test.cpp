@@ -95,4 +95,25 @@ TEST(ApiReference, NamesEveryFunctionOfThePublicHeaders)
         EXPECT_TRUE(all.count(name)) << "the header reader missed " << name;
 }
 
+// Each field of host_options is a setting a program may fill in: the
+// reference names every one, as `name`.
+TEST(ApiReference, NamesEveryFieldOfTheHostOptions)
+{
+    const fs::path root = TESSELINE_SOURCE_DIR;
+    const std::string reference = file_text(root / "docs" / "api.md");
+    const std::string code = code_of(file_text(root / "include" / "tesseline" / "host.h"));
+    std::smatch body;
+    ASSERT_TRUE(std::regex_search(code, body, std::regex(R"(struct host_options \{([^}]*)\};)")));
+    const std::string fields = body[1].str();
+    static const std::regex field(R"(([a-z_][a-z0-9_]*)\s*(=[^;]*)?;)");
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(fields.begin(), fields.end(), field); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1].str();
+        found.insert(name);
+        EXPECT_NE(reference.find("`" + name + "`"), std::string::npos) << name << " is not in docs/api.md";
+    }
+    for (const char* name : {"use_terminal", "key_delay", "takes_arguments"})
+        EXPECT_TRUE(found.count(name)) << "the header reader missed " << name;
+}
+
 } // namespace
