@@ -31,12 +31,16 @@ void host_display_switched(bool on)
 }
 
 // A key read or a look for a key with no host: there is no keyboard, and a
-// program that waits or polls for one would wait for ever.
+// program that waits or polls for one would wait for ever.  The message
+// names the call that was missing, for the programmer who meets it first.
 static void need_keyboard(const char* what)
 {
     if (run_started())
         return;
-    std::fprintf(stderr, "%s: %s, but no host is started: there is no keyboard\n", host_program_name().c_str(), what);
+    std::fprintf(stderr,
+                 "%s: %s, but no host is started: there is no keyboard (tesseline::host_start in "
+                 "<tesseline/host.h> starts one)\n",
+                 host_program_name().c_str(), what);
     std::exit(1);
 }
 

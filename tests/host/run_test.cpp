@@ -265,7 +265,8 @@ TEST_F(run_test, ARecordingIntoAClosedPipeIsAFileThatCannotBeWritten)
 
 TEST_F(run_test, KeyReadWithNoHostEndsTheProgram)
 {
-    EXPECT_EXIT(read_key(), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
+    EXPECT_EXIT(read_key(), ::testing::ExitedWithCode(1),
+                "no host is started: there is no keyboard \\(tesseline::host_start in <tesseline/host.h> starts one\\)");
     EXPECT_EXIT(key_waiting(), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
     EXPECT_EXIT(read_key_within(10), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
 }
