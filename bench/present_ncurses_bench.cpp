@@ -292,7 +292,8 @@ result ours(const std::vector<picture>& pictures, const pty& p, const present_st
     // write, so no clock reading falls inside the time measured.
     double cpu = 1e300, draw_cpu = 1e300; // draw_cpu: the presenter alone, without the write
     std::string out;
-    for (int rep = 0; rep < repeats; ++rep) {
+    // Twice the rounds, so each of the two measures has as many as ncurses.
+    for (int rep = 0; rep < 2 * repeats; ++rep) {
         const bool alone = rep % 2 == 1;
         double round = 0;
         presenter_forget(state);
@@ -317,8 +318,8 @@ result ours(const std::vector<picture>& pictures, const pty& p, const present_st
         double& best = alone ? draw_cpu : cpu;
         best = std::min(best, round);
     }
-    counted /= repeats;
-    bytes /= repeats;
+    counted /= 2 * repeats;
+    bytes /= 2 * repeats;
     r.draw_cpu = draw_cpu / static_cast<double>(counted);
     r.bytes = static_cast<double>(bytes) / static_cast<double>(counted);
     r.cpu = cpu / static_cast<double>(counted);

@@ -69,15 +69,21 @@ static bool find_direction(const std::uint32_t* shown, const sample* samples, in
     if (count < 3)
         return false;
     const int needed = (3 * count + 4) / 5;
-    int best = 0;
-    const int steps[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
-    for (const auto& s : steps) {
-        if (!rows_too && s[0] != 0)
-            continue;
-        const int v = votes(shown, samples, count, s[0], s[1]);
-        if (v > best)
-            best = v, down = s[0], across = s[1];
+    // The one-cell steps (right, left, down, up) in one pass over the samples.
+    int step_votes[4] = {0, 0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        const sample& s = samples[i];
+        const std::uint32_t* at = shown + s.row * screen_cols + s.col;
+        step_votes[0] += s.col > 0 && at[-1] == s.look;
+        step_votes[1] += s.col + 1 < screen_cols && at[1] == s.look;
+        step_votes[2] += rows_too && s.row > 0 && at[-screen_cols] == s.look;
+        step_votes[3] += rows_too && s.row + 1 < screen_rows && at[screen_cols] == s.look;
     }
+    const int steps[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    int best = 0;
+    for (int k = 0; k < 4; ++k)
+        if (step_votes[k] > best)
+            best = step_votes[k], down = steps[k][0], across = steps[k][1];
     if (best >= needed)
         return true;
     // Farther: only the moves that bring one of the first two samples are

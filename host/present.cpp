@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 #include "host/present.h"
@@ -178,10 +179,14 @@ static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_g
 // the same row, the cells between are written where that is shorter: with
 // their new looks, which is right whether or not they are drawn already.
 // next is what the terminal is to show.
-[[gnu::always_inline]] static inline void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, const span* spans, const int* order,
-                       int count)
+[[gnu::always_inline]] static inline void send_spans(terminal_now& t, sink& out, const std::uint32_t* next,
+                                                    const span* spans, const int* order, int count,
+                                                    std::size_t give_up = SIZE_MAX)
 {
     for (int i = 0; i < count; ++i) {
+        // Only priced, and already too dear.
+        if (out.length >= give_up)
+            return;
         const span& s = spans[order[i]];
         const int r = s.row, c = s.first;
         const std::uint32_t* row = next + r * screen_cols;
@@ -294,40 +299,44 @@ static int collect_pens(const span* spans, int count, const terminal_now& t)
 // it is and grouped by pen, is priced from the terminal as it stands in
 // from, up to the cursor placed.  Grouping by pen spends moves to save pen
 // changes; the other orders save moves.  The cheapest order goes to
-// order_out; its length is returned.
+// order_out; its length is returned.  An order is given up as soon as it
+// costs as much as one priced before, or as below: when none costs less than
+// below, SIZE_MAX is returned and order_out is left as it was.
 static std::size_t cheapest_order(const span* spans, int count, const terminal_now& from, const std::uint32_t* next,
-                                  bool cursor_on, int cursor_row, int cursor_col, int* order_out)
+                                  bool cursor_on, int cursor_row, int cursor_col, int* order_out,
+                                  std::size_t below = SIZE_MAX)
 {
     const int pen_count = collect_pens(spans, count, from);
     bool turned, stacked;
     make_orders(spans, count, turned, stacked);
     const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, stacked ? scratch.columns : nullptr};
-    const int* best = scratch.reading;
+    const int* best = nullptr;
     bool best_grouped = false;
-    std::size_t best_length = 0;
-    bool priced = false;
+    std::size_t best_length = below;
     for (const int* order : orders) {
         for (const bool grouped : {false, true}) {
             if (!order || (grouped && pen_count < 2))
                 continue;
             terminal_now t = from;
             sink dry;
-            send_spans(t, dry, next, spans, grouped ? group_by_pen(spans, order, count, pen_count) : order, count);
-            place_cursor(t, dry, cursor_on, cursor_row, cursor_col);
-            if (!priced || dry.length < best_length) {
+            send_spans(t, dry, next, spans, grouped ? group_by_pen(spans, order, count, pen_count) : order, count,
+                       best_length);
+            if (dry.length < best_length)
+                place_cursor(t, dry, cursor_on, cursor_row, cursor_col);
+            if (dry.length < best_length) {
                 best = order;
                 best_grouped = grouped;
                 best_length = dry.length;
-                priced = true;
             }
         }
     }
-    if (best_grouped)
+    if (best && best_grouped)
         best = group_by_pen(spans, best, count, pen_count);
-    std::memcpy(order_out, best, sizeof(int) * static_cast<std::size_t>(count));
+    if (best)
+        std::memcpy(order_out, best, sizeof(int) * static_cast<std::size_t>(count));
     for (int i = 0; i < pen_count; ++i)
         scratch.pen_group[scratch.pens[i]] = 0;
-    return best_length;
+    return best ? best_length : SIZE_MAX;
 }
 
 // The cells of rows top to bottom whose looks in from are not those of next,
@@ -589,8 +598,10 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         moving = planned && moving_length < plain_floor;
     }
     if (!moving) {
+        // An order that costs as much as the move is of no use: SIZE_MAX
+        // when none costs less.
         plain_length = cheapest_order(scratch.spans, span_count, before, state.looks, cursor_on, cursor_row, cursor_col,
-                                      scratch.plain_order);
+                                      scratch.plain_order, planned ? moving_length : SIZE_MAX);
         moving = planned && moving_length < plain_length;
     }
 
