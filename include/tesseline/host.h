@@ -75,7 +75,9 @@ struct host_options {
 };
 
 // Start the host: files created afresh, the adapter's mode set, the initial
-// page put on the screen, the terminal taken over (when use_terminal).
+// page put on the screen, the terminal taken over (when use_terminal).  A host
+// already started is stopped first, without its final record; one stopped
+// with host_stop can be started again.
 // While the terminal is the host's, what reaches standard output and standard
 // error, where they are that terminal, is kept out of the picture and written
 // there, in the order it came, once the terminal is given back: at host_stop,
