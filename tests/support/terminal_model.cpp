@@ -273,9 +273,18 @@ char32_t glyph_of(std::uint8_t code, bool ascii)
 {
     if (ascii)
         return static_cast<char32_t>(cp437_ascii(code));
-    terminal_model decode(1, 1);
-    decode.feed(cp437_utf8(code));
-    return decode.at(0, 0).ch;
+    // Each code's UTF-8 played once on a terminal of one cell: every cell of
+    // every picture checked asks for one.
+    static const std::vector<char32_t> glyphs = [] {
+        std::vector<char32_t> table(256);
+        for (int c = 0; c < 256; ++c) {
+            terminal_model decode(1, 1);
+            decode.feed(cp437_utf8(static_cast<std::uint8_t>(c)));
+            table[static_cast<std::size_t>(c)] = decode.at(0, 0).ch;
+        }
+        return table;
+    }();
+    return glyphs[code];
 }
 
 expected_cell expected_look(std::uint8_t ch, std::uint8_t attribute, bool monochrome, const present_style& style,
