@@ -14,7 +14,8 @@
 // Everything here may be brought in with `using namespace tesseline::face;`:
 // none of it is named like the C library's functions (printf) or the C-style
 // calls (box, window, color), and the key constants and key_name come along.
-// Nothing throws but to_cp437, whose string may fail to be allocated.
+// Nothing throws but to_cp437 and key_name, whose strings may fail to be
+// allocated.
 // Arguments are ints; one outside -32768 to 32767 is refused as an id that
 // names no window is: the call does nothing and says so.
 namespace tesseline::face {
