@@ -1,5 +1,6 @@
 # The two set-up commands (make demo, make test) and the other entry points.
 # Each configures its own build folder with CMake and builds what it needs.
+# SPDX-License-Identifier: MIT
 
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -1,6 +1,7 @@
 // bench/pacing_bench.cpp -- the adapter times of pc pacing: the calibration
 // figures (exploding boxes, a move), measured on a headless pc host, and the
 // tour's whole length from a headless pc recording.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <fstream>

@@ -2,6 +2,7 @@
 // picture, the presenter for each kind of terminal against ncurses drawing the
 // same pictures in the same colours, each to a pseudo-terminal of its own, and
 // the lower bound: the changed cells' glyphs.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <clocale>

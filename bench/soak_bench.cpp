@@ -2,6 +2,7 @@
 // process of its own, whose page records must all be the same, and 10 million
 // random window operations in this process; peak and present memory printed
 // as they go, so that a leak or a growing table shows as a rising column.
+// SPDX-License-Identifier: MIT
 
 #include <fcntl.h>
 #include <sys/ptrace.h>

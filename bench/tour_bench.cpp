@@ -1,6 +1,7 @@
 // bench/tour_bench.cpp -- the whole tour, headless: what it costs the machine
 // with instant pacing (wall and CPU time, peak memory, video service calls),
 // and how long it lasts in adapter time with pc pacing (its recording).
+// SPDX-License-Identifier: MIT
 
 #include <fcntl.h>
 #include <spawn.h>

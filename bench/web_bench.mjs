@@ -1,6 +1,7 @@
 // bench/web_bench.mjs -- the tour as a web page, in headless Chromium: what the
 // page weighs (raw and gzip), how long it takes from the load to the first
 // picture, and the CPU each picture costs there against the terminal build's.
+// SPDX-License-Identifier: MIT
 //
 //   make bench BENCH=web      (builds the native and the web builds first)
 //

@@ -2,6 +2,7 @@
 // or fewer windows above, opening and closing, moving, printing, and the cell
 // exchange beside a plain memory copy of the same bytes.  The C++ face's rows
 // (BM_face_...) stand beside the C-style calls' for the same work.
+// SPDX-License-Identifier: MIT
 
 #include <cstring>
 #include <string>

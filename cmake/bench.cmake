@@ -1,5 +1,6 @@
 # Benchmarks: each bench/*_bench.cpp is one program; those named *_ncurses_bench.cpp
 # also link ncurses, the peer they are measured against (a benchmark-only dependency).
+# SPDX-License-Identifier: MIT
 find_package(benchmark REQUIRED)
 file(GLOB bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
 foreach(source IN LISTS bench_sources)

@@ -1,6 +1,7 @@
 # Fuzzers: each fuzz/*_fuzz.cpp is one libFuzzer program.  With TESSELINE_FUZZ
 # the whole tree is built with clang's coverage for libFuzzer, AddressSanitizer
 # and UndefinedBehaviorSanitizer; `make fuzz` builds and runs them.
+# SPDX-License-Identifier: MIT
 if(TESSELINE_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "the fuzzers need clang (CC=clang CXX=clang++)")

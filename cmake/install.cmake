@@ -1,5 +1,6 @@
 # Installing: the library, its public headers, a CMake package (tesseline::tesseline),
 # a pkg-config file, the manual pages, and the documentation with the examples.
+# SPDX-License-Identifier: MIT
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

@@ -1,6 +1,7 @@
 # The layers: one object library per folder, and a check at configure time that a
 # layer's sources include only their own folder, the folders below them and the
 # public headers.  A layer that reaches upward fails the build.
+# SPDX-License-Identifier: MIT
 
 function(tesseline_check_includes layer)
     set(allowed ${layer} ${ARGN})

@@ -2,6 +2,7 @@
 # pictures and GIF animations.  Built when FreeType, libpng, giflib and the PC
 # font (Debian: libfreetype-dev libpng-dev libgif-dev fonts-pc) are found;
 # left out, with a message, otherwise.
+# SPDX-License-Identifier: MIT
 find_package(Freetype)
 find_package(PNG)
 find_package(GIF)

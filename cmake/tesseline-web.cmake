@@ -3,6 +3,7 @@
 # build itself; TESSELINE_WEB_FILES names the folder of the page's files
 # (page.html.in, page.js, page.css, xterm.js, xterm.css, addon-webgl.js and,
 # where the build found it, the PC font; their licences beside them).
+# SPDX-License-Identifier: MIT
 
 # tesseline_web_page(target PAGE): once target is linked, PAGE.html and the
 # page's files stand beside its script and WebAssembly, so that folder can be

@@ -1,6 +1,7 @@
 # Tests: one GoogleTest program per folder of tests/ (tests/<layer>/*_test.cpp),
 # sharing the fixture in tests/support/; the tools the shell tests use
 # (tests/tools/*.cpp, one program each, in the build folder's tests/).
+# SPDX-License-Identifier: MIT
 
 file(GLOB test_tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
 foreach(source IN LISTS test_tool_sources)

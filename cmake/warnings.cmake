@@ -1,4 +1,5 @@
 # Warnings every target of ours is built with; checking builds keep the assertions.
+# SPDX-License-Identifier: MIT
 function(tesseline_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     # GCC 12 at -O2 reports -Wrestrict inside the standard library's own

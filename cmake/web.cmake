@@ -2,6 +2,7 @@
 # in a web page, in an xterm.js terminal.  The page's files are gathered in
 # web-files/ (installed as share/tesseline/web); the tour's page and the
 # examples' go into the build's web/ folder, which can be served as it is.
+# SPDX-License-Identifier: MIT
 
 # What a program needs to run in the page: Asyncify, so that key waits and the
 # pacing's sleeps hand the page its event loop back; the page starts main itself

@@ -1,5 +1,6 @@
 // demo/cascade.cpp -- the ring of fourteen windows: its five opening passes,
 // then each window's slide across the screen before its page.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/tesseline.h>
 

@@ -1,5 +1,6 @@
 // demo/demo.h -- the tour: its entry, the colour rule, and what its parts
 // (the question and title, the cascade, the pages, the walkthrough) share.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // demo/main.cpp -- tesseline-demo: the host started from the command line, then the tour.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/host.h>
 #include <tesseline/version.h>

@@ -1,5 +1,6 @@
 // demo/pages.cpp -- the tour's pages: their texts, the prompt, and the page
 // routine that shows each one in a window of its own.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/tesseline.h>
 

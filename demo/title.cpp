@@ -1,5 +1,6 @@
 // demo/title.cpp -- the title screen's rows: the upper frame with its logo and
 // picture, the tagline box, the contact box and the contribution box.
+// SPDX-License-Identifier: MIT
 
 #include "demo/demo.h"
 

@@ -1,5 +1,6 @@
 // demo/tour.cpp -- the tour's entry: the monitor question that fixes the colour
 // rule, the title screen, then the cascade and the pages.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/tesseline.h>
 

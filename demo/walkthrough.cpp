@@ -1,5 +1,6 @@
 // demo/walkthrough.cpp -- page 1's walkthrough: four overlapping windows
 // opened, re-activated, moved, scrolled and closed, one key at a time.
+// SPDX-License-Identifier: MIT
 
 #include <initializer_list>
 

@@ -1,6 +1,7 @@
 // examples/hello.cpp -- the smallest program: a window, coloured text, a key, the end.
 // Build against the installed library (CMake: tesseline::tesseline; or
 // `c++ hello.cpp $(pkg-config --cflags --libs tesseline)`), run it, press a key.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/face.h>
 #include <tesseline/host.h>

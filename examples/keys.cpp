@@ -2,6 +2,7 @@
 // terminal, with the DOS codes of the keys typed echoed under it and the name of
 // the last one; q ends.
 // With --animate a window slides to and fro until the program is stopped.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstring>

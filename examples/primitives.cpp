@@ -1,5 +1,6 @@
 // examples/primitives.cpp -- a sample that draws with the whole-screen
 // primitives and prints the page as text on standard output.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,7 @@
 // examples/viewer.cpp -- pages through a text file in a framed window: Up and Down
 // a line, PgUp and PgDn a page, Home and End, q (or Esc) ends.  The file's UTF-8 is shown
 // in code page 437 (a stand-in where the code page has no glyph).
+// SPDX-License-Identifier: MIT
 //
 //   example-viewer FILE [host options]
 

@@ -2,6 +2,7 @@
 // place drawn from a seeded generator, the arrows move the top one, Tab brings
 // the bottom one forward, typed text goes into the top one, PgDn scrolls it,
 // Del closes it, Esc ends.  The status row shows the pile, top first.
+// SPDX-License-Identifier: MIT
 //
 //   example-windows [--seed N] [host options]
 

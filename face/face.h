@@ -1,5 +1,6 @@
 // face/face.h -- what the C++ face's files share: UTF-8 text read one
 // character at a time as code page 437.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <algorithm>

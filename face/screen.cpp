@@ -1,5 +1,6 @@
 // face/screen.cpp -- the whole screen and the keys in the face's terms: named
 // colours, UTF-8 text, and each key read as one value.
+// SPDX-License-Identifier: MIT
 
 #include "face/face.h"
 

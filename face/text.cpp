@@ -1,5 +1,6 @@
 // face/text.cpp -- UTF-8 text in code page 437: each character's glyph, or a
 // stand-in where the code page has none.
+// SPDX-License-Identifier: MIT
 
 #include "face/face.h"
 #include "sys/sys.h"

@@ -1,5 +1,6 @@
 // face/window.cpp -- the window handle: a window opened, worked on and closed
 // through the C-style calls, and what the window table tells about it.
+// SPDX-License-Identifier: MIT
 
 #include "face/face.h"
 #include "win/win.h"

@@ -4,6 +4,7 @@
 // for); after every call the window table must hold together, nothing the
 // library allocated may outlive its window, and a window call may change no
 // cell outside the windows open before or after it.
+// SPDX-License-Identifier: MIT
 
 #include <cstring>
 #include <string>

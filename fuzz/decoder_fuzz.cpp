@@ -1,6 +1,7 @@
 // fuzz/decoder_fuzz.cpp -- the keyboard decoder on any bytes: decoded whole,
 // cut into pieces anywhere, or a byte at a time, a stream gives the same key
 // codes, and every 0 among them is followed by its scan code.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <vector>

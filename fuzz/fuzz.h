@@ -1,5 +1,6 @@
 // fuzz/fuzz.h -- what the fuzzers share: reading values out of the input, and
 // the check that stops a run with a message when a property fails.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 // that starts with the program's name, the program's own arguments are left
 // in order, and key-script escapes read back what they stand for.  Files are
 // named without folders, so only the few made here can be read.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstdlib>

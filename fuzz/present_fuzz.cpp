@@ -1,6 +1,7 @@
 // fuzz/present_fuzz.cpp -- the presenter on any run of pictures, in any style:
 // its output, played on the tests' terminal model, must show every picture
 // exactly, write nothing beyond it, and a picture already shown costs nothing.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <cstring>

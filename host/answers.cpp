@@ -1,5 +1,6 @@
 // host/answers.cpp -- the questions put to the terminal when it is opened, all
 // in one write, and its answers taken out of what it sends back.
+// SPDX-License-Identifier: MIT
 //
 // The questions (CSI is ESC [, DCS ESC P, ST ESC \):
 //   CSI ? 2026 $ p                DECRQM: is synchronized output (mode 2026) known?

@@ -2,6 +2,7 @@
 // in place of the controlling terminal.  The presenter's bytes go to the page,
 // the page's input goes to the keyboard decoder, and every wait gives the page
 // back its event loop, so it goes on drawing and taking keys.
+// SPDX-License-Identifier: MIT
 //
 // A page has no signals, no /dev/tty, no raw mode and no files of its own:
 // none of that is here.  Ctrl-C typed on the page ends the program (130) as

@@ -1,5 +1,6 @@
 // host/hooks.cpp -- the calls the library makes into the host: handed to the
 // runtime when a host is started, nothing (or the end, for a key read) when not.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstdlib>

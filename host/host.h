@@ -1,6 +1,7 @@
 // host/host.h -- what the host's parts share: the presenter (page to terminal
 // bytes), the keyboard decoder (terminal bytes to DOS key codes), and the
 // host's runtime (terminal, clock, pacing, dumps and recordings).
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // host/kept_output.cpp -- what the program writes to standard output and standard
 // error while the terminal is ours: kept in an unlinked temporary file instead of
 // landing in the picture, and written out, in order, once the terminal is given back.
+// SPDX-License-Identifier: MIT
 //
 // Only descriptors 1 and 2 that are the terminal itself are kept; output sent to
 // a file, a pipe or another terminal goes there as before.  Both kept descriptors

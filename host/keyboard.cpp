@@ -1,6 +1,7 @@
 // host/keyboard.cpp -- the keyboard decoder: raw terminal bytes to DOS key
 // codes, one code per read as the DOS key read gives them, two for a key that
 // has no character (0, then its scan code).
+// SPDX-License-Identifier: MIT
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,7 @@
 // host/moves.cpp -- finding the part of a picture that is the one the terminal
 // shows moved by a few cells (a window that slid), so the terminal can be told
 // to move its cells instead of being sent them again.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <cstring>

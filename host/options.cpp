@@ -1,6 +1,7 @@
 // host/options.cpp -- the command line every program gets: the host's options
 // read out of argv (the program's own arguments left in place), key script
 // escapes, the files the options name (key scripts, initial pages), help and version.
+// SPDX-License-Identifier: MIT
 
 #include <cerrno>
 #include <cmath>

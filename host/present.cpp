@@ -1,5 +1,6 @@
 // host/present.cpp -- the presenter: each picture of the page sent to the
 // terminal as the fewest bytes that change what it shows into it.
+// SPDX-License-Identifier: MIT
 //
 // Everything the presenter sends (CSI is ESC [), built in this file,
 // host/present_bytes.cpp and host/moves.cpp:

@@ -1,6 +1,7 @@
 // host/present.h -- what the presenter's files share: the looks of cells, the
 // tables of the style in force, the sequences and what they cost, the
 // terminal's cursor and pen while a picture is made, and the moves of its cells.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // host/present_bytes.cpp -- the presenter's sequences: each attribute's pen
 // and glyph in the style in force, the SGR between two pens, and the cursor's
 // moves in the terminal's rows and columns, with what each costs.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstring>

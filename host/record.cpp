@@ -2,6 +2,7 @@
 // dumps and frame dumps) and asciicast v2 recordings of the terminal output.
 // Everything is written with plain write(2) as it happens, so that a run ended
 // by a signal leaves every record written up to then.
+// SPDX-License-Identifier: MIT
 
 #include <cerrno>
 #include <cstdio>

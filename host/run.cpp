@@ -1,5 +1,6 @@
 // host/run.cpp -- the host's runtime: start and stop, where keys come from,
 // when a picture is presented (pacing), and the dumps and recording of a run.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <cerrno>

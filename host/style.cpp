@@ -1,6 +1,7 @@
 // host/style.cpp -- how the page is to look in this terminal: the options
 // first, then the TESSELINE_ variables, then what the terminal answered, its
 // TERM and COLORTERM, and the locale.
+// SPDX-License-Identifier: MIT
 
 #include <cctype>
 #include <cstdlib>

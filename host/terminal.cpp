@@ -1,5 +1,6 @@
 // host/terminal.cpp -- the controlling terminal: raw mode and the alternate
 // screen, put back on every ending; size, resize and suspend; the key read.
+// SPDX-License-Identifier: MIT
 //
 // Escape sequences this file sends:
 //   ESC [ ? 1049 h     enter the alternate screen (the shell's screen and cursor are kept)

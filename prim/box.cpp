@@ -1,5 +1,6 @@
 // prim/box.cpp -- double- and single-line frames, and the exploding box that
 // grows from a rectangle's centre.
+// SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
 

@@ -1,5 +1,6 @@
 // prim/output.cpp -- the current colour, the cursor, single characters, bars
 // and rectangle scrolls, all through the video services.
+// SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
 #include "screen/screen.h"

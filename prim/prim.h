@@ -1,4 +1,5 @@
 // prim/prim.h -- what the whole-screen primitives share inside the library.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

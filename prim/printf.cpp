@@ -1,5 +1,6 @@
 // prim/printf.cpp -- the colour formatted print straight to the screen, and
 // the whole-screen clear built on it.
+// SPDX-License-Identifier: MIT
 
 #include <cstdarg>
 

@@ -1,5 +1,6 @@
 // screen/adapter.cpp -- the adapter's state (cursor, mode, display enable) and
 // the six video services over the page in display memory.
+// SPDX-License-Identifier: MIT
 
 #include "screen/screen.h"
 #include "sys/sys.h"

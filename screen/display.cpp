@@ -1,5 +1,6 @@
 // screen/display.cpp -- the display segment, display blanking around rectangle
 // copies, and the rectangle save and restore itself.
+// SPDX-License-Identifier: MIT
 
 #include "screen/screen.h"
 #include "sys/sys.h"

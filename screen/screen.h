@@ -1,5 +1,6 @@
 // screen/screen.h -- the text adapter in memory: the six video services the
 // library draws with, 0-based as the adapter takes them.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // sys/console.cpp -- the key reads without echo and the console character
 // output, all carried out by the host.
+// SPDX-License-Identifier: MIT
 
 #include "sys/sys.h"
 

@@ -1,6 +1,7 @@
 // sys/cp437.cpp -- code page 437: the glyph of every code as UTF-8, the plain
 // ASCII character that stands in for it where the font lacks the glyphs, and
 // the way back from a Unicode character to its code.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <array>

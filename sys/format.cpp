@@ -1,4 +1,5 @@
 // sys/format.cpp -- string formatting, always bounded by the destination.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 

@@ -1,5 +1,6 @@
 // sys/keys.cpp -- the names of key values, read from the keyboard table that
 // the key constants and the terminal's decoder come from.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/keys.h>
 

@@ -1,5 +1,6 @@
 // sys/memory.cpp -- the machine's memory as the far byte copy sees it: the
 // adapter's display memory and the program's own.
+// SPDX-License-Identifier: MIT
 
 #include <cstring>
 

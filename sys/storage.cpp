@@ -1,5 +1,6 @@
 // sys/storage.cpp -- storage allocation and release, with the switch that
 // makes the nth allocation fail for tests.
+// SPDX-License-Identifier: MIT
 
 #include <cstdlib>
 

@@ -1,5 +1,6 @@
 // sys/sys.h -- the run-time services the library stands on: key read, console
 // output, formatting, storage, the far byte copy, and the calls into the host.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdarg>

@@ -1,6 +1,7 @@
 // web/page.js -- the page around a program built for the browser: an 80 x 25
 // xterm.js terminal on black, the program's options from the page's URL, and
 // below the terminal what the program wrote and how it ended.
+// SPDX-License-Identifier: MIT
 //
 // The program is named by this script's data-program attribute; its
 // emscripten script (PROGRAM.js) is loaded once the terminal stands.  The host's

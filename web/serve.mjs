@@ -1,5 +1,6 @@
 // web/serve.mjs -- serves the build's web folder on 127.0.0.1 (this machine
 // alone), for a person to open (make web-serve) and for the browser tests.
+// SPDX-License-Identifier: MIT
 //
 //   node web/serve.mjs [FOLDER] [PORT]     default build-web/web, port 8037 (0: any free one)
 

@@ -1,4 +1,5 @@
 // win/activate.cpp -- bringing a covered window to the top of the pile.
+// SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
 #include "sys/sys.h"

@@ -1,4 +1,5 @@
 // win/inside.cpp -- a window's colour, and clearing and scrolling its inside.
+// SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
 #include "win/win.h"

@@ -1,5 +1,6 @@
 // win/move.cpp -- moving a window one row or one column, frame and contents
 // together, with what it uncovers put back.
+// SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
 #include "sys/sys.h"

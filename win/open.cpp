@@ -1,4 +1,5 @@
 // win/open.cpp -- opening and closing windows, and placing the cursor in one.
+// SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
 #include "sys/sys.h"

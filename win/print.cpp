@@ -1,5 +1,6 @@
 // win/print.cpp -- printing text in a window as on a small screen of its own:
 // tab, line feed, form feed and carriage return act, every other byte is a glyph.
+// SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
 #include "win/win.h"

@@ -1,6 +1,7 @@
 // win/table.cpp -- the window table and the two globals that go with it, and
 // the steps on them: the free-slot search, unlinking and linking on top,
 // frame redraw, the cell exchange and the peel and re-stack walks.
+// SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
 #include "sys/sys.h"

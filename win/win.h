@@ -1,5 +1,6 @@
 // win/win.h -- the window table, the stacking order and the steps every
 // window operation is made of.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // docs/tutorial/bounce.cpp -- tutorial step 5: windows that move by themselves,
 // one frame at a time, until a key is pressed.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/host.h>
 #include <tesseline/tesseline.h>

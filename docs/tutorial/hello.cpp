@@ -1,5 +1,6 @@
 // docs/tutorial/hello.cpp -- tutorial step 1: start the host, draw on the
 // screen, wait for a key.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/host.h>
 #include <tesseline/tesseline.h>

@@ -1,5 +1,6 @@
 // docs/tutorial/move.cpp -- tutorial step 4: the arrow keys move a window over
 // the others; Esc ends.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/host.h>
 #include <tesseline/tesseline.h>

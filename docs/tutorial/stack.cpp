@@ -1,5 +1,6 @@
 // docs/tutorial/stack.cpp -- tutorial step 3: overlapping windows, the top one
 // with the double frame; any key brings the bottom one up.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/host.h>
 #include <tesseline/tesseline.h>

@@ -1,5 +1,6 @@
 // docs/tutorial/windows.cpp -- tutorial step 2: a window of one's own, printed
 // in, then closed with what lay under it put back.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/host.h>
 #include <tesseline/tesseline.h>

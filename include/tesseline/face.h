@@ -2,6 +2,7 @@
 // its window, plain int arguments, named colours and directions, UTF-8 text,
 // and each key as one value.  Made of the calls of tesseline.h and keeping no
 // state of its own, so the two can be mixed freely.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

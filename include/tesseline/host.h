@@ -1,6 +1,7 @@
 // host.h -- the machine around the library: start a host (a terminal, or a
 // headless run from a key script) so that the page is shown and keys are read,
 // with its clock, pacing, page and frame dumps and recording.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <exception>

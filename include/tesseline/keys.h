@@ -1,6 +1,7 @@
 // keys.h -- the key value a program reads, a name for every key, and the one
 // table of the PC keyboard that the constants, the names and the terminal's
 // key decoder are all made from.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <string>

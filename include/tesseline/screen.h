@@ -1,5 +1,6 @@
 // screen.h -- the page as a host sees it: the 4000 bytes of the text screen,
 // the hardware cursor, the adapter's mode and whether the display is on.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // tesseline.h -- the library's operations: whole-screen colour, cursor, characters,
 // bars, scrolls, boxes and printing, rectangle save and restore, the windows,
 // and the key reads.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

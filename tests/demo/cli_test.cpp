@@ -1,6 +1,7 @@
 // tests/demo/cli_test.cpp -- tesseline-demo's command line, run as a program:
 // options, key script escapes, exit statuses and messages, dump sizes, and
 // the recording a headless run writes.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <fstream>

@@ -2,6 +2,7 @@
 // as text, against the renderings kept in tests/golden/.  Any change to what
 // the tour shows shows up there in review.  TESSELINE_UPDATE_GOLDEN=1 writes
 // the renderings afresh instead of comparing.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <vector>

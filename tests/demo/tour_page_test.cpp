@@ -1,5 +1,6 @@
 // tests/demo/tour_page_test.cpp -- the page routine on its own, inside the
 // test: numbers that name no page, and the introduction opened and closed.
+// SPDX-License-Identifier: MIT
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // tests/demo/tour_run.h -- running tesseline-demo headless from a test: a key
 // script in, the page records of its key reads out, and cells read from them.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <string>

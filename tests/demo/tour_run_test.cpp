@@ -1,5 +1,6 @@
 // tests/demo/tour_run_test.cpp -- the whole tour run headless: how many keys it
 // reads, the screen it leaves, and the answers to the monitor question.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // tests/demo/tour_screens_test.cpp -- what the tour shows at its key waits,
 // checked cell by cell: the question, the title, the ring's banners, the
 // pages and their prompts, and page 1's four windows.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // tests/demo/tour_slides_test.cpp -- the ring windows' slides between the
 // pages, followed picture by picture: each window's runs of moves and where it
 // stands when it closes.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // tests/docs/api_doc_test.cpp -- docs/api.md names every function the public
 // headers declare: the test reads the headers, lists their functions, and
 // fails for each one the reference does not give as `name(`.
+// SPDX-License-Identifier: MIT
 
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,7 @@
 # order, in a scratch folder where build/ and docs/ are this tree's and HOME
 # is a scratch one.  Lines that take the terminal (no key script, or --show)
 # are left out.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(pwd)

@@ -1,6 +1,7 @@
 // tests/docs/tutorial_test.cpp -- every program of the tutorial, run headless
 // from a key script: it ends well, and the screen at its key reads shows what
 // the tutorial says it shows.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // script, as any program built on the library can be: its page records against
 // the renderings kept in tests/golden/ (TESSELINE_UPDATE_GOLDEN=1 writes them
 // afresh), and the endings its own command line gives.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <vector>

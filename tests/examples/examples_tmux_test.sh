@@ -3,6 +3,7 @@
 # person runs them: the keys do what each example says, the pane shows, cell for
 # cell, the page of the program's latest page record, and the pane is as it was
 # once the program has ended.  Argument: the build folder.
+# SPDX-License-Identifier: MIT
 set -u
 
 build=${1:?usage: examples_tmux_test.sh BUILD-FOLDER}

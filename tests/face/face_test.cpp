@@ -1,6 +1,7 @@
 // tests/face/face_test.cpp -- the C++ face on its own terms: the window
 // handle's ownership, calls on an empty handle or with ints out of range, what
 // the queries tell, the UTF-8 conversion, and keys read as one value.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <utility>

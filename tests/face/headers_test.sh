@@ -3,6 +3,7 @@
 # without a warning at C++17 and later, conversions and shadowing included,
 # with the face's namespace brought in beside the C library's printf and a
 # program's own box and window.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

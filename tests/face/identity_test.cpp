@@ -1,6 +1,7 @@
 // tests/face/identity_test.cpp -- the C++ face and the C-style calls doing the
 // same work leave the same screen: scripts of operations run both ways, the
 // page, the cursor, the current colour and the stacking compared at every step.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <vector>

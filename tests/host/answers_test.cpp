@@ -1,5 +1,6 @@
 // tests/host/answers_test.cpp -- the terminal's answers to the start-up
 // questions, as real terminals give them, taken out of the keys typed meanwhile.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 // tests/host/clock_test.cpp -- the adapter clock and the pacing profiles: the
 // adapter time of known drawings, and which pictures each profile presents.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/host.h>
 #include <tesseline/tesseline.h>

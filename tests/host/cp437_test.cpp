@@ -1,5 +1,6 @@
 // tests/host/cp437_test.cpp -- the code page 437 table against the standard
 // mapping, and the plain ASCII rendering.
+// SPDX-License-Identifier: MIT
 
 #include <cstring>
 #include <string>

@@ -2,6 +2,7 @@
 // to standard output and standard error while the host owns the terminal comes
 // after the run, in order, however the run ends, and never into the picture;
 // output sent elsewhere is left alone; Ctrl-C taken as a key.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstdlib>

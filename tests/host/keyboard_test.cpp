@@ -1,5 +1,6 @@
 // tests/host/keyboard_test.cpp -- the keyboard decoder: terminal byte
 // sequences and the DOS key codes they give, whole and cut across reads.
+// SPDX-License-Identifier: MIT
 
 #include <initializer_list>
 #include <string>

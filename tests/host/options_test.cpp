@@ -1,6 +1,7 @@
 // tests/host/options_test.cpp -- the command line every program gets, read in
 // process: the host's options taken out of argv and the program's own left,
 // values, bad options and their messages, help and version texts.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <cstdio>

@@ -4,6 +4,7 @@
 # picture (the pane holds the page alone, cell for cell) and comes after the
 # run, in the order it was written; an uncaught exception's message too.
 # Argument: the build folder.
+# SPDX-License-Identifier: MIT
 set -u
 
 build=${1:?usage: output_tmux_test.sh BUILD-FOLDER}

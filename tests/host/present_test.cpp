@@ -1,6 +1,7 @@
 // tests/host/present_test.cpp -- the presenter's bytes, played on a small
 // terminal of the test's own, give the picture; typical changes cost no more
 // than they must.
+// SPDX-License-Identifier: MIT
 
 #include <cstdint>
 #include <cstring>

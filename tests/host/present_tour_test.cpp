@@ -1,6 +1,7 @@
 // tests/host/present_tour_test.cpp -- every picture of the whole tour, as the
 // presenter sends it to each kind of terminal, plays back on the tests'
 // terminal as that picture, and costs no more than the plain presenter's.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // tests/host/present_view_test.cpp -- where the presenter puts the page in
 // terminals of other sizes (centred in black, at the top left, a band of rows
 // that follows the cursor) and the host's own blinking.
+// SPDX-License-Identifier: MIT
 
 #include <cstdint>
 #include <string>

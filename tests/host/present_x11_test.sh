@@ -6,6 +6,7 @@
 # inserts or deletes).  The two windows are pixel for pixel the same at every
 # key wait of the tour and at moments in the middle of what moves.
 # Argument: the build folder.
+# SPDX-License-Identifier: MIT
 set -u
 
 build=${1:?usage: present_x11_test.sh BUILD-FOLDER}

@@ -1,6 +1,7 @@
 // tests/host/pty_child.h -- a child process on a pseudo-terminal of its own,
 // for the tests that play the terminal at the other end: what it sends, what
 // is typed to it, its modes, its standard error and how it ended.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cerrno>

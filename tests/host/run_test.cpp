@@ -1,6 +1,7 @@
 // tests/host/run_test.cpp -- the host's runtime in-process: key scripts and the
 // endings they give, page and frame dumps, initial pages, the scope guard, and
 // asciicast recordings stamped with the adapter clock.
+// SPDX-License-Identifier: MIT
 
 #include <cmath>
 #include <cstdio>

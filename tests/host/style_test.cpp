@@ -1,6 +1,7 @@
 // tests/host/style_test.cpp -- how the host decides how blinking cells show
 // and where the page stands: the option first, then the TESSELINE_ variable,
 // then what is known of the terminal.
+// SPDX-License-Identifier: MIT
 
 #include <cstdlib>
 #include <string>

@@ -1,6 +1,7 @@
 // tests/host/terminal_model_test.cpp -- the tests' terminal does what a
 // terminal does with the rectangle copy and the inserts and deletes of
 // characters, so the presenter's tests can trust it.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 

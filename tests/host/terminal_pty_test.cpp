@@ -1,6 +1,7 @@
 // tests/host/terminal_pty_test.cpp -- the terminal on a pseudo-terminal: a
 // child process takes the pty as its controlling terminal and opens it; the
 // test plays the terminal at the other end, reading what comes and typing.
+// SPDX-License-Identifier: MIT
 
 #include <cerrno>
 #include <csignal>

@@ -6,6 +6,7 @@
 # (its keys dropped) until it grows, and whatever way the program
 # ends (q, SIGTERM or Ctrl-C mid-animation) the pane shows what it showed before
 # with the terminal's modes as they were.  Argument: the build folder.
+# SPDX-License-Identifier: MIT
 set -u
 
 build=${1:?usage: terminal_tmux_test.sh BUILD-FOLDER}

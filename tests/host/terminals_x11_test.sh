@@ -7,6 +7,7 @@
 # colours); and the keys example's blinking cells blink in xterm, st and
 # rxvt-unicode (there by the host's hand): two shots a part of a blink apart
 # differ in exactly the blinking cells.  Argument: the build folder.
+# SPDX-License-Identifier: MIT
 set -u
 
 build=${1:?usage: terminals_x11_test.sh BUILD-FOLDER}

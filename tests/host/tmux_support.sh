@@ -2,6 +2,7 @@
 # their own, polling with a time limit, a pane that shows some text, runs a
 # program and then shows nothing more, and the checks on how the program left it.
 # Sourced with $check set to the capture checker.
+# SPDX-License-Identifier: MIT
 
 work=$(mktemp -d)
 socket=tesseline-test-$$

@@ -6,6 +6,7 @@
 # held meanwhile and the keys typed then dropped, panes grown and shrunk
 # during a run, and after every ending nothing of the pictures in the pane or
 # its history.  Argument: the build folder.
+# SPDX-License-Identifier: MIT
 set -u
 
 build=${1:?usage: tour_sizes_tmux_test.sh BUILD-FOLDER}

@@ -3,6 +3,7 @@
 # its key waits the pane shows, cell for cell, the page its own --dump-pages
 # record of that wait holds, with the cursor where the record has it; after the
 # last key the pane shows what it showed before.  Argument: the build folder.
+# SPDX-License-Identifier: MIT
 set -u
 
 build=${1:?usage: tour_tmux_test.sh BUILD-FOLDER}

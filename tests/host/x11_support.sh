@@ -3,6 +3,7 @@
 # new terminal window (its page records and exit status kept), and shots of
 # the window.  Sourced with $build set; exits 0 with "skipped" when the tools
 # or the PC font are not there.  Defines $work, failures and fail.
+# SPDX-License-Identifier: MIT
 
 for tool in Xvfb xterm xdotool xwd; do
     if ! command -v "$tool" >/dev/null; then

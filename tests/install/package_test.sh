@@ -5,6 +5,7 @@
 # starts the host from its own command line, and is run headless from a key
 # script.  The installed examples build against the package; the version
 # agrees everywhere it is given; the manual pages and documentation are in place.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)

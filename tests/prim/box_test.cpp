@@ -1,5 +1,6 @@
 // tests/prim/box_test.cpp -- double and single frames cell by cell, and each
 // frame the exploding box draws, seen through the video services it calls.
+// SPDX-License-Identifier: MIT
 
 #include <array>
 #include <vector>

@@ -1,5 +1,6 @@
 // tests/prim/primitives_test.cpp -- colour arithmetic, the cursor rules of
 // place and the bars, and rectangle scrolls through the library's own calls.
+// SPDX-License-Identifier: MIT
 
 #include <tesseline/screen.h>
 #include <tesseline/tesseline.h>

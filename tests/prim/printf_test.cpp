@@ -1,5 +1,6 @@
 // tests/prim/printf_test.cpp -- the colour formatted print: its control
 // characters, wrapping and whole-screen scrolling, its bound and its count.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <string>

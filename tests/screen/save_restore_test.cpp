@@ -1,5 +1,6 @@
 // tests/screen/save_restore_test.cpp -- copying screen rectangles to buffers
 // and back, and the plain byte copy.
+// SPDX-License-Identifier: MIT
 
 #include <cstring>
 #include <vector>

@@ -1,5 +1,6 @@
 // tests/screen/video_test.cpp -- the six video services on the in-memory page,
 // the display segment and blanking, including values outside normal use.
+// SPDX-License-Identifier: MIT
 
 #include <vector>
 

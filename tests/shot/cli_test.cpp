@@ -1,6 +1,7 @@
 // tests/shot/cli_test.cpp -- tesseline-shot run as a program: what it says
 // and the status it ends with for each kind of command line, and the picture
 // it takes from a recording at a given time.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstdlib>

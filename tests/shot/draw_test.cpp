@@ -1,6 +1,7 @@
 // tests/shot/draw_test.cpp -- tesseline-shot's drawing: known pages to known
 // pixels (glyphs from the PC font, the adapter's colours, the monochrome
 // adapter's looks, the cursor), record files, PNG and GIF files read back.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <fstream>

@@ -1,6 +1,7 @@
 // tests/shot/pictures_test.cpp -- the pictures in docs/pictures/ are the ones
 // make pictures makes now: the same files, decoding to the same pixels (and,
 // for animations, the same frames and delays).
+// SPDX-License-Identifier: MIT
 
 #include <cstdlib>
 #include <filesystem>

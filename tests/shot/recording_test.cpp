@@ -1,6 +1,7 @@
 // tests/shot/recording_test.cpp -- recordings read back into pages: the
 // terminal in memory on single sequences, and the tour's own recordings in
 // every colour depth, which must draw as its frame dump does.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstdlib>

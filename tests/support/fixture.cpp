@@ -1,4 +1,5 @@
 // tests/support/fixture.cpp -- resetting the machine between tests, and page readers.
+// SPDX-License-Identifier: MIT
 
 #include "tests/support/fixture.h"
 

@@ -1,5 +1,6 @@
 // tests/support/fixture.h -- the test fixture that puts every global back as
 // at program start, and helpers that read the page as text.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

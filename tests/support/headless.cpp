@@ -1,5 +1,6 @@
 // tests/support/headless.cpp -- headless runs of a program, its page records,
 // and whole screens rendered as text and compared with tests/golden/.
+// SPDX-License-Identifier: MIT
 
 #include "tests/support/headless.h"
 

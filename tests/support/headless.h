@@ -1,6 +1,7 @@
 // tests/support/headless.h -- running a program built on the library headless
 // from a test: a key script in, its page records out, cells read from them,
 // and whole screens as text against the renderings kept in tests/golden/.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // tests/support/terminal_model.cpp -- the tests' terminal: playing bytes into
 // cells, and comparing the cells with the picture they should show.
+// SPDX-License-Identifier: MIT
 
 #include "tests/support/terminal_model.h"
 

@@ -1,6 +1,7 @@
 // tests/support/terminal_model.h -- a terminal of the tests' own that plays
 // what the presenter sends, and the check that it shows the picture it should.
 // Plain C++ without GoogleTest, so fuzzers and benchmarks can use it too.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

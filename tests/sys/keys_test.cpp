@@ -1,5 +1,6 @@
 // tests/sys/keys_test.cpp -- the key values: the constants against the codes
 // DOS gives, and the name of every key.
+// SPDX-License-Identifier: MIT
 
 #include <set>
 #include <string>

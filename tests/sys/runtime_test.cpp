@@ -1,6 +1,7 @@
 // tests/sys/runtime_test.cpp -- the run-time services: the far byte copy's
 // bounds, storage and its failure switch, bounded formatting, the console
 // output and the key read from a script.
+// SPDX-License-Identifier: MIT
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,7 @@
 // tests/tools/capture_check.cpp -- checks what a terminal shows against a page:
 // reads the text of `tmux capture-pane -e -p -N` (glyphs and SGR colours) and
 // compares it, cell for cell, with a 4002-byte page record.  For the tests.
+// SPDX-License-Identifier: MIT
 //
 //   capture_check RECORD-FILE CAPTURE-FILE COLUMNS ROWS [top-left] [ascii]
 // The last record of RECORD-FILE is the page.  The 80 x 25 picture must stand

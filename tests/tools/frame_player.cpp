@@ -1,6 +1,7 @@
 // tests/tools/frame_player.cpp -- plays recorded pictures back through the host,
 // one after another as they came, and stops for a key where a test wants to
 // look at the terminal.  For the tests.
+// SPDX-License-Identifier: MIT
 //
 //   frame_player FRAMES PAGES [host options]
 //       FRAMES: a --dump-frames file, PAGES: a --dump-pages file of the same

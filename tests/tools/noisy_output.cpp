@@ -2,6 +2,7 @@
 // writes to standard output and standard error while the page is shown, and
 // waits for a second key; with the argument "throw" it then ends through an
 // exception that nothing catches.  For the tests.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,6 @@
 // tests/tools/shot_check.cpp -- checks screenshots of a real terminal window
 // (xwd's format) against a page record, pixel by pixel.  For the tests.
+// SPDX-License-Identifier: MIT
 //
 //   shot_check colours RECORD-FILE SHOT COLUMNS ROWS [BORDER]
 //       every pixel of every cell is the cell's foreground or background

@@ -2,6 +2,7 @@
 // on the page reach the program through the keyboard decoder as DOS codes,
 // and the blinking cells blink by the host's hand (xterm.js shows blink
 // steady), as the terminal build's records of the same keys have them.
+// SPDX-License-Identifier: MIT
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';

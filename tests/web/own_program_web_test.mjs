@@ -3,6 +3,7 @@
 // tutorial configured against that package with emcmake, and its first
 // program built and run in its own page in headless Chromium, where it shows what the
 // terminal build's records of it hold.
+// SPDX-License-Identifier: MIT
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

@@ -2,6 +2,7 @@
 // (or the reason it cannot be had), the web build served on 127.0.0.1, pages
 // opened with a query, the screen read back from xterm.js's buffer, and the
 // native tour's page records to hold it against.
+// SPDX-License-Identifier: MIT
 //
 // The code page and the palette are written out here on their own, so that
 // the check is a second opinion on the presenter's.

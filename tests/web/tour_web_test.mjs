@@ -2,6 +2,7 @@
 // typed key by key it shows at every key wait what the terminal build's
 // --dump-pages records hold, stays responsive while it animates at the pc
 // pace, takes its options from the URL and ends on Ctrl-C as in a terminal.
+// SPDX-License-Identifier: MIT
 //
 // Skipped, with the reason, where emscripten or Chromium is missing; with
 // CI=true that is a failure.

@@ -2,6 +2,7 @@
 // pictures a headless host presents at each blanking of the display, one per
 // retrace wait, so that the frame changes made before the display goes off
 // show and nothing done while it is off ever does.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <fstream>

@@ -2,6 +2,7 @@
 // argument of the public calls takes each 16-bit extreme in turn, the others
 // ordinary: every call ends, stays inside the memory it was given, leaves the
 // window table whole, and a window call draws only where windows are.
+// SPDX-License-Identifier: MIT
 
 #include <cstdint>
 #include <functional>

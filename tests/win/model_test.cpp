@@ -2,6 +2,7 @@
 // direct writes over the windows, checked after every step against a reference
 // that keeps each window's own picture and builds the screen from the
 // background up, with no cell exchange and no window operation of its own.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
 // tests/win/move_test.cpp -- moving a window a row or a column at a time, at
 // each edge of the screen, and what it uncovers.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 

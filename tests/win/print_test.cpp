@@ -1,5 +1,6 @@
 // tests/win/print_test.cpp -- printing in a window: wrap, scroll, tab, line
 // feed, form feed and carriage return, and scrolling and clearing the inside.
+// SPDX-License-Identifier: MIT
 
 #include <string>
 

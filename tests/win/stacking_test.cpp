@@ -1,6 +1,7 @@
 // tests/win/stacking_test.cpp -- opening, closing and activating windows: ids,
 // the stacking order, which frame is double and in which colour, the cursor,
 // and what a bad id or rectangle does.
+// SPDX-License-Identifier: MIT
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // tests/win/storage_test.cpp -- every window operation with each of its
 // allocations failing in turn: nothing changes, nothing is drawn, the display
 // stays on; and with one allocation more allowed, the operation goes through.
+// SPDX-License-Identifier: MIT
 
 #include <functional>
 

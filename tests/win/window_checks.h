@@ -1,6 +1,7 @@
 // tests/win/window_checks.h -- what the window tests share: a snapshot of every
 // piece of state a window operation may change, the link and count invariants,
 // and readers for frames on the page.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // tools/shot/draw.cpp -- page records read from their files, and each cell
 // drawn as the adapter puts it on the monitor: glyph, colours, underline, cursor.
+// SPDX-License-Identifier: MIT
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,6 @@
 // tools/shot/font.cpp -- the adapter's character set, rasterised from a
 // TrueType PC font at its native 8 x 16 size.
+// SPDX-License-Identifier: MIT
 
 #include <cstdio>
 

@@ -1,6 +1,7 @@
 // tools/shot/gif.cpp -- animations as looping GIF files through giflib:
 // the first frame whole, each later one only the rectangle of cells that
 // changed, timed in hundredths of a second by the adapter's clock.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <cerrno>

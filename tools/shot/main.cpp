@@ -1,5 +1,6 @@
 // tools/shot/main.cpp -- tesseline-shot's command line: which pictures of a
 // records file or a recording to draw, how, and into which file.
+// SPDX-License-Identifier: MIT
 
 #include <cerrno>
 #include <cmath>

@@ -2,6 +2,7 @@
 # tools/shot/pictures.sh -- makes every picture in docs/pictures/ from the
 # tour's and the tutorial's own runs (make pictures).
 # Usage: pictures.sh BUILD [OUT]   (OUT defaults to docs/pictures)
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 build=$1
 out=${2:-docs/pictures}

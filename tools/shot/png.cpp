@@ -1,5 +1,6 @@
 // tools/shot/png.cpp -- pictures as PNG files (written with an 8-bit palette,
 // read back as RGB), through libpng.
+// SPDX-License-Identifier: MIT
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // tools/shot/recording.cpp -- asciicast v2 recordings read back: the header's
 // terminal size, then each output event fed to the terminal in memory, the
 // page it shows afterwards stamped with the event's adapter time.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,6 @@
 // tools/shot/shot.h -- tesseline-shot: page records and recordings drawn as
 // the old monitor showed them, to PNG pictures and animated GIFs.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <array>

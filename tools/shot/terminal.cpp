@@ -1,6 +1,7 @@
 // tools/shot/terminal.cpp -- the terminal in memory reading what the terminal
 // host sends: escape sequences, control characters and UTF-8, each turned
 // into what it does to the cells (terminal_cells.cpp), and the page it shows.
+// SPDX-License-Identifier: MIT
 //
 // Understood (CSI is ESC [): CR LF BS TAB; ESC 7 / ESC 8, ESC M, ESC D, ESC E,
 // ESC c; CSI H f A B C D E F G d (moves), J K X (erases), @ P (insert,

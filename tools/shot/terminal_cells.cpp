@@ -2,6 +2,7 @@
 // code page 437 code of each glyph the host sends, the adapter attribute its
 // pen stands for, and what writing, erasing, scrolling and copying do to the
 // cells.
+// SPDX-License-Identifier: MIT
 
 #include <algorithm>
 #include <unordered_map>
