@@ -1,6 +1,7 @@
 // host/moves.cpp -- finding the part of a picture that is the one the terminal
-// shows moved by a few cells (a window that slid), so the terminal can be told
-// to move its cells instead of being sent them again.
+// shows moved by a few cells (a window that slid), and telling the terminal to
+// move its cells there (a rectangle copy, or deletes and inserts along rows)
+// instead of sending them again.
 // SPDX-License-Identifier: MIT
 
 #include <algorithm>
@@ -57,7 +58,8 @@ static int votes(const std::uint32_t* shown, const sample* samples, int count, i
     int agree = 0;
     for (int i = 0; i < count; ++i) {
         const int r = samples[i].row - down, c = samples[i].col - across;
-        agree += r >= 0 && r < screen_rows && c >= 0 && c < screen_cols && shown[r * screen_cols + c] == samples[i].look;
+        agree += r >= 0 && r < screen_rows && c >= 0 && c < screen_cols &&
+                 shown[r * screen_cols + c] == samples[i].look;
     }
     return agree;
 }
@@ -189,7 +191,7 @@ bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, cons
     return true;
 }
 
-// ---- Moving the terminal's cells --------------------------------------------------------
+// ---- Moving the terminal's cells ---------------------------------------------------
 // A window that slides one cell is, to the terminal, its cells moved one
 // cell over plus the edge it uncovers.  The terminal can be told to move
 // them: a rectangle copy where it has one, else along each row a delete of

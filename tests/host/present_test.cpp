@@ -416,7 +416,9 @@ TEST_F(Presenter, MovedPartsGoAsMovesOfTheTerminalsCellsWhereThatIsShorter)
         // A wide window, so a row's slide has more to gain than its delete and insert cost.
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 40; ++c) {
-                const auto glyph = static_cast<std::uint8_t>(r == 0 || r == 4 ? 0xCD : c == 0 || c == 39 ? 0xBA : 'a' + (r * 7 + c) % 26);
+                const auto glyph = static_cast<std::uint8_t>(r == 0 || r == 4   ? 0xCD
+                                                             : c == 0 || c == 39 ? 0xBA
+                                                                                 : 'a' + (r * 7 + c) % 26);
                 put(before, k.top + r, k.left + c, glyph, 0x4E);
                 put(after, k.top + k.down + r, k.left + k.right_by + c, glyph, 0x4E);
             }
@@ -425,14 +427,17 @@ TEST_F(Presenter, MovedPartsGoAsMovesOfTheTerminalsCellsWhereThatIsShorter)
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 40; ++c) {
                 const int row = k.top + r, col = k.left + c;
-                if (row < k.top + k.down || row >= k.top + k.down + 5 || col < k.left + k.right_by || col >= k.left + k.right_by + 40)
+                const bool in_window = row >= k.top + k.down && row < k.top + k.down + 5 &&
+                                       col >= k.left + k.right_by && col < k.left + k.right_by + 40;
+                if (!in_window)
                     for (int b = 0; b < 2; ++b)
                         after[static_cast<std::size_t>((row * screen_cols + col) * 2 + b)] =
                             under[static_cast<std::size_t>((row * screen_cols + col) * 2 + b)];
             }
         std::size_t plain_length = 0;
         for (const present_style* style : {&plain, &copy, &shift}) {
-            SCOPED_TRACE(std::string(k.name) + (style == &copy ? ", copy" : style == &shift ? ", insert and delete" : ""));
+            SCOPED_TRACE(std::string(k.name) +
+                         (style == &copy ? ", copy" : style == &shift ? ", insert and delete" : ""));
             terminal_model term(80, 25);
             presenter_forget(state);
             term.feed(present(state, {before, 25, 0}, false, *style));

@@ -29,7 +29,8 @@ TEST_F(PresentTour, EveryPictureShowsAndMovesNeverCostMore)
         present_style style;
     };
     const case_ cases[] = {
-        {"xterm: copy, repeats, erases", "cga", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, true}},
+        {"xterm: copy, repeats, erases", "cga",
+         {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, true}},
         {"tmux: inserts and deletes, ASCII repeats", "cga",
          {color_depth::ansi16, false, false, false, false, repeat_glyphs::ascii, false, true}},
         {"copy, truecolor, synchronized, bright backgrounds", "cga",
