@@ -45,6 +45,7 @@ struct pty_child {
     int error_pipe = -1;  // the child's standard error
     std::string output;   // everything the child sent to the terminal so far
     std::string errors;
+    termios initial_mode{};  // the terminal's modes before the child could change them
 
     // as_job: body runs as a shell runs a job, in a process group of its own in
     // the terminal's foreground, under a session leader that waits for it (a
@@ -63,6 +64,8 @@ struct pty_child {
         int err[2];
         if (::pipe(err) != 0)
             return;
+        // Read now: once forked, the child may have put the terminal in raw mode.
+        ::tcgetattr(master, &initial_mode);
         pid = ::fork();
         if (pid == 0) {
             ::close(master);

@@ -55,7 +55,7 @@ TEST_F(Terminal, OpensAltScreenRawAndRestoresOnClose)
         return terminal_write("x") ? 3 : 0;  // nothing is written once closed
     });
     ASSERT_GT(child.pid, 0);
-    const termios before = child.mode();
+    const termios& before = child.initial_mode;
     ASSERT_TRUE(child.read_until(start_up_questions())) << "the start-up questions were not asked";
     ASSERT_TRUE(child.read_until("<picture>")) << "with no answer the wait gives up in time";
     const int status = child.finish();
