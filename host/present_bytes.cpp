@@ -233,8 +233,12 @@ void cursor_move(seq& s, int row, int col, int r, int c)
 {
     if (row == r && col == c)
         return;
-    bool carriage = true;
-    const bool relative = row >= 0 && vertical_length(r - row) + horizontal_length(col, c, carriage) < absolute_length(r, c);
+    // The choice move_length prices, from the same tables: a carriage return
+    // unless a step along the row is no longer.
+    const bool carriage = col < 0 || move_costs.step[c - col + screen_cols] > move_costs.from_left[c];
+    const bool relative = row >= 0 && move_costs.vertical[r - row + screen_rows] +
+                                              (carriage ? move_costs.from_left[c] : move_costs.step[c - col + screen_cols]) <
+                                          move_costs.absolute[r][c];
     if (!relative) {
         const int tr = terminal_row(r), tc = terminal_col(c);
         s.add("\x1b[", 2);
