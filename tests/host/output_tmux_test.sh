@@ -44,8 +44,9 @@ for ending in normal throw; do
     # The output comes after the first key, while the page stays as it is.
     tm send-keys -t t k
     wait_until 50 has_records 2 || fail "$ending: the second key wait did not come"
-    sleep 0.2
-    if ! picture_matches 80 25; then
+    # The page's new line comes after the output: the pane shows the page
+    # alone only if none of the output reached it.
+    if ! wait_until 50 picture_matches 80 25; then
         fail "$ending: the pane holds more than the page"
         cat "$work/check"
     fi

@@ -59,8 +59,7 @@ start 70 20 16 foreground "$keys" --dump-pages "$work/pages"
 wait_until 50 shows "terminal is 70 x 20; TESSELINE needs 80 x 25: enlarge the window" ||
     fail "70 x 20: no notice: $(capture_text | grep -v '^$' | head -3)"
 # Typed while the page cannot be seen: dropped.
-tm send-keys -t t q
-sleep 0.2
+typed q
 tm resize-window -t t -x 80 -y 25
 wait_until 50 picture_matches 80 25 || { fail "grown to 80 x 25: the page is not shown"; cat "$work/check"; }
 file_has "$work/status" && fail "a q typed while the pane was too small ended the program"
@@ -76,7 +75,10 @@ finished 130 "70 x 20"
 start 80 25 16 background "$keys" --animate
 wait_until 50 shows "sliding to and fro" || fail "the animation did not show"
 wait_until 20 file_has "$work/pid"
-sleep 0.2  # well into the slide
+# Well into the slide: the window has moved since it was first seen.
+capture_text >"$work/sliding"
+slid() { ! capture_text | cmp -s - "$work/sliding"; }
+wait_until 50 slid || fail "the window does not slide"
 kill -TERM "$(cat "$work/pid")"
 finished 143 "SIGTERM while animating"
 

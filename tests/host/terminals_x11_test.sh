@@ -42,21 +42,28 @@ if open_window xterm 80 24 "$demo" --speed instant; then
 fi
 
 # ---- Blinking ---------------------------------------------------------------------------
-# Shots 90 ms apart for up to two seconds, until one differs from the first:
-# the cells where they differ must be the blinking ones.
+# Shots 90 ms apart for up to four seconds, each compared with the one before
+# it where they differ: they must come to differ in exactly the blinking
+# cells.  A shot taken while the window was still being drawn differs from
+# the next elsewhere too: that next one is compared on.
 blinks() {
-    local terminal=$1 i
+    local terminal=$1 i differed=0
     open_window "$terminal" 80 25 "$keys" || return
-    sleep 0.3  # the page drawn
     shot "$work/first.xwd"
-    for ((i = 0; i < 22; i++)); do
+    for ((i = 0; i < 44; i++)); do
         sleep 0.09
         shot "$work/next.xwd"
-        cmp -s "$work/first.xwd" "$work/next.xwd" || break
+        cmp -s "$work/first.xwd" "$work/next.xwd" && continue
+        differed=1
+        if "$shot_check" blink "$work/pages" "$work/first.xwd" "$work/next.xwd" 80 25 "$border" >"$work/check" 2>&1; then
+            close_window
+            return
+        fi
+        mv "$work/next.xwd" "$work/first.xwd"
     done
-    if cmp -s "$work/first.xwd" "$work/next.xwd"; then
+    if [ "$differed" = 0 ]; then
         fail "$terminal: nothing blinks"
-    elif ! "$shot_check" blink "$work/pages" "$work/first.xwd" "$work/next.xwd" 80 25 "$border" >"$work/check" 2>&1; then
+    else
         fail "$terminal: the shots differ elsewhere than in the blinking cells"
         head -5 "$work/check"
     fi

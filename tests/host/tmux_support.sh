@@ -1,7 +1,8 @@
 # tests/host/tmux_support.sh -- what the tmux tests share: a tmux server of
 # their own, polling with a time limit, a pane that shows some text, runs a
-# program and then shows nothing more, and the checks on how the program left it.
-# Sourced with $check set to the capture checker.
+# program and then shows nothing more, keys typed and known to be read, and
+# the checks on how the program left it.
+# Sourced with $check set to the capture checker (input_queue beside it).
 # SPDX-License-Identifier: MIT
 
 work=$(mktemp -d)
@@ -28,6 +29,30 @@ wait_until() {
     "$@"
 }
 
+# typed KEYS...: the keys typed into the pane, and back once the program has
+# read them all (whether it then takes or drops them is the test's to see).
+# Each key is one byte (a letter, Space, C-c, ...).  Read means: the program's
+# reads have grown by as many bytes and nothing waits in the pane's input
+# queue, which was found empty before they were typed (so the bytes counted
+# are these).
+input_queue=$(dirname "$check")/input_queue
+pane_input_empty() { [ "$("$input_queue" "$(tm display -p -t t '#{pane_tty}')")" = 0 ]; }
+bytes_read() { awk '$1 == "rchar:" { print $2 }' "/proc/$(cat "$work/pid")/io" 2>/dev/null; }
+read_since() {
+    local now
+    file_has "$work/status" && return 0  # ended: what it did with them is for the test to see
+    now=$(bytes_read)
+    [ -n "$now" ] && [ "$now" -ge $(($1 + $2)) ] && pane_input_empty
+}
+typed() {
+    local before
+    wait_until 50 file_has "$work/pid" && wait_until 50 pane_input_empty ||
+        { fail "keys $*: the pane's input queue is not emptied"; return 1; }
+    before=$(bytes_read)
+    tm send-keys -t t "$@"
+    wait_until 100 read_since "${before:-0}" $# || { fail "keys $*: the program did not read them"; return 1; }
+}
+
 capture() { tm capture-pane -t t -e -p -N; }
 capture_text() { tm capture-pane -t t -p; }
 shows() { capture_text | grep -qF -- "$1"; }
@@ -52,7 +77,8 @@ if [ "$mode" = background ]; then
     echo $! >"$work/pid"
     wait $!
 else
-    "$@"
+    # The program's own process id kept too: it runs in place of this shell.
+    bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$@"
 fi
 echo $? >"$work/status"
 stty -g >"$work/stty.after"

@@ -63,8 +63,7 @@ left_nothing "100 x 30, ascii"
 # (the person who answers, widens the pane and ends with Ctrl-C finds nothing left)
 start 70 25 16 foreground "$demo" --speed fast --dump-pages "$work/pages"
 wait_until 50 shows "$(notice 70 25)" || fail "70 x 25: no notice: $(capture_text | grep -v '^$' | head -2)"
-tm send-keys -t t y Space Space
-sleep 0.3
+typed y Space Space
 tm resize-window -t t -x 80 -y 25
 walk 1 1 80 25
 [ "$(records)" = 1 ] || fail "70 x 25: the keys typed while too small were taken"
@@ -85,8 +84,7 @@ tm resize-window -t t -x 80 -y 22
 walk 3 6 80 22
 tm resize-window -t t -x 40 -y 10
 wait_until 50 shows "80 x 25: enlarge the window" || fail "shrunk to 40 x 10: no notice"
-tm send-keys -t t Space Space
-sleep 0.3
+typed Space Space
 [ "$(records)" = 7 ] || fail "40 x 10: keys typed while too small were taken"
 tm send-keys -t t C-c
 finished 130 "40 x 10"

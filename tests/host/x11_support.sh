@@ -41,7 +41,10 @@ wait_until() {
 }
 file_has() { [ -s "$1" ]; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: a server that resets whenever its last client leaves drops a
+# client that connects meanwhile (a terminal starting while a search of the
+# windows has just ended), and the terminal finds no display.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 if ! wait_until 50 file_has "$work/display"; then
     echo "skipped: Xvfb does not start: $(tail -2 "$work/xvfb.log")"
