@@ -139,20 +139,24 @@ static bool is_ctrl_c(int code);
 // The terminal cannot show the page: the notice stays up and the program
 // waits, until the terminal is large enough.  The keys typed meanwhile are
 // dropped (the person could not see what they would answer) but Ctrl-C, and
-// no adapter time passes: the program goes on exactly where it was.
+// no adapter time passes: the program goes on exactly where it was.  Once it
+// is large enough, the keys that came before the program saw that (read with
+// the resize, or waiting still) are dropped too, with a read that does not wait.
 static void pause_while_small()
 {
     const steady::time_point paused = steady::now();
     send(terminal_notice_bytes());
     showing_notice = true;
-    for (;;) {
-        const int code = terminal_read_key(-1);
+    for (int wait_ms = -1;;) {
+        const int code = terminal_read_key(wait_ms);
+        if (code == key_timed_out)
+            break;
         if (code == key_repaint) {
             if (!terminal_needs_repaint())
                 continue;
-            if (terminal_fits())
-                break;
-            send(terminal_notice_bytes());  // a new size: the notice fitted to it
+            wait_ms = terminal_fits() ? 0 : -1;
+            if (wait_ms < 0)
+                send(terminal_notice_bytes());  // a new size: the notice fitted to it
         } else if (code == key_end_of_input) {
             host_report("end of input");
             host_exit(1);

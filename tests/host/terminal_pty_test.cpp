@@ -576,6 +576,49 @@ TEST_F(Terminal, TooSmallHoldsTheProgramAndItsClockAndDropsTheKeys)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
+// A key typed just before the terminal grows is dropped too, even when the
+// program sees the key and the new size at one wake (held still meanwhile);
+// Ctrl-C typed then still ends it.
+TEST_F(Terminal, KeysTypedJustBeforeTheTerminalGrowsAreDropped)
+{
+    for (const bool interrupt : {false, true}) {
+        SCOPED_TRACE(interrupt ? "Ctrl-C" : "z");
+        pty_child child(
+            [] {
+                if (host_start(host_options{}) != 0)
+                    return 90;
+                host_guard guard;
+                locate(1, 1);
+                tesseline::printf("the page");
+                say("key " + std::to_string(read_key()));
+                return 0;
+            },
+            60, 20);
+        ASSERT_TRUE(child.read_until("enlarge the"));
+        ASSERT_EQ(::kill(child.pid, SIGSTOP), 0);
+        int stopped = 0;
+        ASSERT_EQ(::waitpid(child.pid, &stopped, WUNTRACED), child.pid);
+        ASSERT_TRUE(WIFSTOPPED(stopped));
+        child.type(interrupt ? "\x03" : "z");
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        ::ioctl(child.master, TIOCSWINSZ, &size);
+        const std::size_t grown = child.output.size();
+        ASSERT_EQ(::kill(child.pid, SIGCONT), 0);
+        if (interrupt) {
+            const int status = child.finish();
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 130);
+            continue;
+        }
+        ASSERT_TRUE(child.read_until("the page", 3000, grown));
+        child.type("q");
+        EXPECT_TRUE(child.read_until("<key 113>", 3000, grown)) << child.output.substr(grown);
+        EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+    }
+}
+
 TEST_F(Terminal, HostLooksForKeysAndReadsWithinATime)
 {
     pty_child child([] {
