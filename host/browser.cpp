@@ -250,6 +250,13 @@ bool terminal_sync_confirmed() { return answers.sync; }
 
 const char* terminal_files_refused() { return "a program in a web page reads and writes no files"; }
 
+// xterm.js erases in the pen's background but leaves its own default
+// foreground in the erased cells, and the page's scripts (its tests among
+// them) read every cell's colours back from its buffer: blanks are sent as
+// blanks, so each cell holds the colours the page gives it.  The bytes go to
+// no wire here and cost next to nothing.
+void terminal_adjust_style(present_style& style) { style.erase = false; }
+
 void terminal_sleep(std::int64_t ns)
 {
     const double until = now_ms() + static_cast<double>(ns) / 1e6;

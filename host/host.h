@@ -267,6 +267,10 @@ bool terminal_sync_confirmed();
 // Why the options that name files are refused where this transport runs, or
 // nullptr where they are not: a program in a web page has no files.
 const char* terminal_files_refused();
+// What this transport changes in the style the options, the environment and
+// the terminal's answers chose (resolve_style calls it last): nothing on the
+// controlling terminal; in a web page, no erases.
+void terminal_adjust_style(present_style& style);
 // Let ns nanoseconds of real time pass (the pacing's hold-back).  Where the
 // terminal lives in the same event loop as the program (a browser page), the
 // loop runs meanwhile, so the page goes on drawing and taking keys.

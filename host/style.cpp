@@ -1,6 +1,6 @@
 // host/style.cpp -- how the page is to look in this terminal: the options
 // first, then the TESSELINE_ variables, then what the terminal answered, its
-// TERM and COLORTERM, and the locale.
+// TERM and COLORTERM, and the locale; last, what the transport changes.
 // SPDX-License-Identifier: MIT
 
 #include <cctype>
@@ -116,6 +116,7 @@ present_style resolve_style(const host_options& given, bool on_terminal)
         resolved.shift = resolved.shift || inserts_characters(answers);
         resolved.copy = copies_rectangles(answers) && !multiplexer;
     }
+    terminal_adjust_style(resolved);
     return resolved;
 }
 

@@ -523,6 +523,9 @@ bool terminal_sync_confirmed() { return answers.sync; }
 
 const char* terminal_files_refused() { return nullptr; }
 
+// A terminal is what its name and its answers say it is.
+void terminal_adjust_style(present_style&) {}
+
 void terminal_sleep(std::int64_t ns)
 {
     timespec left = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};

@@ -132,17 +132,15 @@ if (code_page.length !== 256)
 
 // What differs between the screen and a 4002-byte page record (colour
 // adapter, attributes without blink), one line per cell, first few only.
-// A blank shows no foreground, and the presenter may send a run of blanks as
-// an erase, which leaves the terminal's own foreground in the cells: only
-// cells with ink are held to theirs.
+// Every cell is held to its glyph, its foreground and its background, blanks
+// too: a blank's foreground shows once a glyph is written over it.
 export function differences(screen, record, most = 12) {
     const found = [];
     for (let i = 0; i < 2000; ++i) {
         const code = record[2 * i], attribute = record[2 * i + 1];
         const want = { glyph: code_page[code], fg: palette[attribute & 15], bg: palette[(attribute >> 4) & 7] };
         const got = screen.cells[i];
-        const ink = want.glyph !== ' ' && want.glyph !== '\u00a0';
-        if (got.glyph !== want.glyph || (ink && got.fg !== want.fg) || got.bg !== want.bg) {
+        if (got.glyph !== want.glyph || got.fg !== want.fg || got.bg !== want.bg) {
             const show = c => `${JSON.stringify(c.glyph)} ${c.fg.toString(16)} on ${c.bg.toString(16)}`;
             found.push(`row ${Math.floor(i / 80) + 1} col ${i % 80 + 1}: ${show(got)}, record ${show(want)}`);
         }
