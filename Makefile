@@ -75,8 +75,12 @@ fuzz:
 		grep -E '^stat::number_of_executed_units|^Done' build-fuzz/$$f.log; \
 	done
 
+# Install the library, its programs and documentation: into CMake's prefix
+# (/usr/local unless configured otherwise), or PREFIX when given, e.g.
+# make install PREFIX=$HOME/.local
+PREFIX ?=
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
 
 # The tour and the examples as web pages (Debian's emscripten), in build-web/web.
 # Built for size (a page is loaded over the network); emscripten finds its own

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tests/install/package_test.sh -- installs the library into a scratch prefix
-# and builds a small program against it: with find_package(tesseline) and
-# with pkg-config, at C++17 and at C++23; it reads keys, uses the C++ face and
-# starts the host from its own command line, and is run headless from a key
-# script.  The installed examples build against the package; the version
+# (make install PREFIX=...) and builds a small program against it: with
+# find_package(tesseline) and with pkg-config, at C++17 and at C++23; it reads
+# keys, uses the C++ face and starts the host from its own command line, and
+# is run headless from a key script.  The installed examples build against the package; the version
 # agrees everywhere it is given; the manual pages and documentation are in place.
 # SPDX-License-Identifier: MIT
 set -euo pipefail
@@ -12,7 +12,9 @@ prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf "$prefix" "$work"' EXIT
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# As a person installs it: make install with a prefix of their choosing (the
+# build is this test's own, already made).
+make -s -o build install BUILD="$build" PREFIX="$prefix" >/dev/null
 
 cat > "$work/app.cpp" <<'CPP'
 #include <cstdio>
