@@ -4,7 +4,10 @@
 //
 //   input_queue TTY
 //       prints the count (FIONREAD on TTY, opened without becoming its
-//       controlling terminal and without waiting).
+//       controlling terminal and without waiting).  A look (poll) comes
+//       first: where the queue is empty, that lets the bytes still on their
+//       way from the other end of a pseudo-terminal arrive, so that none is
+//       missed.
 // Exit 0, or 2 when TTY cannot be opened or asked.
 // SPDX-License-Identifier: MIT
 
@@ -13,6 +16,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -27,6 +31,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "input_queue: %s: %s\n", argv[1], std::strerror(errno));
         return 2;
     }
+    pollfd look = {fd, POLLIN, 0};
+    ::poll(&look, 1, 0);
     int waiting = 0;
     const int asked = ::ioctl(fd, FIONREAD, &waiting);
     const int error = errno;
