@@ -155,25 +155,34 @@ records() {
 }
 has_records() { [ "$(records)" -ge "$1" ]; }
 
-# walk FROM TO COLUMNS ROWS [top-left] [ascii]: at each of the program's key
-# waits FROM to TO the pane shows the page of that wait's record where it
-# should, with the cursor where the record has it; then the key (y at the
-# first wait, a space at the others).  False at the first that does not.
+# at_wait WAIT COLUMNS ROWS [top-left] [ascii]: the program is at its key
+# wait WAIT, and the pane shows the page of that wait's record where it
+# should, with the cursor where the record has it.  False at the first that
+# is not so (a failure noted).
+at_wait() {
+    local wait=$1 cols=$2 rows=$3
+    shift 3
+    if file_has "$work/status" || ! wait_until 100 has_records "$wait"; then
+        fail "$cols x $rows: the program ended, or stopped, before key wait $wait"
+        return 1
+    fi
+    if ! wait_until 50 picture_matches "$cols" "$rows" "$@"; then
+        fail "$cols x $rows, key wait $wait: the pane does not show the page"
+        cat "$work/check"
+        return 1
+    fi
+    [ "$(pane_cursor)" = "$(record_cursor "$cols" "$rows")" ] ||
+        fail "$cols x $rows, key wait $wait: the cursor is at $(pane_cursor), not $(record_cursor "$cols" "$rows")"
+}
+
+# walk FROM TO COLUMNS ROWS [top-left] [ascii]: at_wait at each of the
+# program's key waits FROM to TO, then the key (y at the first wait, a space
+# at the others).  False at the first wait that is not as it should be.
 walk() {
     local from=$1 to=$2 cols=$3 rows=$4 wait
     shift 4
     for ((wait = from; wait <= to; wait++)); do
-        if file_has "$work/status" || ! wait_until 100 has_records "$wait"; then
-            fail "$cols x $rows: the program ended, or stopped, before key wait $wait"
-            return 1
-        fi
-        if ! wait_until 50 picture_matches "$cols" "$rows" "$@"; then
-            fail "$cols x $rows, key wait $wait: the pane does not show the page"
-            cat "$work/check"
-            return 1
-        fi
-        [ "$(pane_cursor)" = "$(record_cursor "$cols" "$rows")" ] ||
-            fail "$cols x $rows, key wait $wait: the cursor is at $(pane_cursor), not $(record_cursor "$cols" "$rows")"
+        at_wait "$wait" "$cols" "$rows" "$@" || return 1
         if [ "$wait" = 1 ]; then tm send-keys -t t y; else tm send-keys -t t Space; fi
     done
 }

@@ -53,8 +53,11 @@ left_nothing "80 x 20"
 
 # ---- Centred in a larger pane, in ASCII ---------------------------------------------------
 charset=ascii start 100 30 truecolor foreground "$demo" --speed instant --dump-pages "$work/pages"
-walk 1 2 100 30 ascii
-capture_text | grep -q "H *TESSELINE.*H" || fail "100 x 30, ascii: no double frame of = and H at the title"
+walk 1 1 100 30 ascii
+# The title, looked at before its key is typed.
+at_wait 2 100 30 ascii &&
+    { capture_text | grep -q "H *TESSELINE.*H" || fail "100 x 30, ascii: no double frame of = and H at the title"; }
+tm send-keys -t t Space
 walk 3 39 100 30 ascii
 finished 0 "100 x 30, ascii"
 left_nothing "100 x 30, ascii"
@@ -65,8 +68,9 @@ start 70 25 16 foreground "$demo" --speed fast --dump-pages "$work/pages"
 wait_until 50 shows "$(notice 70 25)" || fail "70 x 25: no notice: $(capture_text | grep -v '^$' | head -2)"
 typed y Space Space
 tm resize-window -t t -x 80 -y 25
-walk 1 1 80 25
-[ "$(records)" = 1 ] || fail "70 x 25: the keys typed while too small were taken"
+# Still at the first key wait (looked at before the answer is typed).
+at_wait 1 80 25 && { [ "$(records)" = 1 ] || fail "70 x 25: the keys typed while too small were taken"; }
+tm send-keys -t t y
 walk 2 3 80 25
 wait_until 100 has_records 4 || fail "70 x 25: no fourth key wait"
 tm send-keys -t t C-c
@@ -82,6 +86,8 @@ tm resize-window -t t -x 100 -y 30
 walk 1 2 100 30
 tm resize-window -t t -x 80 -y 22
 walk 3 6 80 22
+# Shrunk at the seventh key wait, once the program is there.
+wait_until 100 has_records 7 || fail "80 x 22: no seventh key wait"
 tm resize-window -t t -x 40 -y 10
 wait_until 50 shows "80 x 25: enlarge the window" || fail "shrunk to 40 x 10: no notice"
 typed Space Space
