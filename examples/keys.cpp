@@ -71,19 +71,23 @@ void show_name(int key)
 
 int main(int argc, char** argv)
 {
-    host_options defaults;
-    defaults.usage = "usage: example-keys [--animate] [options]\n"
-                     "  shows every glyph and the codes of the keys typed; q ends.  With --animate\n"
-                     "  a window slides to and fro until the program is stopped.\n"
-                     "options of the host:\n";
-    if (auto end = host_start(argc, argv, defaults))
+    host_options options;
+    options.usage = "usage: example-keys [--animate] [options]\n"
+                    "  shows every glyph and the codes of the keys typed; q ends.  With --animate\n"
+                    "  a window slides to and fro until the program is stopped.\n"
+                    "options of the host:\n";
+    // The host's options out of argv, the program's own checked, and only
+    // then the terminal taken: a mistake is told with no flash of the screen.
+    if (auto end = host_parse_options(argc, argv, options))
         return *end;
-    host_guard guard;
     const bool animate = argc == 2 && std::strcmp(argv[1], "--animate") == 0;
     if (argc > (animate ? 2 : 1)) {
         std::fprintf(stderr, "example-keys: unknown argument '%s' (see --help)\n", argv[animate ? 2 : 1]);
         return 2;
     }
+    if (const int status = host_start(options))
+        return status;
+    host_guard guard;
 
     draw_page();
     if (animate) {

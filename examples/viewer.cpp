@@ -96,14 +96,15 @@ void show_status(const std::string& name, int first, int count)
 
 int main(int argc, char** argv)
 {
-    tesseline::host_options defaults;
-    defaults.usage = "usage: example-viewer [options] FILE\n"
-                     "  pages through FILE: Up and Down a line, PgUp and PgDn a page, Home, End; q ends\n"
-                     "options of the host:\n";
-    if (auto end = tesseline::host_start(argc, argv, defaults))
+    tesseline::host_options options;
+    options.usage = "usage: example-viewer [options] FILE\n"
+                    "  pages through FILE: Up and Down a line, PgUp and PgDn a page, Home, End; q ends\n"
+                    "options of the host:\n";
+    // The host's options out of argv; the file read before the host takes
+    // the terminal, so that one that cannot be read is told with no flash of
+    // the program's screen.
+    if (auto end = tesseline::host_parse_options(argc, argv, options))
         return *end;
-    tesseline::host_guard guard;
-
     if (argc != 2) {
         std::fputs("example-viewer: name one file to view (see --help)\n", stderr);
         return 2;
@@ -114,6 +115,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "example-viewer: cannot read %s: %s\n", argv[1], error.c_str());
         return 2;
     }
+    if (const int status = tesseline::host_start(options))
+        return status;
+    tesseline::host_guard guard;
 
     const std::string path = argv[1];
     const std::string name = path.substr(path.find_last_of('/') + 1);  // npos + 1 is 0

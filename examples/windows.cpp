@@ -4,7 +4,7 @@
 // Del closes it, Esc ends.  The status row shows the pile, top first.
 // SPDX-License-Identifier: MIT
 //
-//   example-windows [--seed N] [host options]
+//   example-windows [--seed N | --seed=N] [host options]
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,30 +85,49 @@ void show_status(desk& d)
     }
 }
 
+// The program's own arguments: --seed N or --seed=N, as the host's options
+// are written.  False, after a message, for anything else.
+bool read_seed(int argc, char** argv, unsigned long& seed)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const char* number = nullptr;
+        if (argument == "--seed" && i + 1 < argc)
+            number = argv[++i];
+        else if (argument.rfind("--seed=", 0) == 0)
+            number = argv[i] + 7;
+        char* end = nullptr;
+        if (number != nullptr)
+            seed = std::strtoul(number, &end, 10);
+        if (end == nullptr || end == number || *end != '\0') {
+            std::fprintf(stderr, "example-windows: '%s' is not --seed N (see --help)\n", argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    tesseline::host_options defaults;
-    defaults.usage = "usage: example-windows [--seed N] [options]\n"
-                     "  Ins opens a window, the arrows move the top one, Tab brings the bottom one\n"
-                     "  forward, typed text goes into the top one, PgDn scrolls it, Del closes it,\n"
-                     "  Esc ends.  --seed N: the same N, the same places (default: a new one each run).\n"
-                     "options of the host:\n";
-    if (auto end = tesseline::host_start(argc, argv, defaults))
+    tesseline::host_options options;
+    options.usage = "usage: example-windows [--seed N] [options]\n"
+                    "  Ins opens a window, the arrows move the top one, Tab brings the bottom one\n"
+                    "  forward, typed text goes into the top one, PgDn scrolls it, Del closes it,\n"
+                    "  Esc ends.  --seed N: the same N, the same places (default: a new one each run).\n"
+                    "options of the host:\n";
+    // The host's options come out of argv first; the program's own are
+    // checked before the host takes the terminal, so that a mistake is told
+    // with no flash of the program's screen.
+    if (auto end = tesseline::host_parse_options(argc, argv, options))
         return *end;
-    tesseline::host_guard guard;
-
     unsigned long seed = std::random_device{}();
-    for (int i = 1; i < argc; ++i) {
-        char* end = nullptr;
-        if (std::string(argv[i]) == "--seed" && i + 1 < argc)
-            seed = std::strtoul(argv[++i], &end, 10);
-        if (end == nullptr || end == argv[i] || *end != '\0') {
-            std::fprintf(stderr, "example-windows: '%s' is not --seed N (see --help)\n", argv[i]);
-            return 2;
-        }
-    }
+    if (!read_seed(argc, argv, seed))
+        return 2;
+    if (const int status = tesseline::host_start(options))
+        return status;
+    tesseline::host_guard guard;
 
     desk d;
     d.draw.seed(static_cast<std::mt19937::result_type>(seed));

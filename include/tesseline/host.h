@@ -131,6 +131,18 @@ private:
 //         tesseline::host_guard guard;
 //         ...  // the program; argv holds its own arguments
 //     }
+//
+// A program with arguments of its own checks them between the two halves of
+// that call, before the terminal is taken, so that a mistake is told on the
+// terminal as it was:
+//
+//     tesseline::host_options options;
+//     if (auto end = tesseline::host_parse_options(argc, argv, options))
+//         return *end;
+//     ...  // argv holds the program's own arguments: return 2 for a bad one
+//     if (const int status = tesseline::host_start(options))
+//         return status;
+//     tesseline::host_guard guard;
 
 // The host's options as --help lists them, two spaces in, one line each (a
 // few take two), for a program to print under its own usage.

@@ -1,7 +1,8 @@
 // tests/examples/examples_test.cpp -- each example run headless from a key
 // script, as any program built on the library can be: its page records against
 // the renderings kept in tests/golden/ (TESSELINE_UPDATE_GOLDEN=1 writes them
-// afresh), and the endings its own command line gives.
+// afresh), and the endings its own command line gives, told on a pseudo-terminal
+// before the terminal is taken.
 // SPDX-License-Identifier: MIT
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/host/pty_child.h"
 #include "tests/support/headless.h"
 
 namespace tesseline::testing {
@@ -83,6 +85,8 @@ TEST(Examples, TheirOwnCommandLines)
         {"viewer", {"/"}, 2, "", "example-viewer: cannot read /: Is a directory"},
         {"viewer", {}, 2, "", "example-viewer: name one file to view"},
         {"windows", {"--seed", "x"}, 2, "", "example-windows: 'x' is not --seed N"},
+        {"windows", {"--seed=x"}, 2, "", "example-windows: '--seed=x' is not --seed N"},
+        {"windows", {"--seed"}, 2, "", "example-windows: '--seed' is not --seed N"},
         {"windows", {"--speed", "slow"}, 2, "", "example-windows: --speed: 'slow' is not one of"},
         {"keys", {"--bogus"}, 2, "", "example-keys: unknown argument '--bogus'"},
     };
@@ -92,6 +96,57 @@ TEST(Examples, TheirOwnCommandLines)
         EXPECT_EQ(run.status, c.status) << run.error;
         EXPECT_EQ(run.output.rfind(c.output, 0), 0u) << run.output;
         EXPECT_EQ(run.error.rfind(c.error, 0), 0u) << run.error;
+    }
+}
+
+// The seed is taken as --seed=N too, as the host's own options are: the same
+// places as with --seed N.
+TEST(Examples, WindowsTakesItsSeedWithAnEqualsSign)
+{
+    const std::string keys = "\\0R\\0R\\0R\\e";  // three windows, then Esc
+    const headless_result apart = run_headless(example("windows"), keys, {"--seed", "7"});
+    const headless_result joined = run_headless(example("windows"), keys, {"--seed=7"});
+    EXPECT_EQ(joined.status, 0) << joined.error;
+    ASSERT_EQ(joined.records.size(), apart.records.size());
+    for (std::size_t i = 0; i < joined.records.size(); ++i)
+        EXPECT_EQ(joined.records[i].bytes, apart.records[i].bytes) << "key read " << i + 1;
+}
+
+// A mistake in a program's own arguments is told before the host takes the
+// terminal: the terminal gets not a byte (no flash of the alternate screen),
+// the message goes to standard error, and the status is 2.
+struct ExamplesOnATerminal : Terminal {};
+
+TEST_F(ExamplesOnATerminal, TellABadArgumentBeforeTakingTheTerminal)
+{
+    struct bad_case {
+        const char* example;
+        std::vector<std::string> args;
+        const char* error;  // the start of standard error
+    };
+    const bad_case cases[] = {
+        {"windows", {"--seed", "x"}, "example-windows: 'x' is not --seed N"},
+        {"viewer", {"/nonexistent/notes.txt"}, "example-viewer: cannot read /nonexistent/notes.txt"},
+        {"viewer", {}, "example-viewer: name one file to view"},
+        {"keys", {"--bogus"}, "example-keys: unknown argument '--bogus'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + (c.args.empty() ? "" : " " + c.args[0]));
+        const std::string program = example(c.example);
+        std::vector<std::string> all = {program};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        pty_child child([&] {
+            std::vector<char*> argv;
+            for (auto& a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            return 127;
+        });
+        const int status = child.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << " " << child.errors;
+        EXPECT_EQ(child.output, "");
+        EXPECT_EQ(child.errors.rfind(c.error, 0), 0u) << child.errors;
     }
 }
 

@@ -173,7 +173,7 @@ struct Terminal : ::testing::Test {
 };
 
 // In the child: report through the terminal itself.
-void say(const std::string& text) { terminal_write("<" + text + ">"); }
+[[maybe_unused]] void say(const std::string& text) { terminal_write("<" + text + ">"); }
 
 } // namespace
 } // namespace tesseline
