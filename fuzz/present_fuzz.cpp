@@ -108,15 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Where the presenter knows the size of a larger terminal, it blanks the
     // cells around the page in black.
     const bool black_around = shape.columns > screen_cols || shape.rows > screen_rows;
-    const bool whole_terminal = shape.columns == screen_cols && shape.rows == screen_rows;
 
     for (int pictures = 0; pictures < 64 && (pictures == 0 || in.more()); ++pictures) {
         const std::uint8_t what = in.byte();
-        if (what % 16 == 0 && whole_terminal) {
-            // Redrawn in the new style; the host's blinking and where the
-            // page stands come with the terminal and stay.  The host never
-            // changes its style while it runs: the presenter's redraw in a
-            // new style is tried where the terminal holds the page alone.
+        if (what % 16 == 0) {
+            // Redrawn in the new style, in whatever view the terminal gives;
+            // the host's blinking and where the page stands come with the
+            // terminal and stay.
             const present_style old = style;
             style = style_from(in.byte());
             style.host_blink = old.host_blink;

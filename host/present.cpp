@@ -371,15 +371,21 @@ static int collect_spans(const std::uint32_t* from, const std::uint32_t* next, i
 // The pen of the blanks around the page: black, as the adapter's screen.
 constexpr std::uint32_t surround_pen = 0x07;
 
+// The terminal has cells around the page in view, which the presenter keeps blank.
+static bool surrounded(const presenter_state& state, const page_view& view)
+{
+    return state.columns > screen_cols || state.rows > view.rows;
+}
+
 // Clears the terminal, the cells around the page blank in black: by one clear
 // in black where the terminal erases in colour, else a clear in its own
 // colours and the blanks around the page written out.  The pen and the
 // cursor are known afterwards where they can be.
 static void clear_terminal(presenter_state& state, const page_view& view, std::string& out)
 {
-    const bool surrounded = state.columns > screen_cols || state.rows > view.rows;
+    const bool around = surrounded(state, view);
     state.cursor_shown = -1;
-    if (!surrounded || !state.style.erase) {
+    if (!around || !state.style.erase) {
         out += "\x1b[0m\x1b[H\x1b[2J";
         state.pen = pen_default;
         state.pen_known = true;
@@ -397,7 +403,7 @@ static void clear_terminal(presenter_state& state, const page_view& view, std::s
     const bool at_page = view.top == 0 && view.left == 0;
     state.cursor_row = at_page ? view.first_row : -1;
     state.cursor_col = at_page ? 0 : -1;
-    if (!surrounded || state.style.erase)
+    if (!around || state.style.erase)
         return;
     seq s;
     sgr_change(s, state.pen, state.pen_known, surround_pen);
@@ -452,6 +458,10 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     // The page moved in the terminal: all it shows is to be drawn again.
     if (state.known && (view.top != state.view.top || view.left != state.view.left || view.rows != state.view.rows))
         state.known = false;
+    // A new style draws every cell again, and the black around the page in a
+    // larger terminal was drawn in the old style's colours: cleared.
+    if (state.known && !same_style(state.style, style) && surrounded(state, view))
+        state.known = false;
     blink_off = blink_off && style.host_blink;
     const bool cursor_on = cursor_row >= view.first_row && cursor_row < view.first_row + view.rows &&
                            cursor_col >= 0 && cursor_col < screen_cols;
@@ -476,6 +486,11 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     if (restyled) {
         for (auto& look : state.looks)
             look = unknown_look;
+        // The cursor's row was one of the old band's rows.
+        if (view.first_row != state.view.first_row) {
+            state.cursor_row = -1;
+            state.cursor_col = -1;
+        }
         // The terminal's colours were set in the old style's terms.
         if ((state.pen & pen_default) == 0)
             state.pen_known = false;

@@ -173,6 +173,39 @@ TEST_F(PresenterView, ShortTerminalsShowABandThatSwitchesWithTheCursor)
     }
 }
 
+TEST_F(PresenterView, AChangeOfStyleRedrawsEveryView)
+{
+    // Each picture in another style, the band switching with it: every cell
+    // and the black around the page in the new style's colours, and no line
+    // feed that would scroll (the model counts one as an error).
+    struct case_ {
+        int columns, rows;
+    };
+    const case_ sizes[] = {{80, 25}, {80, 20}, {100, 30}, {97, 22}};
+    const present_style styles[] = {
+        {color_depth::ansi256, false, false, false, false, repeat_glyphs::none},
+        {color_depth::truecolor, true, false, true, false, repeat_glyphs::none},
+        {color_depth::ansi16, false, false, false, true, repeat_glyphs::all, true, true},
+        {color_depth::ansi256, false, true, false, true, repeat_glyphs::ascii, false, true},
+    };
+    for (const case_& k : sizes) {
+        SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows));
+        vt term(k.columns, k.rows);
+        presenter_forget(state);
+        presenter_resize(state, k.columns, k.rows);
+        const bool sized = k.columns > screen_cols || k.rows > screen_rows;
+        int step = 0;
+        for (const present_style& style : styles) {
+            SCOPED_TRACE("style " + std::to_string(step));
+            const picture pic{busy_page(static_cast<unsigned>(51 + step / 2)), step % 2 ? 24 : 2, 7};
+            term.feed(present(state, pic, false, style));
+            expect_shows(term, pic.page.data(), pic.row, pic.col, false, style,
+                         view_of_page(k.columns, k.rows, false, pic.row), false, sized);
+            ++step;
+        }
+    }
+}
+
 TEST_F(PresenterView, SlidesMoveTheTerminalsCellsWhereThePageStands)
 {
     // A window slides right, down, left and up over a busy page, centred in
