@@ -8,18 +8,9 @@ set -u
 
 build=${1:?usage: examples_tmux_test.sh BUILD-FOLDER}
 examples=$build/examples
-check=$build/tests/capture_check
 sample=$(dirname "$0")/viewer_sample.txt
 
-if ! command -v tmux >/dev/null; then
-    echo "skipped: tmux is not installed"
-    exit 0
-fi
-for program in "$examples"/example-{hello,windows,viewer} "$check"; do
-    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
-
-source "$(dirname "$0")/../host/tmux_support.sh"
+source "$(dirname "$0")/../host/tmux_support.sh" "$examples"/example-{hello,windows,viewer}
 
 # shows_page TEXT WHAT: the pane shows TEXT, and then the page alone.
 shows_page() {

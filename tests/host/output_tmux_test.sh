@@ -9,20 +9,8 @@ set -u
 
 build=${1:?usage: output_tmux_test.sh BUILD-FOLDER}
 noisy=$build/tests/noisy_output
-check=$build/tests/capture_check
 
-if ! command -v tmux >/dev/null; then
-    echo "skipped: tmux is not installed"
-    exit 0
-fi
-for program in "$noisy" "$check"; do
-    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
-
-source "$(dirname "$0")/tmux_support.sh"
-
-records() { echo $(($(stat -c %s "$work/pages" 2>/dev/null || echo 0) / 4002)); }
-has_records() { [ "$(records)" -ge "$1" ]; }
+source "$(dirname "$0")/tmux_support.sh" "$noisy"
 
 # in_order LINE...: the pane shows each line, each below the one before.
 in_order() {
@@ -52,9 +40,7 @@ for ending in normal throw; do
     fi
     shows "noisy:" && fail "$ending: the program's output reached the picture"
     tm send-keys -t t k
-    wait_until 50 file_has "$work/status" || { fail "$ending: the program did not end"; continue; }
-    [ "$(cat "$work/status")" = "$want_status" ] || fail "$ending: exit status $(cat "$work/status"), not $want_status"
-    [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "$ending: still on the alternate screen"
+    ended "$want_status" "$ending" || continue
     in_order "coloured second line" "noisy: to stdout with printf" "noisy: to stdout with cout" \
         "noisy: to stderr with cerr" "$last" || fail "$ending: after the run: $(capture_text | grep -v '^$')"
 done

@@ -11,17 +11,8 @@ set -u
 
 build=${1:?usage: terminal_tmux_test.sh BUILD-FOLDER}
 keys=$build/examples/example-keys
-check=$build/tests/capture_check
 
-if ! command -v tmux >/dev/null; then
-    echo "skipped: tmux is not installed"
-    exit 0
-fi
-for program in "$keys" "$check"; do
-    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
-
-source "$(dirname "$0")/tmux_support.sh"
+source "$(dirname "$0")/tmux_support.sh" "$keys"
 
 # The page's row 22, where the codes typed are shown (the page centred in the pane).
 codes_row() { capture_text | sed -n "$((22 + (rows - 25) / 2))p"; }

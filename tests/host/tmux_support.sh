@@ -2,8 +2,19 @@
 # their own, polling with a time limit, a pane that shows some text, runs a
 # program and then shows nothing more, keys typed and known to be read, and
 # the checks on how the program left it.
-# Sourced with $check set to the capture checker (input_queue beside it).
+# Sourced as `source tmux_support.sh PROGRAM...` with $build set to the build
+# folder: a test is skipped where tmux is not installed, and fails at once
+# where a program it runs, or the capture checker, is not built.
 # SPDX-License-Identifier: MIT
+
+check=$build/tests/capture_check
+if ! command -v tmux >/dev/null; then
+    echo "skipped: tmux is not installed"
+    exit 0
+fi
+for program in "$@" "$check"; do
+    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
+done
 
 work=$(mktemp -d)
 socket=tesseline-test-$$
@@ -109,14 +120,23 @@ start() {
     tm send-keys -t t x
 }
 
-# finished STATUS WHAT: the program ended with STATUS and left the pane as it was.
-finished() {
+# ended STATUS WHAT: the program ended with STATUS and gave the terminal back:
+# its modes as they were, the alternate screen left.  False when it did not
+# end (a failure noted).  For a pane whose size changed during the run, whose
+# text cannot be compared with what it was.
+ended() {
     local want=$1 what=$2
-    wait_until 50 file_has "$work/status" || { fail "$what: the program did not end"; return; }
+    wait_until 50 file_has "$work/status" || { fail "$what: the program did not end"; return 1; }
     [ "$(cat "$work/status")" = "$want" ] || fail "$what: exit status $(cat "$work/status"), not $want"
     wait_until 20 file_has "$work/stty.after"
     cmp -s "$work/stty.before" "$work/stty.after" || fail "$what: the terminal's modes were not restored"
     [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "$what: still on the alternate screen"
+}
+
+# finished STATUS WHAT: ended, and the pane left as it was.
+finished() {
+    local what=$2
+    ended "$@" || return
     capture >"$work/after"
     if ! cmp -s "$work/before" "$work/after"; then
         fail "$what: the pane does not show what it showed before"

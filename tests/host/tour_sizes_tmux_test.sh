@@ -11,30 +11,10 @@ set -u
 
 build=${1:?usage: tour_sizes_tmux_test.sh BUILD-FOLDER}
 demo=$build/tesseline-demo
-check=$build/tests/capture_check
 
-if ! command -v tmux >/dev/null; then
-    echo "skipped: tmux is not installed"
-    exit 0
-fi
-for program in "$demo" "$check"; do
-    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
-
-source "$(dirname "$0")/tmux_support.sh"
+source "$(dirname "$0")/tmux_support.sh" "$demo"
 
 notice() { echo "terminal is $1 x $2; TESSELINE needs 80 x 25: enlarge the window"; }
-# The program ended with STATUS in a pane of another size than it started in
-# (so its text cannot be compared with what it was): the terminal given back
-# and nothing of the pictures left.
-ended() {
-    local want=$1 what=$2
-    wait_until 50 file_has "$work/status" || { fail "$what: the program did not end"; return; }
-    [ "$(cat "$work/status")" = "$want" ] || fail "$what: exit status $(cat "$work/status"), not $want"
-    wait_until 20 file_has "$work/stty.after"
-    cmp -s "$work/stty.before" "$work/stty.after" || fail "$what: the terminal's modes were not restored"
-    [ "$(tm display -p -t t '#{alternate_on}')" = 0 ] || fail "$what: still on the alternate screen"
-}
 left_nothing() { nothing_left || { fail "$1: the pane keeps some of the pictures"; grep -v '^$' "$work/everything" | head -5; }; }
 
 # ---- The whole tour in a band of 24 rows, and in one of 20 cut short by Ctrl-C ------------

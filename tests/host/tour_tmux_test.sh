@@ -8,17 +8,8 @@ set -u
 
 build=${1:?usage: tour_tmux_test.sh BUILD-FOLDER}
 demo=$build/tesseline-demo
-check=$build/tests/capture_check
 
-if ! command -v tmux >/dev/null; then
-    echo "skipped: tmux is not installed"
-    exit 0
-fi
-for program in "$demo" "$check"; do
-    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
-done
-
-source "$(dirname "$0")/tmux_support.sh"
+source "$(dirname "$0")/tmux_support.sh" "$demo"
 
 # instant: the pictures are exactly the pages at the key waits.  The tour
 # waits for 39 keys; its 40th record is the final one, written as it ends.
