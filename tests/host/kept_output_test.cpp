@@ -158,13 +158,8 @@ TEST_F(KeptOutput, CtrlCAsAKeyWhenAsked)
 {
     pty_child child([] {
         host_options options;
-        options.speed = host_speed::instant;
         options.ctrl_c_as_key = true;
-        if (host_start(options) != 0)
-            return 99;
-        say("ready");
-        for (;;)
-            say(std::to_string(read_key()));
+        return say_every_key(options);
     });
     ASSERT_TRUE(child.read_until("<ready>"));
     EXPECT_EQ(child.mode().c_cc[VINTR], _POSIX_VDISABLE);

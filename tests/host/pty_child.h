@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tesseline/host.h>
+#include <tesseline/tesseline.h>
+
 #include "host/host.h"
 
 namespace tesseline {
@@ -28,7 +31,6 @@ namespace {
 
 const std::string enter_screen = "\x1b[?1049h";
 const std::string leave_screen = "\x1b[?1049l";
-const std::string query = "\x1b[?2026$p";
 
 long long now_ms()
 {
@@ -56,10 +58,7 @@ struct pty_child {
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             return;
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(cols);
-        size.ws_row = static_cast<unsigned short>(rows);
-        ::ioctl(master, TIOCSWINSZ, &size);
+        resize(cols, rows);
         const std::string slave = ::ptsname(master);
         int err[2];
         if (::pipe(err) != 0)
@@ -130,6 +129,15 @@ struct pty_child {
         return true;
     }
 
+    // The terminal takes a new size (the child is told by SIGWINCH).
+    void resize(int cols, int rows)
+    {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(cols);
+        size.ws_row = static_cast<unsigned short>(rows);
+        ::ioctl(master, TIOCSWINSZ, &size);
+    }
+
     void type(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
     // Wait for the child to end, reading its output meanwhile (it may be
@@ -174,6 +182,18 @@ struct Terminal : ::testing::Test {
 
 // In the child: report through the terminal itself.
 [[maybe_unused]] void say(const std::string& text) { terminal_write("<" + text + ">"); }
+
+// In the child: the host started with options at instant pace, "<ready>"
+// said, then the code of every key read said, until the program is ended.
+[[maybe_unused]] int say_every_key(host_options options = {})
+{
+    options.speed = host_speed::instant;
+    if (host_start(options) != 0)
+        return 99;
+    say("ready");
+    for (;;)
+        say(std::to_string(read_key()));
+}
 
 } // namespace
 } // namespace tesseline

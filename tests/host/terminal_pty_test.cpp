@@ -14,7 +14,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -235,15 +234,7 @@ TEST_F(Terminal, KeysArriveAsDosCodes)
 
 TEST_F(Terminal, CtrlSpaceIsAKeyOfTwoCodesAndCtrlCStillEnds)
 {
-    pty_child child([] {
-        host_options options;
-        options.speed = host_speed::instant;
-        if (host_start(options) != 0)
-            return 99;
-        say("ready");
-        for (;;)
-            say(std::to_string(read_key()));
-    });
+    pty_child child([] { return say_every_key(); });
     ASSERT_TRUE(child.read_until("<ready>"));
     // Ctrl-Space sends a NUL: 0, then the scan code 3, which is no Ctrl-C.
     child.type(std::string("\0", 1));
@@ -314,10 +305,7 @@ TEST_F(Terminal, ResizeAsksForRepaintAndSmallShowsTheNoticeFittedToIt)
     for (const case_& k : cases) {
         SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows));
         const std::size_t from = child.output.size();
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(k.columns);
-        size.ws_row = static_cast<unsigned short>(k.rows);
-        ::ioctl(child.master, TIOCSWINSZ, &size);
+        child.resize(k.columns, k.rows);
         if (k.shown.empty()) {
             EXPECT_TRUE(child.read_until("<fits>", 3000, from));
             continue;
@@ -381,26 +369,9 @@ TEST_F(Terminal, SignalsEndWithTheTerminalRestored)
     }
 }
 
-TEST_F(Terminal, FatalSignalRestoresThenPassesItOn)
-{
-    pty_child child([]() -> int {
-        open_or_fail();
-        say("open");
-        for (;;)
-            ::pause();
-    });
-    ASSERT_TRUE(child.read_until("<open>"));
-    ::kill(child.pid, SIGABRT);
-    const int status = child.finish();
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGABRT);
-    EXPECT_NE(child.output.find(leave_screen, child.output.find("<open>")), std::string::npos);
-    EXPECT_NE(child.mode().c_lflag & ECHO, 0u);
-}
-
 TEST_F(Terminal, EverySignalThatEndsTheProgramRestoresFirst)
 {
-    for (const int number : {SIGPIPE, SIGXFSZ, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN}) {
+    for (const int number : {SIGABRT, SIGPIPE, SIGXFSZ, SIGUSR1, SIGALRM, SIGXCPU, SIGRTMIN}) {
         SCOPED_TRACE(strsignal(number));
         pty_child child([]() -> int {
             open_or_fail();
@@ -539,8 +510,6 @@ TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInputAndWritesFail)
     EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
-// The host's looks and timed reads on the keyboard: a look that sees a key
-// leaves it for the read; a timed read gives up, or takes a key typed meanwhile.
 TEST_F(Terminal, TooSmallHoldsTheProgramAndItsClockAndDropsTheKeys)
 {
     pty_child child(
@@ -563,10 +532,7 @@ TEST_F(Terminal, TooSmallHoldsTheProgramAndItsClockAndDropsTheKeys)
     child.type("z");
     ::usleep(1000 * 1000);
     const std::size_t grown = child.output.size();
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
-    ::ioctl(child.master, TIOCSWINSZ, &size);
+    child.resize(80, 25);
     ASSERT_TRUE(child.read_until("the page", 3000, grown));
     child.type("q");
     ASSERT_TRUE(child.read_until("<key 113 at ", 3000, grown)) << "the z typed while too small is dropped";
@@ -600,10 +566,7 @@ TEST_F(Terminal, KeysTypedJustBeforeTheTerminalGrowsAreDropped)
         ASSERT_EQ(::waitpid(child.pid, &stopped, WUNTRACED), child.pid);
         ASSERT_TRUE(WIFSTOPPED(stopped));
         child.type(interrupt ? "\x03" : "z");
-        winsize size{};
-        size.ws_col = 80;
-        size.ws_row = 25;
-        ::ioctl(child.master, TIOCSWINSZ, &size);
+        child.resize(80, 25);
         const std::size_t grown = child.output.size();
         ASSERT_EQ(::kill(child.pid, SIGCONT), 0);
         if (interrupt) {
@@ -619,6 +582,8 @@ TEST_F(Terminal, KeysTypedJustBeforeTheTerminalGrowsAreDropped)
     }
 }
 
+// The host's looks and timed reads on the keyboard: a look that sees a key
+// leaves it for the read; a timed read gives up, or takes a key typed meanwhile.
 TEST_F(Terminal, HostLooksForKeysAndReadsWithinATime)
 {
     pty_child child([] {
