@@ -159,19 +159,20 @@ bool read_page(const char* path, int columns, int rows, placed_page& p, std::str
     return true;
 }
 
+bool blank(const page_cell& cell) { return cell.code == 0x00 || cell.code == 0x20 || cell.code == 0xFF; }
+
 // The colours a cell's pixels may have; one when it shows no glyph.
 std::set<std::uint32_t> allowed(const page_cell& cell)
 {
     const std::uint32_t fg = palette[cell.attribute & 15], bg = palette[cell.attribute >> 4 & 7];
-    if (cell.code == 0x00 || cell.code == 0x20 || cell.code == 0xFF)
+    if (blank(cell))
         return {bg};
     return {fg, bg};
 }
 
 bool shows_a_glyph(const page_cell& cell)
 {
-    return cell.code != 0x00 && cell.code != 0x20 && cell.code != 0xFF &&
-           (cell.attribute & 15) != (cell.attribute >> 4 & 7);
+    return !blank(cell) && (cell.attribute & 15) != (cell.attribute >> 4 & 7);
 }
 
 bool cell_size(const image& shot, const placed_page& p, int& w, int& h, std::string& error)
@@ -188,6 +189,29 @@ bool cell_size(const image& shot, const placed_page& p, int& w, int& h, std::str
     return true;
 }
 
+// A cell of the window that is looked at: its place (0-based), and the page
+// cell it shows, if any.
+struct window_cell {
+    int row, col;
+    bool in_page;
+    page_cell cell;
+    int page_row, page_col;
+};
+
+// Every cell of the window but the one under the page's cursor, row by row.
+std::vector<window_cell> cells_looked_at(const placed_page& p)
+{
+    std::vector<window_cell> cells;
+    for (int r = 0; r < p.rows; ++r)
+        for (int c = 0; c < p.columns; ++c) {
+            window_cell w{r, c, false, {}, 0, 0};
+            w.in_page = p.at(r, c, w.cell, w.page_row, w.page_col);
+            if (!(w.in_page && w.page_row == p.cursor_row && w.page_col == p.cursor_col))
+                cells.push_back(w);
+        }
+    return cells;
+}
+
 int check_colours(const placed_page& p, const image& shot)
 {
     int w, h;
@@ -197,27 +221,20 @@ int check_colours(const placed_page& p, const image& shot)
         return 2;
     }
     int wrong = 0;
-    for (int r = 0; r < p.rows; ++r) {
-        for (int c = 0; c < p.columns; ++c) {
-            page_cell cell{};
-            int pr, pc;
-            const bool in_page = p.at(r, c, cell, pr, pc);
-            if (in_page && pr == p.cursor_row && pc == p.cursor_col)
+    for (const window_cell& at : cells_looked_at(p)) {
+        const std::set<std::uint32_t> ok = at.in_page ? allowed(at.cell) : std::set<std::uint32_t>{0x000000};
+        std::set<std::uint32_t> seen;
+        for (int y = at.row * h; y < (at.row + 1) * h; ++y)
+            for (int x = at.col * w; x < (at.col + 1) * w; ++x)
+                seen.insert(shot.at(x, y));
+        for (const std::uint32_t colour : seen) {
+            if (ok.count(colour))
                 continue;
-            const std::set<std::uint32_t> ok = in_page ? allowed(cell) : std::set<std::uint32_t>{0x000000};
-            std::set<std::uint32_t> seen;
-            for (int y = r * h; y < (r + 1) * h; ++y)
-                for (int x = c * w; x < (c + 1) * w; ++x)
-                    seen.insert(shot.at(x, y));
-            for (const std::uint32_t colour : seen) {
-                if (ok.count(colour))
-                    continue;
-                if (++wrong <= 10)
-                    std::printf("window cell %d,%d (page %d,%d code %02X attribute %02X): colour #%06X\n", r + 1,
-                                c + 1, in_page ? pr + 1 : 0, in_page ? pc + 1 : 0, cell.code, cell.attribute,
-                                static_cast<unsigned>(colour));
-                break;
-            }
+            if (++wrong <= 10)
+                std::printf("window cell %d,%d (page %d,%d code %02X attribute %02X): colour #%06X\n", at.row + 1,
+                            at.col + 1, at.in_page ? at.page_row + 1 : 0, at.in_page ? at.page_col + 1 : 0,
+                            at.cell.code, at.cell.attribute, static_cast<unsigned>(colour));
+            break;
         }
     }
     if (wrong)
@@ -234,23 +251,16 @@ int check_blink(const placed_page& p, const image& a, const image& b)
         return 2;
     }
     int wrong = 0, blinking = 0;
-    for (int r = 0; r < p.rows; ++r) {
-        for (int c = 0; c < p.columns; ++c) {
-            page_cell cell{};
-            int pr, pc;
-            const bool in_page = p.at(r, c, cell, pr, pc);
-            if (in_page && pr == p.cursor_row && pc == p.cursor_col)
-                continue;
-            bool differs = false;
-            for (int y = r * h; y < (r + 1) * h && !differs; ++y)
-                for (int x = c * w; x < (c + 1) * w && !differs; ++x)
-                    differs = a.at(x, y) != b.at(x, y);
-            const bool blinks = in_page && (cell.attribute & 0x80) && shows_a_glyph(cell);
-            blinking += blinks;
-            if (differs != blinks && ++wrong <= 10)
-                std::printf("window cell %d,%d (code %02X attribute %02X): %s\n", r + 1, c + 1, cell.code,
-                            cell.attribute, blinks ? "blinks, but is the same in both" : "steady, but differs");
-        }
+    for (const window_cell& at : cells_looked_at(p)) {
+        bool differs = false;
+        for (int y = at.row * h; y < (at.row + 1) * h && !differs; ++y)
+            for (int x = at.col * w; x < (at.col + 1) * w && !differs; ++x)
+                differs = a.at(x, y) != b.at(x, y);
+        const bool blinks = at.in_page && (at.cell.attribute & 0x80) && shows_a_glyph(at.cell);
+        blinking += blinks;
+        if (differs != blinks && ++wrong <= 10)
+            std::printf("window cell %d,%d (code %02X attribute %02X): %s\n", at.row + 1, at.col + 1, at.cell.code,
+                        at.cell.attribute, blinks ? "blinks, but is the same in both" : "steady, but differs");
     }
     if (blinking == 0) {
         std::printf("no cell of the page blinks: nothing to check\n");
