@@ -10,19 +10,19 @@ find_file(TESSELINE_SHOT_FONT Px_IBM_VGA8.ttf
     PATHS /usr/share/fonts /usr/local/share/fonts PATH_SUFFIXES pc truetype/pc
     DOC "The TrueType PC font of 8 x 16 glyphs that tesseline-shot draws with")
 
+# Each need: the variable that is true when it was found, then what to tell.
 set(missing)
-if(NOT FREETYPE_FOUND)
-    list(APPEND missing "FreeType (libfreetype-dev)")
-endif()
-if(NOT PNG_FOUND)
-    list(APPEND missing "libpng (libpng-dev)")
-endif()
-if(NOT GIF_FOUND)
-    list(APPEND missing "giflib (libgif-dev)")
-endif()
-if(NOT TESSELINE_SHOT_FONT)
-    list(APPEND missing "the PC font Px_IBM_VGA8.ttf (fonts-pc)")
-endif()
+foreach(need
+        "FREETYPE_FOUND;FreeType (libfreetype-dev)"
+        "PNG_FOUND;libpng (libpng-dev)"
+        "GIF_FOUND;giflib (libgif-dev)"
+        "TESSELINE_SHOT_FONT;the PC font Px_IBM_VGA8.ttf (fonts-pc)")
+    list(GET need 0 found)
+    list(GET need 1 what)
+    if(NOT ${found})
+        list(APPEND missing "${what}")
+    endif()
+endforeach()
 if(missing)
     list(JOIN missing ", " missing)
     message(STATUS "tesseline-shot is left out: missing ${missing}")
