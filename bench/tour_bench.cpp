@@ -3,8 +3,6 @@
 // and how long it lasts in adapter time with pc pacing (its recording).
 // SPDX-License-Identifier: MIT
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,13 +20,12 @@
 #include <tesseline/host.h>
 
 #include "screen/screen.h"
+#include "tests/support/spawn.h"
 
 // The tour also runs inside this process, where the video services are
 // counted.  Its tables change as it runs, so each in-process tour runs in a
 // fresh child process.
 #include "demo/demo.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,25 +57,9 @@ child_run wait_for(pid_t pid, std::chrono::steady_clock::time_point start)
 child_run run_demo(std::vector<std::string> args)
 {
     args.insert(args.begin(), TESSELINE_DEMO);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd = 0; fd <= 2; ++fd)
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    child_run run;
-    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0)
-        run = wait_for(pid, start);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return run;
+    const pid_t pid = tesseline::testing::spawn_in_own_session(args, "/dev/null", "/dev/null", "/dev/null");
+    return pid > 0 ? wait_for(pid, start) : child_run{};
 }
 
 // The tour inside a fresh child of this process; returns the video service

@@ -4,8 +4,6 @@
 
 #include "tests/support/headless.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tests/support/spawn.h"
 
 namespace tesseline::testing {
 
@@ -63,30 +61,15 @@ headless_result run_headless(const std::string& program, const std::string& keys
         all.push_back(frames);
     }
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // Its own session: the program must run without a controlling terminal.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
 
     headless_result result;
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ) == 0) {
+    // Its own session: the program must run without a controlling terminal.
+    const pid_t pid = spawn_in_own_session(all, "/dev/null", output, errors);
+    if (pid > 0) {
         int wait_status = 0;
         waitpid(pid, &wait_status, 0);
         result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
 
     result.output = read_file(output);
     result.error = read_file(errors);
