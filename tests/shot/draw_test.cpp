@@ -11,22 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/shot/test_font.h"
 #include "tools/shot/shot.h"
 
 namespace {
 
 using namespace tesseline::shot;
-
-const pc_font& font()
-{
-    static const pc_font loaded = [] {
-        pc_font f;
-        std::string error;
-        EXPECT_TRUE(load_font(TESSELINE_SHOT_FONT, f, error)) << error;
-        return f;
-    }();
-    return loaded;
-}
 
 page_picture blank_page(std::uint8_t attribute = 0x07)
 {
@@ -92,7 +82,7 @@ TEST(ShotDraw, GlyphComesFromTheRomFontInTheAttributesColours)
 {
     page_picture page = blank_page();
     put(page, 3, 5, 'A', 0x1E);
-    const indexed_image image = draw_page(font(), page, {});
+    const indexed_image image = draw_page(test_font(), page, {});
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 400);
     EXPECT_EQ(cell_pixels(image, 3, 5, yellow), letter_a);
@@ -129,7 +119,7 @@ TEST(ShotDraw, ColoursOfTheAttributeByte)
         put(page, 0, 0, 0xDB, c.attribute);
         draw_style style;
         style.monochrome = c.monochrome;
-        const indexed_image image = draw_page(font(), page, style);
+        const indexed_image image = draw_page(test_font(), page, style);
         const std::string every = lines_of({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
         EXPECT_EQ(cell_pixels(image, 0, 0, c.fg), every) << "attribute " << int(c.attribute) << " mono " << c.monochrome;
         EXPECT_EQ(cell_pixels(image, 0, 1, c.bg), every) << "attribute " << int(c.attribute) << " mono " << c.monochrome;
@@ -146,7 +136,7 @@ TEST(ShotDraw, MonochromeUnderlineAndTheCursor)
     page.cursor_col = 2;
     draw_style style;
     style.monochrome = true;
-    const indexed_image plain = draw_page(font(), page, style);
+    const indexed_image plain = draw_page(test_font(), page, style);
     const std::string underline = lines_of({14});
     EXPECT_EQ(cell_pixels(plain, 0, 0, normal_green), underline);
     std::string underlined_a = letter_a;
@@ -155,14 +145,14 @@ TEST(ShotDraw, MonochromeUnderlineAndTheCursor)
     // No cursor unless asked; then the two lowest lines of its cell.
     EXPECT_EQ(cell_pixels(plain, 0, 2, normal_green), lines_of());
     style.cursor = true;
-    const indexed_image with_cursor = draw_page(font(), page, style);
+    const indexed_image with_cursor = draw_page(test_font(), page, style);
     EXPECT_EQ(cell_pixels(with_cursor, 0, 2, normal_green), lines_of({14, 15}));
     // A cursor off the page, or hidden, is not drawn.
     for (const auto& [row, col, shown] : {std::tuple{25, 0, true}, std::tuple{0, 2, false}}) {
         page.cursor_row = row;
         page.cursor_col = col;
         page.cursor_shown = shown;
-        EXPECT_EQ(draw_page(font(), page, style).pixels, plain.pixels) << row << "," << col << " " << shown;
+        EXPECT_EQ(draw_page(test_font(), page, style).pixels, plain.pixels) << row << "," << col << " " << shown;
     }
 }
 
@@ -172,8 +162,8 @@ TEST(ShotDraw, ScaleMakesEachPixelASquare)
     put(page, 0, 0, 'A', 0x0E);
     draw_style style;
     style.scale = 2;
-    const indexed_image big = draw_page(font(), page, style);
-    const indexed_image small = draw_page(font(), page, {});
+    const indexed_image big = draw_page(test_font(), page, style);
+    const indexed_image small = draw_page(test_font(), page, {});
     ASSERT_EQ(big.width, 1280);
     ASSERT_EQ(big.height, 800);
     for (int y = 0; y < 32; ++y)
@@ -235,7 +225,7 @@ TEST_F(shot_files, PngHoldsThePixelsDrawn)
 {
     page_picture page = blank_page(0x1F);
     put(page, 12, 40, 0x01, 0x4E);
-    const indexed_image image = draw_page(font(), page, {});
+    const indexed_image image = draw_page(test_font(), page, {});
     std::string error;
     ASSERT_TRUE(write_png(path + ".png", image, error)) << error;
     int width = 0, height = 0;
@@ -255,7 +245,7 @@ TEST_F(shot_files, GifFramesFollowTheClockAndShowEachPicture)
     put(third, 24, 79, 'C', 0x4F);
     const std::vector<timed_picture> pictures = {{first, 0.0}, {second, 0.005}, {third, 0.5}, {third, 0.8}};
     std::string error;
-    ASSERT_TRUE(write_gif(path + ".gif", font(), pictures, 1.234, {}, error)) << error;
+    ASSERT_TRUE(write_gif(path + ".gif", test_font(), pictures, 1.234, {}, error)) << error;
     int width = 0, height = 0;
     std::vector<decoded_frame> frames;
     ASSERT_TRUE(read_gif(path + ".gif", width, height, frames, error)) << error;
@@ -266,9 +256,9 @@ TEST_F(shot_files, GifFramesFollowTheClockAndShowEachPicture)
     const page_picture* shown[] = {&second, &third, &third};
     for (std::size_t i = 0; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i].delay, delays[i]) << "frame " << i;
-        EXPECT_TRUE(frames[i].rgb_pixels == as_rgb(draw_page(font(), *shown[i], {}))) << "frame " << i;
+        EXPECT_TRUE(frames[i].rgb_pixels == as_rgb(draw_page(test_font(), *shown[i], {}))) << "frame " << i;
     }
-    EXPECT_FALSE(write_gif(path + ".gif", font(), {}, 1.0, {}, error));
+    EXPECT_FALSE(write_gif(path + ".gif", test_font(), {}, 1.0, {}, error));
 }
 
 TEST(ShotFont, NotAFontIsRefused)

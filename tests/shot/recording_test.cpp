@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/shot/test_font.h"
 #include "tools/shot/shot.h"
 
 namespace {
@@ -119,16 +120,10 @@ struct tour_recording : ::testing::Test {
 
 std::vector<std::uint8_t> drawn(const page_picture& page, bool monochrome)
 {
-    static const pc_font font = [] {
-        pc_font f;
-        std::string error;
-        EXPECT_TRUE(load_font(TESSELINE_SHOT_FONT, f, error)) << error;
-        return f;
-    }();
     draw_style style;
     style.monochrome = monochrome;
     style.cursor = true;
-    return draw_page(font, page, style).pixels;
+    return draw_page(test_font(), page, style).pixels;
 }
 
 TEST_F(tour_recording, DrawsAsTheFrameDumpInEveryStyle)
