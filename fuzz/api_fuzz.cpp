@@ -17,33 +17,15 @@
 #include "prim/prim.h"
 #include "screen/screen.h"
 #include "sys/sys.h"
+#include "tests/support/window_rectangles.h"
 #include "win/win.h"
 
 namespace tesseline::fuzzing {
 namespace {
 
-struct rectangle {
-    int top, left, bottom, right;
-};
-
-std::vector<rectangle> open_rectangles()
-{
-    std::vector<rectangle> rectangles;
-    for (const window_slot& slot : window_table)
-        if (slot.in_use == 1)
-            rectangles.push_back({slot.top_row, slot.left_col, slot.bottom_row, slot.right_col});
-    return rectangles;
-}
-
-// A window whose cursor was put above or left of its frame (a row or column
-// of 0 or less is used as given) prints outside its rectangle, as it was told.
-bool a_cursor_lies_outside()
-{
-    for (const window_slot& slot : window_table)
-        if (slot.in_use == 1 && (slot.cursor_row < 0 || slot.cursor_col < 0))
-            return true;
-    return false;
-}
+using testing::a_cursor_lies_outside;
+using testing::open_rectangles;
+using testing::rectangle;
 
 void check_table()
 {
@@ -73,23 +55,6 @@ void check_table()
     }
     check(seen == in_use, "the chain reaches every open window");
     check(live_allocations() == in_use, "nothing allocated outlives its operation or window");
-}
-
-// The cells not covered by any of the rectangles are the same in both pages.
-void check_outside_unchanged(const std::string& before, const std::vector<rectangle>& rectangles,
-                             const char* call)
-{
-    const std::uint8_t* page = video_page();
-    for (int row = 1; row <= 25; ++row)
-        for (int col = 1; col <= 80; ++col) {
-            bool covered = false;
-            for (const rectangle& r : rectangles)
-                covered = covered || (row >= r.top && row <= r.bottom && col >= r.left && col <= r.right);
-            const int at = (row - 1) * 160 + (col - 1) * 2;
-            if (!covered && std::memcmp(page + at, before.data() + at, 2) != 0)
-                fail(std::string(call) + " changed cell " + std::to_string(row) + "," + std::to_string(col) +
-                     " outside every window");
-        }
 }
 
 // The exploding box draws a frame for every row or three columns it grows,
@@ -248,10 +213,10 @@ void run(input& in)
             if (display_before && !display_is_on())
                 fail(std::string(name) + " leaves the display on");
             if (!cursor_outside) {
-                std::vector<rectangle> either = open_before;
-                for (const rectangle& r : open_rectangles())
-                    either.push_back(r);
-                check_outside_unchanged(before, either, name);
+                const auto [row, col] = testing::cell_changed_outside_windows(before, open_before);
+                if (row != 0)
+                    fail(std::string(name) + " changed cell " + std::to_string(row) + "," + std::to_string(col) +
+                         " outside every window");
             }
         }
     }

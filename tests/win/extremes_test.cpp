@@ -15,6 +15,7 @@
 
 #include "sys/sys.h"
 #include "tests/support/fixture.h"
+#include "tests/support/window_rectangles.h"
 #include "tests/win/window_checks.h"
 #include "win/win.h"
 
@@ -101,29 +102,6 @@ std::vector<call_case> calls()
     };
 }
 
-struct rectangle {
-    int top, left, bottom, right;
-};
-
-std::vector<rectangle> open_rectangles()
-{
-    std::vector<rectangle> found;
-    for (const window_slot& s : window_table)
-        if (s.in_use == 1)
-            found.push_back({s.top_row, s.left_col, s.bottom_row, s.right_col});
-    return found;
-}
-
-// A window row or column of 0 or less is used as given, and may put the
-// cursor above or left of the window: printing there writes outside it.
-bool cursor_outside_a_window()
-{
-    for (const window_slot& s : window_table)
-        if (s.in_use == 1 && (s.cursor_row < 0 || s.cursor_col < 0))
-            return true;
-    return false;
-}
-
 // The exploding box grows a frame per row: rows tens of thousands apart take
 // seconds (minutes under the sanitizers).  Those cases have a test of their own.
 bool far_apart_rows(const call_case& c, const std::vector<std::int16_t>& a)
@@ -152,20 +130,9 @@ void run_case(const call_case& c, const std::vector<std::int16_t>& a)
         EXPECT_EQ(current_color, 7) << "the caller's colour is put back";
         // Told to print left of or above the window: it does.
         const bool told_outside = std::string(c.name) == "locate_window" && (a[1] < 0 || a[2] < 0);
-        if (!told_outside && !cursor_outside_a_window()) {
-            std::vector<rectangle> either = open_before;
-            for (const rectangle& r : open_rectangles())
-                either.push_back(r);
-            const std::string after = page_bytes_now();
-            for (int row = 1; row <= 25; ++row)
-                for (int col = 1; col <= 80; ++col) {
-                    bool covered = false;
-                    for (const rectangle& r : either)
-                        covered = covered || (row >= r.top && row <= r.bottom && col >= r.left && col <= r.right);
-                    const std::size_t at = static_cast<std::size_t>((row - 1) * 160 + (col - 1) * 2);
-                    ASSERT_TRUE(covered || after.compare(at, 2, before, at, 2) == 0)
-                        << "cell " << row << "," << col << " outside every window changed";
-                }
+        if (!told_outside && !a_cursor_lies_outside()) {
+            const auto [row, col] = cell_changed_outside_windows(before, open_before);
+            ASSERT_EQ(row, 0) << "cell " << row << "," << col << " outside every window changed";
         }
     }
     while (top_window != -1)
