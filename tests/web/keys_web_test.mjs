@@ -6,25 +6,13 @@
 
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { at_key_wait, differences, missing, native_build, native_records, read_screen, start_browser,
+import { at_key_wait, differences, native_build, native_records, read_screen, shared_browser, skip_unless_ready,
          until_ended } from './support.mjs';
 
-const reason = missing();
-const skip = reason !== null && process.env.CI !== 'true' ? reason : false;
-if (reason !== null && !skip)
-    test('the browser tests can run (CI=true)', () => assert.fail(reason));
-
-let session;
-before(async () => {
-    if (reason === null)
-        session = await start_browser();
-});
-after(async () => {
-    if (session)
-        await session.close();
-});
+const skip = skip_unless_ready();
+const session = shared_browser();
 
 // The cells of a record that blink.
 function blinking(record) {

@@ -12,17 +12,14 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { at_key_wait, differences, missing, native_build, native_records, read_screen, start_browser,
-         until_ended, web_build } from './support.mjs';
+import { at_key_wait, differences, missing, native_build, native_records, read_screen, skip_unless_ready,
+         start_browser, until_ended, web_build } from './support.mjs';
 
-const reason = missing();
-const skip = reason !== null && process.env.CI !== 'true' ? reason : false;
-if (reason !== null && !skip)
-    test('the browser tests can run (CI=true)', () => assert.fail(reason));
+const skip = skip_unless_ready();
 
 let folder, session;
 before(async () => {
-    if (reason !== null)
+    if (missing() !== null)
         return;
     folder = mkdtempSync(join(tmpdir(), 'tesseline-own-web-'));
     const prefix = join(folder, 'prefix'), build = join(folder, 'tutorial-web');

@@ -7,11 +7,13 @@
 // The code page and the palette are written out here on their own, so that
 // the check is a second opinion on the presenter's.
 
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
 
 import { serve } from '../../web/serve.mjs';
 
@@ -30,6 +32,20 @@ export function missing() {
     if (!existsSync(join(native_build, 'tesseline-demo')))
         return `no native tour in ${native_build}`;
     return null;
+}
+
+// A test file's skip: false when its tests can run, else the reason, which is
+// also printed.  With CI=true nothing is skipped: a test that fails with the
+// reason stands in for them.
+export function skip_unless_ready() {
+    const reason = missing();
+    if (reason === null)
+        return false;
+    console.log(`# browser tests skipped: ${reason}`);
+    if (process.env.CI !== 'true')
+        return reason;
+    test('the browser tests can run (CI=true)', () => assert.fail(reason));
+    return false;
 }
 
 // ---- The browser -------------------------------------------------------------------
@@ -67,6 +83,21 @@ export async function start_browser({ webgl = true, folder = join(web_build, 'we
             server.close();
         },
     };
+}
+
+// One browser for all the tests of a file, started before them (where they
+// can run at all) and closed after them; open() as start_browser's.
+export function shared_browser() {
+    let session = null;
+    before(async () => {
+        if (missing() === null)
+            session = await start_browser();
+    });
+    after(async () => {
+        if (session)
+            await session.close();
+    });
+    return { open: (...args) => session.open(...args) };
 }
 
 // Wait until the program waits in key read n (1-based, as records are

@@ -8,29 +8,16 @@
 // CI=true that is a failure.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { join } from 'node:path';
 
-import { at_key_wait, differences, missing, native_records, read_screen, start_browser, until_ended,
+import { at_key_wait, differences, native_records, read_screen, shared_browser, skip_unless_ready, until_ended,
          web_build } from './support.mjs';
 
-const reason = missing();
-if (reason !== null)
-    console.log(`# browser tests skipped: ${reason}`);
-const skip = reason !== null && process.env.CI !== 'true' ? reason : false;
-if (reason !== null && !skip)
-    test('the browser tests can run (CI=true)', () => assert.fail(reason));
+const skip = skip_unless_ready();
+const session = shared_browser();
 
 const tour_keys = 'y' + ' '.repeat(38);
-let session;
-before(async () => {
-    if (reason === null)
-        session = await start_browser();
-});
-after(async () => {
-    if (session)
-        await session.close();
-});
 
 // The page at key wait n matches record n; a blinking cell may be caught in
 // its off phase, so a mismatch is looked at again for up to a second.
