@@ -309,6 +309,7 @@ static int print_text(const host_options& options, const std::string& text)
 std::optional<int> host_parse_options(int& argc, char** argv, host_options& options)
 {
     options.program_name = name_of(options, argc, argv);
+    options.from_command_line = true;
     std::string keys_text, keys_file, initial_page_file;
     bool have_keys = false, have_keys_file = false, show = false;
     std::string error;
@@ -443,13 +444,8 @@ std::optional<int> host_start(int& argc, char** argv, const host_options& defaul
     host_options options = defaults;
     if (const auto end = host_parse_options(argc, argv, options))
         return end;
-    if (const int status = host_start(options); status != 0) {
-        // The options were checked already: a 2 here is the terminal missing.
-        if (status == 2 && !options.has_key_script)
-            std::fprintf(stderr, "%s: a run without a terminal takes its keys from --keys or --keys-file\n",
-                         options.program_name.c_str());
+    if (const int status = host_start(options); status != 0)
         return status;
-    }
     return std::nullopt;
 }
 

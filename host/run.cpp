@@ -483,6 +483,11 @@ int host_start(const host_options& given)
         return status;
     if (options.use_terminal) {
         if (const int status = terminal_open(options.ctrl_c_as_key); status != 0) {
+            // Run from a command line, the program needs no terminal when
+            // given its keys; a program with none is told nothing of options.
+            if (options.from_command_line && !options.has_key_script)
+                std::fprintf(stderr, "%s: a run without a terminal takes its keys from --keys or --keys-file\n",
+                             program_name.c_str());
             output_files_discard(outputs, 3);
             return status;
         }

@@ -73,6 +73,10 @@ struct host_options {
     std::string usage;
     std::string version;
     bool takes_arguments = true;
+    // Set by host_parse_options: the options came from a command line, so
+    // a start that finds no terminal, with no key script, adds that --keys
+    // or --keys-file would run the program without one.
+    bool from_command_line = false;
 };
 
 // Start the host: files created afresh, the adapter's mode set, the initial
@@ -88,8 +92,10 @@ struct host_options {
 // Output sent to a file or a pipe goes there as before.
 // Returns 0, or the exit status the program should end with after the
 // one-line message already written to standard error: 2 for bad options
-// (a wrong-sized initial page, no controlling terminal without a key script),
-// 1 for a file that cannot be created.  Nothing is left started on failure.
+// (a wrong-sized initial page, no controlling terminal without a key script:
+// then, for options from_command_line, a second line names --keys and
+// --keys-file), 1 for a file that cannot be created.  Nothing is left
+// started on failure.
 int host_start(const host_options& options);
 
 // The program's normal end: the last picture is presented, the final page
@@ -149,9 +155,10 @@ private:
 const char* host_options_help();
 
 // Reads the host's options out of argv into options (each as "--name VALUE"
-// or "--name=VALUE") and leaves the program's own arguments in argv, in their
-// order: argv[0], then the rest, argc counting them, argv[argc] null.  A "--"
-// ends the host's options and is left in place with all that follows.
+// or "--name=VALUE"), marks them from_command_line, and leaves the program's
+// own arguments in argv, in their order: argv[0], then the rest, argc
+// counting them, argv[argc] null.  A "--" ends the host's options and is
+// left in place with all that follows.
 // Returns nothing when the program is to go on, else the status to end with
 // at once: 0 after --help or --version (written to standard output), 2 after
 // a message on standard error (a bad option or value, a bad escape, a key

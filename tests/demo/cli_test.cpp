@@ -228,13 +228,18 @@ TEST(CommandLine, DumpOrRecordingThatCannotBeWrittenIsStatusOne)
     }
 }
 
+// Told why, and (with no key script) how to run without a terminal.
 TEST(CommandLine, TerminalRunWithoutATerminalIsStatusTwo)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--keys", "n", "--show"}}) {
         SCOPED_TRACE(args.size());
         const outcome result = run_demo(args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_NE(result.err, "");
+        const std::string first_line = result.err.substr(0, result.err.find('\n') + 1);
+        EXPECT_EQ(first_line.rfind("tesseline-demo: no controlling terminal (/dev/tty): ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.substr(first_line.size()),
+                  args.empty() ? "tesseline-demo: a run without a terminal takes its keys from --keys or --keys-file\n"
+                               : "");
     }
 }
 

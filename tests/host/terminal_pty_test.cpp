@@ -96,6 +96,57 @@ TEST_F(Terminal, NoControllingTerminalIsExitTwo)
     EXPECT_NE(child.errors.find("no controlling terminal"), std::string::npos) << child.errors;
 }
 
+// With no terminal and no key script, a program whose options came from its
+// command line, whichever way it starts the host, is told the options that
+// run it without one; host_start_terminal() has no command line to tell of.
+TEST_F(Terminal, WithoutATerminalTheKeyOptionsAreNamedToACommandLine)
+{
+    enum class start { terminal, one_call, split };
+    struct hint_case {
+        const char* what;
+        start how;
+        std::vector<std::string> args;  // after the program's name
+        bool hint;
+    };
+    const hint_case cases[] = {
+        {"host_start_terminal()", start::terminal, {}, false},
+        {"host_start(argc, argv)", start::one_call, {}, true},
+        {"host_parse_options, then host_start(options)", start::split, {}, true},
+        {"a key script shown on the terminal", start::split, {"--keys", "x", "--show"}, false},
+    };
+    const std::string hint = "prog: a run without a terminal takes its keys from --keys or --keys-file\n";
+    for (const hint_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pty_child child(
+            [&c] {
+                if (c.how == start::terminal)
+                    return host_start_terminal();
+                std::vector<std::string> all = {"prog"};
+                all.insert(all.end(), c.args.begin(), c.args.end());
+                std::vector<char*> argv;
+                for (auto& a : all)
+                    argv.push_back(a.data());
+                argv.push_back(nullptr);
+                int argc = static_cast<int>(all.size());
+                if (c.how == start::one_call)
+                    return host_start(argc, argv.data()).value_or(0);
+                host_options options;
+                if (const auto end = host_parse_options(argc, argv.data(), options))
+                    return 90 + *end;
+                return host_start(options);
+            },
+            80, 25, false);
+        const int status = child.finish();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(child.errors.find("no controlling terminal"), std::string::npos) << child.errors;
+        const bool ends_with_hint = child.errors.size() > hint.size() &&
+                                    child.errors.compare(child.errors.size() - hint.size(), hint.size(), hint) == 0;
+        EXPECT_EQ(ends_with_hint, c.hint) << child.errors;
+        EXPECT_EQ(child.errors.find("--keys") == std::string::npos, !c.hint) << child.errors;
+    }
+}
+
 struct answer_case {
     const char* what;
     std::string answer;
