@@ -82,6 +82,10 @@ struct presenter_state {
     std::uint8_t page[page_bytes] = {}; // the page last presented, as it was handed in
     // Each cell as shown where the view puts it: glyph and pen.
     std::uint32_t looks[screen_rows * screen_cols] = {};
+    // The same, kept for moving the terminal's cells (while looks takes a
+    // picture's new ones), where looks_kept says so.
+    std::uint32_t looks_before[screen_rows * screen_cols] = {};
+    bool looks_kept = false;
     bool monochrome = false;          // the mode and style the looks were made in
     present_style style;
     int columns = screen_cols, rows = screen_rows; // the terminal's size

@@ -205,11 +205,11 @@ bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, cons
 // The looks before the picture and after the move (in the box's rows), and
 // the rows shifted along.
 static struct {
-    std::uint32_t shown[screen_rows * screen_cols], moved[screen_rows * screen_cols];
+    const std::uint32_t* shown;
+    std::uint32_t moved[screen_rows * screen_cols];
     bool row_shifted[screen_rows];
 } moves;
 
-std::uint32_t* looks_before_move() { return moves.shown; }
 const std::uint32_t* looks_after_move() { return moves.moved; }
 
 // DECCRA of the part from its source to its place, the source page left to
@@ -283,9 +283,10 @@ static int row_bytes_to_send(const std::uint32_t* from, const std::uint32_t* nex
 // rows shifted along in moves.row_shifted, and the length of what makes
 // the move, from the terminal as it stands in t (left as it is after it).
 // False when there is nothing to move.
-bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* next, terminal_now& t,
-                      moved_part& part, std::size_t& length)
+bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* shown, const std::uint32_t* next,
+               terminal_now& t, moved_part& part, std::size_t& length)
 {
+    moves.shown = shown;
     if (!find_moved_part(moves.shown, next, box, style.copy, part))
         return false;
     std::memcpy(moves.moved + box.top * screen_cols, moves.shown + box.top * screen_cols,

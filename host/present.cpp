@@ -123,99 +123,154 @@ static struct {
     int pen_group[1u << 10];   // pen -> 1 + its place among the picture's pens; 0: not among them
     int bucket[1u << 10];
     std::uint32_t pens[1u << 10];
-    std::string bodies;
+    // The spans' bodies: no body is longer than its cells' glyphs (4 bytes
+    // at most), and the cells of the plain picture and of what follows a
+    // move are each at most the page's.
+    char bodies[2 * 4 * screen_rows * screen_cols + sink::slack];
+    std::size_t bodies_length;
 } scratch;
+
+// CSI, the count unless it is 1, and final, written at at; returns the end.
+static char* put_count(char* at, int n, char final)
+{
+    seq e;
+    e.csi_count(n, final);
+    std::memcpy(at, e.bytes, 8); // the longest, CSI nnnn final, and spare
+    return at + e.length;
+}
 
 // The bytes of a span from its first cell on: the glyphs; a long run of one
 // blank as an erase, and a run of one glyph as a repeat, where the style
-// allows.  The pen is the span's already.
+// allows.  The pen is the span's already.  Written straight into
+// scratch.bodies, which has room: no body is longer than its cells' glyphs.
 static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_glyphs repeat)
 {
     const std::uint32_t* row = next + s.row * screen_cols;
-    sink out{&scratch.bodies};
-    terminal_now t{s.row, s.first, s.pen, true};
-    const std::size_t start = scratch.bodies.size();
-    for (int c = s.first; c <= s.last; ++c) {
+    char* const begin = scratch.bodies + scratch.bodies_length;
+    char* at = begin;
+    int c = s.first, end_col = c;
+    while (c <= s.last) {
         const std::uint32_t look = row[c];
-        if (erase && erasable(look)) {
-            int run = 1;
-            while (c + run <= s.last && row[c + run] == look)
-                ++run;
+        // The cells from c on that look the same: each is sent in turn as
+        // the first of what is left of them, unless an erase or a repeat
+        // takes all that is left.
+        int left = 1;
+        while (c + left <= s.last && row[c + left] == look)
+            ++left;
+        const glyph_bytes& g = tables.out_of[look & 0xFF];
+        const bool repeats = repeat == repeat_glyphs::all || (repeat == repeat_glyphs::ascii && g.length == 1);
+        const bool erases = erase && erasable(look);
+        for (; left > 0; --left, ++c) {
             // CSI n X, then (unless the run ends the span) a step right past
             // it, against writing every blank of the run.
-            if (csi_count_length(run) * (c + run <= s.last ? 2 : 1) < run) {
-                seq e;
-                e.csi_count(run, 'X');
-                e.to(out);
-                const int resume = c + run;
-                if (resume <= s.last)
-                    move_to(t, out, s.row, resume);
-                c = resume - 1;
-                continue;
+            const bool more = c + left <= s.last;
+            if (erases && csi_count_length(left) * (more ? 2 : 1) < left) {
+                at = put_count(at, left, 'X');
+                end_col = c;
+                if (more) {
+                    const move_seq *first, *second;
+                    move_way(s.row, c, s.row, c + left, first, second);
+                    std::memcpy(at, first->bytes, sizeof first->bytes);
+                    at += first->length;
+                    if (second) {
+                        std::memcpy(at, second->bytes, sizeof second->bytes);
+                        at += second->length;
+                    }
+                    end_col = c + left;
+                }
+                c += left;
+                break;
             }
-        }
-        put_look(t, out, c, look);
-        const int glyph_length = tables.out_of[look & 0xFF].length;
-        if (repeat == repeat_glyphs::all || (repeat == repeat_glyphs::ascii && glyph_length == 1)) {
-            int run = 0;
-            while (c + 1 + run <= s.last && row[c + 1 + run] == look)
-                ++run;
+            std::memcpy(at, g.bytes, sizeof g.bytes);
+            at += g.length;
+            end_col = column_after(c);
             // CSI n b right after the glyph, against sending it n times more.
-            if (run > 0 && csi_count_length(run) < run * glyph_length) {
-                seq e;
-                e.csi_count(run, 'b');
-                e.to(out);
-                c += run;
-                t.col = column_after(c);
+            if (repeats && left > 1 && csi_count_length(left - 1) < (left - 1) * g.length) {
+                at = put_count(at, left - 1, 'b');
+                c += left - 1;
+                end_col = column_after(c);
+                ++c;
+                break;
             }
         }
     }
-    s.body_start = static_cast<int>(start);
-    s.body_length = static_cast<int>(scratch.bodies.size() - start);
-    s.end_col = t.col;
+    s.body_start = static_cast<int>(scratch.bodies_length);
+    s.body_length = static_cast<int>(at - begin);
+    scratch.bodies_length += static_cast<std::size_t>(at - begin);
+    s.end_col = end_col;
 }
 
-// Sends the spans in the order given (or only prices them, with a sink of
-// no string).  Before each span the cursor moves by the cheapest way, or, on
-// the same row, the cells between are written where that is shorter: with
-// their new looks, which is right whether or not they are drawn already.
-// next is what the terminal is to show.
-[[gnu::always_inline]] static inline void send_spans(terminal_now& t, sink& out, const std::uint32_t* next,
-                                                    const span* spans, const int* order, int count,
-                                                    std::size_t give_up = SIZE_MAX)
+// On the row of span s, left of it: the length of writing the cells between
+// the cursor and s with their new looks (right whether or not they are drawn
+// already) and then taking s's pen, where that is shorter than way (a move
+// there and the pen); else -1.  next is what the terminal is to show.
+[[gnu::always_inline]] static inline int rewrite_length(const terminal_now& t, const std::uint32_t* next,
+                                                        const span& s, int way)
+{
+    // Each cell between takes a byte at least.
+    if (t.row != s.row || t.col < 0 || t.col >= s.first || s.first - t.col >= way)
+        return -1;
+    const std::uint32_t* row = next + s.row * screen_cols;
+    std::uint32_t p = t.pen;
+    bool known = t.pen_known;
+    int written = 0;
+    for (int k = t.col; k < s.first && written < way; ++k) {
+        written += sgr_length(p, known, row[k] >> 8) + tables.out_of[row[k] & 0xFF].length;
+        p = row[k] >> 8;
+        known = true;
+    }
+    written += sgr_length(p, known, s.pen);
+    return written < way ? written : -1;
+}
+
+// The way from the cursor to span s and its pen: a move and an SGR.
+[[gnu::always_inline]] static inline int move_and_pen_length(const terminal_now& t, const span& s)
+{
+    return move_length(t.row, t.col, s.row, s.first) + sgr_length(t.pen, t.pen_known, s.pen);
+}
+
+// Sends the spans in the order given, each reached by the way rewrite_length
+// and move_and_pen_length price.
+static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, const span* spans, const int* order,
+                       int count)
 {
     for (int i = 0; i < count; ++i) {
-        // Only priced, and already too dear.
-        if (out.length >= give_up)
-            return;
         const span& s = spans[order[i]];
-        const int r = s.row, c = s.first;
-        const std::uint32_t* row = next + r * screen_cols;
-        int rewrite = -1;
-        if (t.row == r && t.col >= 0 && t.col < c && c - t.col <= 12) {
-            std::uint32_t p = t.pen;
-            bool known = t.pen_known;
-            rewrite = 0;
-            for (int k = t.col; k < c; ++k) {
-                rewrite += sgr_length(p, known, row[k] >> 8) + tables.out_of[row[k] & 0xFF].length;
-                p = row[k] >> 8;
-                known = true;
-            }
-            if (rewrite >= 0)
-                rewrite += sgr_length(p, known, s.pen);
-        }
-        if (rewrite >= 0 && rewrite < move_length(t.row, t.col, r, c) + sgr_length(t.pen, t.pen_known, s.pen)) {
-            for (int k = t.col; k < c; ++k)
+        if (t.row == s.row && t.col >= 0 && t.col < s.first &&
+            rewrite_length(t, next, s, move_and_pen_length(t, s)) >= 0) {
+            const std::uint32_t* row = next + s.row * screen_cols;
+            for (int k = t.col; k < s.first; ++k)
                 put_look(t, out, k, row[k]);
         } else {
-            move_to(t, out, r, c);
+            move_to(t, out, s.row, s.first);
         }
         set_pen(t, out, s.pen);
-        out.length += static_cast<std::size_t>(s.body_length);
-        if (out.out)
-            out.out->append(scratch.bodies, static_cast<std::size_t>(s.body_start), static_cast<std::size_t>(s.body_length));
+        out.add(scratch.bodies + s.body_start, static_cast<std::size_t>(s.body_length));
         t.col = s.end_col;
     }
+}
+
+// What send_spans sends, with bodies the length of all the spans' bodies
+// (which every order sends), or SIZE_MAX as soon as it is sure to come to
+// give_up or more; t is left as send_spans leaves it.
+[[gnu::always_inline]] static inline std::size_t price_spans(terminal_now& t, const std::uint32_t* next,
+                                                             const span* spans, const int* order, int count,
+                                                             std::size_t bodies, std::size_t give_up)
+{
+    std::size_t length = bodies;
+    for (int i = 0; i < count; ++i) {
+        if (length >= give_up)
+            return SIZE_MAX;
+        const span& s = spans[order[i]];
+        const int way = move_and_pen_length(t, s);
+        const int written = rewrite_length(t, next, s, way);
+        length += static_cast<std::size_t>(written >= 0 ? written : way);
+        t.row = s.row;
+        t.col = s.end_col;
+        t.pen = s.pen;
+        t.pen_known = true;
+    }
+    return length;
 }
 
 // The cursor to where the picture has it, or left where it is when hidden.
@@ -311,6 +366,9 @@ static std::size_t cheapest_order(const span* spans, int count, const terminal_n
     bool turned, stacked;
     make_orders(spans, count, turned, stacked);
     const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, stacked ? scratch.columns : nullptr};
+    std::size_t bodies = 0;
+    for (int i = 0; i < count; ++i)
+        bodies += static_cast<std::size_t>(spans[i].body_length);
     const int* best = nullptr;
     bool best_grouped = false;
     std::size_t best_length = below;
@@ -319,15 +377,14 @@ static std::size_t cheapest_order(const span* spans, int count, const terminal_n
             if (!order || (grouped && pen_count < 2))
                 continue;
             terminal_now t = from;
-            sink dry;
-            send_spans(t, dry, next, spans, grouped ? group_by_pen(spans, order, count, pen_count) : order, count,
-                       best_length);
-            if (dry.length < best_length)
-                place_cursor(t, dry, cursor_on, cursor_row, cursor_col);
-            if (dry.length < best_length) {
+            std::size_t length = price_spans(t, next, spans, grouped ? group_by_pen(spans, order, count, pen_count) : order,
+                                             count, bodies, best_length);
+            if (length < best_length && cursor_on)
+                length += static_cast<std::size_t>(move_length(t.row, t.col, cursor_row, cursor_col));
+            if (length < best_length) {
                 best = order;
                 best_grouped = grouped;
-                best_length = dry.length;
+                best_length = length;
             }
         }
     }
@@ -366,6 +423,67 @@ static int collect_spans(const std::uint32_t* from, const std::uint32_t* next, i
         }
     }
     return count;
+}
+
+static std::uint64_t load8(const std::uint8_t* at)
+{
+    std::uint64_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+struct scanned {
+    int spans, cells;
+};
+
+// The new looks of row r's cells first to last (in looks, 80 x 25), and those
+// that changed as spans of one pen appended to spans (count of them so far).
+// plain: no cell is blank by its attribute (the colour adapter) and none is
+// hidden (not the host's off phase).  recompute: every cell is looked at;
+// else four cells whose bytes are as before are passed over together.
+template <bool plain>
+static scanned scan_row(const std::uint8_t* row_bytes, const std::uint8_t* old_bytes, std::uint32_t* all_looks, int r,
+                        int first, int last, bool recompute, bool blink_off, span* spans, int count)
+{
+    std::uint32_t* looks = all_looks + r * screen_cols;
+    int cells = 0;
+    // The span being made: cells from open_first to c - 1 in open_pen.
+    int open_first = -1, open_last = -2;
+    std::uint32_t open_pen = 0;
+    auto close = [&] {
+        if (open_first >= 0)
+            spans[count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(open_first),
+                                  static_cast<std::uint8_t>(open_last), static_cast<std::uint16_t>(open_pen), 0, 0, 0};
+    };
+    for (int c = first; c <= last; ++c) {
+        if (!recompute && (c & 3) == 0 && load8(old_bytes + 2 * c) == load8(row_bytes + 2 * c)) {
+            c += 3;
+            continue;
+        }
+        const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
+        std::uint32_t look;
+        if (plain) {
+            look = tables.glyph_of[ch] | tables.pen_of[attribute] << 8;
+        } else {
+            look = (tables.blank_of[attribute] ? std::uint32_t{0x20} : tables.glyph_of[ch]) | tables.pen_of[attribute] << 8;
+            if (blink_off && tables.hidden_of[attribute])
+                look = 0x20 | (tables.pen_of[attribute] & ~pen_underline) << 8;
+        }
+        if (look == looks[c])
+            continue;
+        looks[c] = look;
+        ++cells;
+        const std::uint32_t pen = look >> 8;
+        if (open_last + 1 == c && open_pen == pen) {
+            open_last = c;
+            continue;
+        }
+        close();
+        open_first = open_last = c;
+        open_pen = pen;
+    }
+    close();
+    return {count, cells};
 }
 
 // The pen of the blanks around the page: black, as the adapter's screen.
@@ -449,6 +567,34 @@ static void move_band(presenter_state& state, const page_view& from, const page_
     state.cursor_col = -1;
 }
 
+// What a picture sends after the pen and cursor it starts from: a move of
+// the terminal's cells or not, and the spans in their order.
+struct picture_plan {
+    bool moving;
+    moved_part part;
+    const span* spans;
+    const int* order;
+    int count;
+    bool cursor_on;
+    int cursor_row, cursor_col;
+};
+
+// Sends the plan from the terminal as t has it (left as the picture leaves
+// it) into out from at on, made room bytes long; returns the length sent,
+// which is room unless the pricing was wrong.
+static std::size_t send_plan(const picture_plan& plan, const present_style& style, const std::uint32_t* next,
+                             terminal_now& t, std::string& out, std::size_t at, std::size_t room)
+{
+    out.resize(at + room + sink::slack);
+    sink sent{out.data() + at, 0, room};
+    if (plan.moving)
+        send_move(style, t, sent, plan.part);
+    send_spans(t, sent, next, plan.spans, plan.order, plan.count);
+    place_cursor(t, sent, plan.cursor_on, plan.cursor_row, plan.cursor_col);
+    out.resize(at + std::min(room, sent.length));
+    return sent.length;
+}
+
 void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
                      bool monochrome, const present_style& style, std::string& out, bool blink_off)
 {
@@ -508,10 +654,13 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     state.known = true;
     state.view = view;
     state.blink_off = blink_off;
-    // Moving the terminal's cells needs to know them all.
+    // Moving the terminal's cells needs to know them all as they were: kept
+    // from one picture to the next as long as the pictures may move cells.
     const bool may_move = (style.copy || style.shift) && !restyled;
-    if (may_move)
-        std::memcpy(looks_before_move(), state.looks, sizeof state.looks);
+    if (restyled || band_moved)
+        state.looks_kept = false;
+    if (may_move && !state.looks_kept)
+        std::memcpy(state.looks_before, state.looks, sizeof state.looks);
 
     if (!cursor_on && state.cursor_shown != 0) {
         out += "\x1b[?25l"; // hidden first, so it is not seen wandering while the cells are drawn
@@ -519,54 +668,40 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     }
 
     // The new looks of the rows whose bytes changed, and their changed cells
-    // as spans of one pen.
+    // as spans of one pen.  The looks are updated in place: once the spans
+    // are known, only the new looks are needed (and those before, to move
+    // cells, are kept apart).
+    const bool plain_looks = !monochrome && !blink_off;
     int span_count = 0, changed_cells = 0;
     for (int r = 0; r < screen_rows; ++r) {
         const std::uint8_t* row_bytes = page + r * screen_cols * 2;
-        // The looks are updated in place: once the spans are known, only the
-        // new looks are needed.
-        std::uint32_t* looks = state.looks + r * screen_cols;
+        const std::uint8_t* old_bytes = state.page + r * screen_cols * 2;
         // An unchanged row has no span, so its new looks are never read; nor
         // has a row the band leaves out.
         scratch.row_changed[r] = r >= view.first_row && r < view.first_row + view.rows &&
-                                 (recompute || std::memcmp(state.page + r * screen_cols * 2, row_bytes, screen_cols * 2) != 0);
+                                 (recompute || std::memcmp(old_bytes, row_bytes, screen_cols * 2) != 0);
         if (!scratch.row_changed[r])
             continue;
-        const std::uint8_t* old_bytes = state.page + r * screen_cols * 2;
-        for (int c = 0; c < screen_cols; ++c) {
-            // Four cells at a time while their bytes are as before: in the
-            // same style, the same bytes show the same.
-            if (!recompute && (c & 3) == 0) {
-                std::uint64_t was, now;
-                std::memcpy(&was, old_bytes + 2 * c, sizeof was);
-                std::memcpy(&now, row_bytes + 2 * c, sizeof now);
-                if (was == now) {
-                    c += 3;
-                    continue;
-                }
-            }
-            const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
-            std::uint32_t look = (tables.blank_of[attribute] ? std::uint32_t{0x20} : tables.glyph_of[ch]) |
-                                 tables.pen_of[attribute] << 8;
-            if (blink_off && tables.hidden_of[attribute])
-                look = 0x20 | (tables.pen_of[attribute] & ~pen_underline) << 8;
-            if (look == looks[c])
-                continue;
-            looks[c] = look;
-            ++changed_cells;
-            const std::uint32_t pen = look >> 8;
-            if (span_count > 0) {
-                span& last = scratch.spans[span_count - 1];
-                if (last.row == r && last.last + 1 == c && last.pen == pen) {
-                    last.last = static_cast<std::uint8_t>(c);
-                    continue;
-                }
-            }
-            scratch.spans[span_count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(c),
-                                               static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(pen), 0, 0, 0};
+        int first = 0, last = screen_cols - 1;
+        if (!recompute) {
+            // In the same style the same bytes show the same: only the cells
+            // from the first to the last whose bytes changed, found four at a
+            // time, can look otherwise.
+            while (load8(old_bytes + 2 * first) == load8(row_bytes + 2 * first))
+                first += 4;
+            last -= 3;
+            while (load8(old_bytes + 2 * last) == load8(row_bytes + 2 * last))
+                last -= 4;
+            last += 3;
         }
+        const scanned got = plain_looks ? scan_row<true>(row_bytes, old_bytes, state.looks, r, first, last, recompute,
+                                                         blink_off, scratch.spans, span_count)
+                                        : scan_row<false>(row_bytes, old_bytes, state.looks, r, first, last, recompute,
+                                                          blink_off, scratch.spans, span_count);
+        span_count = got.spans;
+        changed_cells += got.cells;
     }
-    scratch.bodies.clear();
+    scratch.bodies_length = 0;
     const terminal_now before{state.cursor_row, state.cursor_col, state.pen, state.pen_known};
     // No order of the spans sends less than a byte for each of a span's
     // first four cells (a repeat or an erase takes at least three for the
@@ -590,7 +725,7 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         }
         terminal_now t = before;
         std::size_t move_bytes = 0;
-        if (plan_move(style, box, state.looks, t, part, move_bytes)) {
+        if (plan_move(style, box, state.looks_before, state.looks, t, part, move_bytes)) {
             rest_count = collect_spans(looks_after_move(), state.looks, box.top, box.bottom, scratch.rest);
             for (int i = 0; i < rest_count; ++i)
                 render_body(scratch.rest[i], state.looks, style.erase, style.repeat);
@@ -621,18 +756,20 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         moving = planned && moving_length < plain_length;
     }
 
+    // Sent straight into out, which is made as long as the priced picture:
+    // the lengths counted apart from the sequences agree with them.
+    const std::size_t priced = moving ? moving_length : plain_length;
+    const std::size_t at = out.size();
+    const picture_plan plan{moving, part, moving ? scratch.rest : scratch.spans,
+                            moving ? scratch.rest_order : scratch.plain_order, moving ? rest_count : span_count,
+                            cursor_on, cursor_row, cursor_col};
     terminal_now t = before;
-    sink sent{&out};
-    if (moving) {
-        send_move(style, t, sent, part);
-        send_spans(t, sent, state.looks, scratch.rest, scratch.rest_order, rest_count);
-    } else {
-        send_spans(t, sent, state.looks, scratch.spans, scratch.plain_order, span_count);
+    const std::size_t sent = send_plan(plan, style, state.looks, t, out, at, priced);
+    assert(sent == priced);
+    if (sent != priced) { // never: were the pricing wrong, the picture would still go whole
+        t = before;
+        send_plan(plan, style, state.looks, t, out, at, sent);
     }
-    place_cursor(t, sent, cursor_on, cursor_row, cursor_col);
-    // What was priced is what went out: the lengths counted apart from the
-    // sequences agree with them.
-    assert(sent.length == (moving ? moving_length : plain_length));
     state.cursor_row = t.row;
     state.cursor_col = t.col;
     state.pen = t.pen;
@@ -641,7 +778,11 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         if (!scratch.row_changed[r])
             continue;
         std::memcpy(state.page + r * screen_cols * 2, page + r * screen_cols * 2, screen_cols * 2);
+        if (may_move)
+            std::memcpy(state.looks_before + r * screen_cols, state.looks + r * screen_cols,
+                        sizeof(std::uint32_t) * screen_cols);
     }
+    state.looks_kept = may_move;
 
     if (cursor_on && state.cursor_shown != 1) {
         out += "\x1b[?25h";

@@ -61,15 +61,29 @@ void build_tables(bool monochrome, const present_style& style);
 
 // ---- Sequences and their lengths (host/present_bytes.cpp) -----------------------------
 
-// Where bytes go: a string, or nowhere while an order is only being priced.
+// Where bytes go: a buffer of room bytes and slack more, or nowhere while an
+// order is only being priced.  The length counts all that was added; what
+// does not fit in room is not written.  Short pieces are copied a whole
+// block at a time, into the slack past their end.
 struct sink {
-    std::string* out = nullptr;
+    static constexpr std::size_t slack = 64;
+    char* out = nullptr;
     std::size_t length = 0;
+    std::size_t room = 0;
     void add(const char* s, std::size_t n)
     {
+        if (out && length + n <= room)
+            std::memcpy(out + length, s, n);
         length += n;
-        if (out)
-            out->append(s, n);
+    }
+    // n of the block bytes at s (all of them readable).
+    template <std::size_t block>
+    void add_block(const char* s, std::size_t n)
+    {
+        static_assert(block <= slack);
+        if (out && length + n <= room)
+            std::memcpy(out + length, s, block);
+        length += n;
     }
 };
 
@@ -102,7 +116,7 @@ struct seq {
             number(n);
         add(final);
     }
-    void to(sink& s) const { s.add(bytes, static_cast<std::size_t>(length)); }
+    void to(sink& s) const { s.add_block<sizeof bytes>(bytes, static_cast<std::size_t>(length)); }
 };
 
 inline int digit_count(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5; }
@@ -146,24 +160,36 @@ extern page_view view_now; // the view of the picture being made
 inline int terminal_row(int page_row) { return page_row - view_now.first_row + view_now.top; }
 inline int terminal_col(int page_col) { return page_col + view_now.left; }
 
-// The cheapest way from the cursor (row, col; -1 where not known) to (r, c),
-// in page rows and columns.
-void cursor_move(seq& s, int row, int col, int r, int c);
+// A cursor move kept in a table: its bytes (copied as a whole block) and
+// its length.  The longest, an absolute move to a row and a column of five
+// digits each, takes 14.
+struct move_seq {
+    char bytes[15];
+    std::uint8_t length;
+};
 
-// The lengths of cursor moves in the view of the picture being made, kept in
-// tables: each picture prices many moves, in each order it tries.
-struct move_cost_tables {
+// The cursor moves in the view of the picture being made, kept in tables:
+// each picture prices many moves, in each order it tries (from the lengths
+// alone), and sends some.
+struct move_tables {
     page_view view{-1, -1, -1, -1}; // the view they were made for
     std::uint8_t absolute[screen_rows][screen_cols];
     std::uint8_t from_left[screen_cols];    // a carriage return and a step right to the column
     std::uint8_t step[2 * screen_cols + 1]; // along the row, by (to - from) + screen_cols
     std::uint8_t vertical[2 * screen_rows + 1];
+    move_seq absolute_seq[screen_rows][screen_cols];
+    move_seq from_left_seq[screen_cols];
+    move_seq step_seq[2 * screen_cols + 1];
+    move_seq vertical_seq[2 * screen_rows + 1];
 };
-extern move_cost_tables move_costs;
+extern move_tables move_costs;
 // The tables for view_now, rebuilt only when it changed.
 void build_move_costs();
 
-// What cursor_move sends, counted from the tables.
+// The length of the cheapest way from the cursor (row, col; -1 where not
+// known) to (r, c), in page rows and columns: an absolute move, or a
+// vertical step and one along the row (a carriage return first unless a
+// step from the cursor's column is no longer).
 inline int move_length(int row, int col, int r, int c)
 {
     if (row == r && col == c)
@@ -176,6 +202,22 @@ inline int move_length(int row, int col, int r, int c)
         along = move_costs.step[c - col + screen_cols];
     const int relative = move_costs.vertical[r - row + screen_rows] + along;
     return relative < absolute ? relative : absolute;
+}
+
+// The same way, as the one or two sequences that make it (the second null
+// for an absolute move); the cursor is not at (r, c).
+inline void move_way(int row, int col, int r, int c, const move_seq*& first, const move_seq*& second)
+{
+    first = &move_costs.absolute_seq[r][c];
+    second = nullptr;
+    if (row < 0)
+        return;
+    const bool step = col >= 0 && move_costs.step[c - col + screen_cols] <= move_costs.from_left[c];
+    const int along = step ? move_costs.step[c - col + screen_cols] : move_costs.from_left[c];
+    if (move_costs.vertical[r - row + screen_rows] + along >= move_costs.absolute[r][c])
+        return;
+    first = &move_costs.vertical_seq[r - row + screen_rows];
+    second = step ? &move_costs.step_seq[c - col + screen_cols] : &move_costs.from_left_seq[c];
 }
 
 // ---- The terminal while a picture is made -------------------------------------------
@@ -212,9 +254,13 @@ struct terminal_now {
         t.col = c;
         return;
     }
-    seq s;
-    cursor_move(s, t.row, t.col, r, c);
-    s.to(out);
+    if (t.row != r || t.col != c) {
+        const move_seq *first, *second;
+        move_way(t.row, t.col, r, c, first, second);
+        out.add_block<sizeof first->bytes>(first->bytes, first->length);
+        if (second)
+            out.add_block<sizeof second->bytes>(second->bytes, second->length);
+    }
     t.row = r;
     t.col = c;
 }
@@ -256,17 +302,16 @@ struct moved_part {
 bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, const change_box& box, bool rows_too,
                      moved_part& part);
 
-// The looks the terminal shows as a picture begins: present_picture fills
-// them before it changes its own, where it may move cells.
-std::uint32_t* looks_before_move();
-// Plans a move of the terminal's cells for the picture next (80 x 25 looks)
-// within the box of its changes: a rectangle copy with style.copy, else the
-// rows that gain from a delete and an insert.  True with the part and the
-// length of what makes the move, priced from the terminal as it stands in t
-// (left as it is after the move); looks_after_move then gives the looks the
-// move leaves in the box's rows (unknown where it uncovers cells).
-bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* next, terminal_now& t,
-               moved_part& part, std::size_t& length);
+// Plans a move of the terminal's cells, which show the looks shown, for the
+// picture next (both 80 x 25 looks) within the box of its changes: a
+// rectangle copy with style.copy, else the rows that gain from a delete and
+// an insert.  True with the part and the length of what makes the move,
+// priced from the terminal as it stands in t (left as it is after the move);
+// looks_after_move then gives the looks the move leaves in the box's rows
+// (unknown where it uncovers cells).  shown must stay as it is until the
+// move is sent.
+bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* shown, const std::uint32_t* next,
+               terminal_now& t, moved_part& part, std::size_t& length);
 const std::uint32_t* looks_after_move();
 // Sends the move last planned.
 void send_move(const present_style& style, terminal_now& t, sink& out, const moved_part& part);

@@ -12,7 +12,7 @@ namespace tesseline {
 
 style_tables tables;
 page_view view_now;
-move_cost_tables move_costs;
+move_tables move_costs;
 
 // ---- Looks ------------------------------------------------------------------------
 
@@ -193,66 +193,17 @@ page_view view_of_page(int columns, int rows, bool top_left, int cursor_row)
     return view;
 }
 
-// The ways down (LFs or CSI n B) and up (reverse index or CSI n A) by n rows.
-static int vertical_length(int down)
+// ---- Cursor moves ----------------------------------------------------------------
+
+static void keep(move_seq& to, std::uint8_t& length, const seq& s)
 {
-    if (down > 0)
-        return down <= 3 ? down : csi_count_length(down);
-    if (down < 0)
-        return down == -1 ? 2 : csi_count_length(-down);
-    return 0;
+    std::memcpy(to.bytes, s.bytes, static_cast<std::size_t>(s.length));
+    to.length = length = static_cast<std::uint8_t>(s.length);
 }
 
-// Along the row from column col (-1: not known) to c: a step (CSI n C, BS or
-// CSI n D), or a carriage return and a step right.
-static int horizontal_length(int col, int c, bool& carriage)
+// Down n rows (LFs, or CSI n B) or up (reverse index, or CSI n A).
+static void vertical_move(seq& s, int down)
 {
-    const int from_left = 1 + (terminal_col(c) == 0 ? 0 : csi_count_length(terminal_col(c)));
-    carriage = true;
-    if (col < 0)
-        return from_left;
-    const int right = c - col;
-    const int step = right > 0 ? csi_count_length(right) : right == 0 ? 0 : (-right <= 3 ? -right : csi_count_length(-right));
-    if (step <= from_left) {
-        carriage = false;
-        return step;
-    }
-    return from_left;
-}
-
-static int absolute_length(int r, int c)
-{
-    const int tr = terminal_row(r), tc = terminal_col(c);
-    return tr == 0 && tc == 0 ? 3 : 3 + digit_count(tr + 1) + (tc > 0 ? 1 + digit_count(tc + 1) : 0);
-}
-
-// The cheapest way from the cursor (row, col; -1 where not known) to (r, c):
-// an absolute move (CSI r ; c H, shortened where it can be), or a vertical and
-// a horizontal step of their shortest forms.
-void cursor_move(seq& s, int row, int col, int r, int c)
-{
-    if (row == r && col == c)
-        return;
-    // The choice move_length prices, from the same tables: a carriage return
-    // unless a step along the row is no longer.
-    const bool carriage = col < 0 || move_costs.step[c - col + screen_cols] > move_costs.from_left[c];
-    const bool relative = row >= 0 && move_costs.vertical[r - row + screen_rows] +
-                                              (carriage ? move_costs.from_left[c] : move_costs.step[c - col + screen_cols]) <
-                                          move_costs.absolute[r][c];
-    if (!relative) {
-        const int tr = terminal_row(r), tc = terminal_col(c);
-        s.add("\x1b[", 2);
-        if (tr != 0 || tc != 0) {
-            s.number(tr + 1);
-            if (tc > 0) {
-                s.add(';');
-                s.number(tc + 1);
-            }
-        }
-        s.add('H');
-        return;
-    }
-    const int down = r - row;
     if (down > 0 && down <= 3) {
         for (int i = 0; i < down; ++i)
             s.add('\n');
@@ -263,18 +214,18 @@ void cursor_move(seq& s, int row, int col, int r, int c)
     } else if (down < 0) {
         s.csi_count(-down, 'A');
     }
-    if (carriage) {
-        s.add('\r');
-        if (terminal_col(c) > 0)
-            s.csi_count(terminal_col(c), 'C');
-    } else if (c > col) {
-        s.csi_count(c - col, 'C');
-    } else if (col - c <= 3) {
-        for (int i = 0; i < col - c; ++i)
+}
+
+// Right n columns (CSI n C) or left (backspaces, or CSI n D).
+static void step_move(seq& s, int right)
+{
+    if (right > 0)
+        s.csi_count(right, 'C');
+    else if (right < 0 && right >= -3)
+        for (int i = 0; i < -right; ++i)
             s.add('\b');
-    } else if (c < col) {
-        s.csi_count(col - c, 'D');
-    }
+    else if (right < 0)
+        s.csi_count(-right, 'D');
 }
 
 void build_move_costs()
@@ -285,17 +236,38 @@ void build_move_costs()
         return;
     move_costs.view = v;
     for (int r = 0; r < screen_rows; ++r)
-        for (int c = 0; c < screen_cols; ++c)
-            move_costs.absolute[r][c] = static_cast<std::uint8_t>(absolute_length(r, c));
-    bool carriage;
-    for (int c = 0; c < screen_cols; ++c)
-        move_costs.from_left[c] = static_cast<std::uint8_t>(horizontal_length(-1, c, carriage));
-    for (int d = -screen_cols; d <= screen_cols; ++d) {
-        const int step = d > 0 ? csi_count_length(d) : d == 0 ? 0 : (-d <= 3 ? -d : csi_count_length(-d));
-        move_costs.step[d + screen_cols] = static_cast<std::uint8_t>(step);
+        for (int c = 0; c < screen_cols; ++c) {
+            // CSI r ; c H, the column left out when it is the first, both
+            // when the place is the terminal's top left.
+            const int tr = terminal_row(r), tc = terminal_col(c);
+            seq s;
+            s.add("\x1b[", 2);
+            if (tr != 0 || tc != 0) {
+                s.number(tr + 1);
+                if (tc > 0) {
+                    s.add(';');
+                    s.number(tc + 1);
+                }
+            }
+            s.add('H');
+            keep(move_costs.absolute_seq[r][c], move_costs.absolute[r][c], s);
+        }
+    for (int c = 0; c < screen_cols; ++c) {
+        seq s;
+        s.add('\r');
+        step_move(s, terminal_col(c));
+        keep(move_costs.from_left_seq[c], move_costs.from_left[c], s);
     }
-    for (int d = -screen_rows; d <= screen_rows; ++d)
-        move_costs.vertical[d + screen_rows] = static_cast<std::uint8_t>(vertical_length(d));
+    for (int d = -screen_cols; d <= screen_cols; ++d) {
+        seq s;
+        step_move(s, d);
+        keep(move_costs.step_seq[d + screen_cols], move_costs.step[d + screen_cols], s);
+    }
+    for (int d = -screen_rows; d <= screen_rows; ++d) {
+        seq s;
+        vertical_move(s, d);
+        keep(move_costs.vertical_seq[d + screen_rows], move_costs.vertical[d + screen_rows], s);
+    }
 }
 
 } // namespace tesseline
