@@ -92,23 +92,30 @@ static bool find_direction(const std::uint32_t* shown, const sample* samples, in
     // Farther: only the moves that bring one of the first two samples are
     // counted, which keeps this cheap; a move that brings neither is missed,
     // and the picture goes as it would without a move.
-    int candidates[(2 * reach_rows + 1) * (2 * reach_cols + 1)][2], candidate_count = 0;
-    for (int dr = rows_too ? -reach_rows : 0; dr <= (rows_too ? reach_rows : 0); ++dr)
-        for (int dc = -reach_cols; dc <= reach_cols; ++dc) {
-            if ((dr == 0 && dc == 0) || (dr == 0 && (dc == 1 || dc == -1)) || (dc == 0 && (dr == 1 || dr == -1)))
-                continue;
-            if (votes(shown, samples, 2, dr, dc) > 0) {
-                candidates[candidate_count][0] = dr;
-                candidates[candidate_count][1] = dc;
-                ++candidate_count;
-            }
+    // The moves that bring them: where their looks stand within reach.
+    bool brings[2 * reach_rows + 1][2 * reach_cols + 1] = {};
+    const int reach_down = rows_too ? reach_rows : 0;
+    for (int i = 0; i < 2; ++i) {
+        const sample& s = samples[i];
+        const int top = std::max(s.row - reach_down, 0), bottom = std::min(s.row + reach_down, screen_rows - 1);
+        const int left = std::max(s.col - reach_cols, 0), right = std::min(s.col + reach_cols, screen_cols - 1);
+        for (int r = top; r <= bottom; ++r) {
+            const std::uint32_t* row = shown + r * screen_cols;
+            for (int c = left; c <= right; ++c)
+                if (row[c] == s.look)
+                    brings[s.row - r + reach_rows][s.col - c + reach_cols] = true;
         }
-    best = 0;
-    for (int i = 0; i < candidate_count; ++i) {
-        const int v = votes(shown, samples, count, candidates[i][0], candidates[i][1]);
-        if (v > best)
-            best = v, down = candidates[i][0], across = candidates[i][1];
     }
+    best = 0;
+    for (int dr = -reach_down; dr <= reach_down; ++dr)
+        for (int dc = -reach_cols; dc <= reach_cols; ++dc) {
+            if (!brings[dr + reach_rows][dc + reach_cols] || (dr == 0 && dc >= -1 && dc <= 1) ||
+                (dc == 0 && (dr == 1 || dr == -1)))
+                continue;
+            const int v = votes(shown, samples, count, dr, dc);
+            if (v > best)
+                best = v, down = dr, across = dc;
+        }
     return best >= needed;
 }
 

@@ -117,7 +117,8 @@ static struct {
     bool row_changed[screen_rows];
     span spans[screen_rows * screen_cols];
     int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols],
-        columns[screen_rows * screen_cols], grouped[screen_rows * screen_cols];
+        columns[screen_rows * screen_cols], grouped[3][screen_rows * screen_cols];
+    int group_starts[1u << 10];
     span rest[screen_rows * screen_cols];
     int plain_order[screen_rows * screen_cols], rest_order[screen_rows * screen_cols];
     int pen_group[1u << 10];   // pen -> 1 + its place among the picture's pens; 0: not among them
@@ -302,6 +303,22 @@ static void make_orders(const span* spans, int count, bool& turned, bool& stacke
         flip ^= 1;
         i = end;
     }
+    // By first column, in reading order within one: a few by insertion,
+    // many by counting.
+    int* columns = scratch.columns;
+    if (count <= 12) {
+        for (int i = 0; i < count; ++i) {
+            const int first = spans[i].first;
+            int k = i;
+            while (k > 0 && spans[columns[k - 1]].first > first) {
+                columns[k] = columns[k - 1];
+                --k;
+            }
+            stacked = stacked || (k > 0 && spans[columns[k - 1]].first == first);
+            columns[k] = i;
+        }
+        return;
+    }
     int* bucket = scratch.bucket;
     for (int c = 0; c <= screen_cols; ++c)
         bucket[c] = 0;
@@ -310,23 +327,34 @@ static void make_orders(const span* spans, int count, bool& turned, bool& stacke
     for (int c = 1; c <= screen_cols; ++c)
         bucket[c] += bucket[c - 1];
     for (int i = 0; i < count; ++i)
-        scratch.columns[bucket[spans[i].first]++] = i;
+        columns[bucket[spans[i].first]++] = i;
 }
 
 // The order given, made stable by pen: the pens one after another, in the
-// order of scratch.pens.
-static const int* group_by_pen(const span* spans, const int* order, int count, int pen_count)
+// order of scratch.pens, into grouped; group_starts (made by
+// count_pen_groups) holds where each pen's spans begin.
+static const int* group_by_pen(const span* spans, const int* order, int count, int pen_count, int* grouped)
 {
-    int* bucket = scratch.bucket;
-    for (int g = 0; g <= pen_count; ++g)
-        bucket[g] = 0;
+    int* at = scratch.bucket;
+    std::memcpy(at, scratch.group_starts, sizeof(int) * static_cast<std::size_t>(pen_count));
     for (int i = 0; i < count; ++i)
-        ++bucket[scratch.pen_group[spans[i].pen]];
-    for (int g = 1; g <= pen_count; ++g)
-        bucket[g] += bucket[g - 1];
+        grouped[at[scratch.pen_group[spans[order[i]].pen] - 1]++] = order[i];
+    return grouped;
+}
+
+// Where the spans of each pen begin in an order grouped by pen.
+static void count_pen_groups(const span* spans, int count, int pen_count)
+{
+    int* starts = scratch.group_starts;
+    for (int g = 0; g < pen_count; ++g)
+        starts[g] = 0;
     for (int i = 0; i < count; ++i)
-        scratch.grouped[bucket[scratch.pen_group[spans[order[i]].pen] - 1]++] = order[i];
-    return scratch.grouped;
+        ++starts[scratch.pen_group[spans[i].pen] - 1];
+    for (int g = 0, sum = 0; g < pen_count; ++g) {
+        const int n = starts[g];
+        starts[g] = sum;
+        sum += n;
+    }
 }
 
 // The pens of the spans in order of first appearance (scratch.pens, and
@@ -369,27 +397,26 @@ static std::size_t cheapest_order(const span* spans, int count, const terminal_n
     std::size_t bodies = 0;
     for (int i = 0; i < count; ++i)
         bodies += static_cast<std::size_t>(spans[i].body_length);
+    if (pen_count >= 2)
+        count_pen_groups(spans, count, pen_count);
     const int* best = nullptr;
-    bool best_grouped = false;
     std::size_t best_length = below;
-    for (const int* order : orders) {
+    for (int k = 0; k < 3; ++k) {
+        const int* order = orders[k];
         for (const bool grouped : {false, true}) {
             if (!order || (grouped && pen_count < 2))
                 continue;
+            const int* tried = grouped ? group_by_pen(spans, order, count, pen_count, scratch.grouped[k]) : order;
             terminal_now t = from;
-            std::size_t length = price_spans(t, next, spans, grouped ? group_by_pen(spans, order, count, pen_count) : order,
-                                             count, bodies, best_length);
+            std::size_t length = price_spans(t, next, spans, tried, count, bodies, best_length);
             if (length < best_length && cursor_on)
                 length += static_cast<std::size_t>(move_length(t.row, t.col, cursor_row, cursor_col));
             if (length < best_length) {
-                best = order;
-                best_grouped = grouped;
+                best = tried;
                 best_length = length;
             }
         }
     }
-    if (best && best_grouped)
-        best = group_by_pen(spans, best, count, pen_count);
     if (best)
         std::memcpy(order_out, best, sizeof(int) * static_cast<std::size_t>(count));
     for (int i = 0; i < pen_count; ++i)
@@ -397,30 +424,35 @@ static std::size_t cheapest_order(const span* spans, int count, const terminal_n
     return best ? best_length : SIZE_MAX;
 }
 
-// The cells of rows top to bottom whose looks in from are not those of next,
-// as spans of one pen, in reading order.  Returns how many.
-static int collect_spans(const std::uint32_t* from, const std::uint32_t* next, int top, int bottom, span* spans)
+// The cells of rows top to bottom, columns left to right, whose looks in
+// from are not those of next, as spans of one pen, in reading order.
+// Returns how many.
+static int collect_spans(const std::uint32_t* from, const std::uint32_t* next, int top, int bottom, int left,
+                         int right, span* spans)
 {
     int count = 0;
     for (int r = top; r <= bottom; ++r) {
         const std::uint32_t* was = from + r * screen_cols;
         const std::uint32_t* now = next + r * screen_cols;
-        if (std::memcmp(was, now, sizeof(std::uint32_t) * screen_cols) == 0)
-            continue;
-        for (int c = 0; c < screen_cols; ++c) {
+        int open_first = -1, open_last = -2;
+        std::uint32_t open_pen = 0;
+        for (int c = left; c <= right; ++c) {
             if (was[c] == now[c])
                 continue;
             const std::uint32_t pen = now[c] >> 8;
-            if (count > 0) {
-                span& last = spans[count - 1];
-                if (last.row == r && last.last + 1 == c && last.pen == pen) {
-                    last.last = static_cast<std::uint8_t>(c);
-                    continue;
-                }
+            if (open_last + 1 == c && open_pen == pen) {
+                open_last = c;
+                continue;
             }
-            spans[count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(c),
-                                  static_cast<std::uint8_t>(c), static_cast<std::uint16_t>(pen), 0, 0, 0};
+            if (open_first >= 0)
+                spans[count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(open_first),
+                                      static_cast<std::uint8_t>(open_last), static_cast<std::uint16_t>(open_pen), 0, 0, 0};
+            open_first = open_last = c;
+            open_pen = pen;
         }
+        if (open_first >= 0)
+            spans[count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(open_first),
+                                  static_cast<std::uint8_t>(open_last), static_cast<std::uint16_t>(open_pen), 0, 0, 0};
     }
     return count;
 }
@@ -440,7 +472,7 @@ struct scanned {
 // that changed as spans of one pen appended to spans (count of them so far).
 // plain: no cell is blank by its attribute (the colour adapter) and none is
 // hidden (not the host's off phase).  recompute: every cell is looked at;
-// else four cells whose bytes are as before are passed over together.
+// else only those whose bytes changed.
 template <bool plain>
 static scanned scan_row(const std::uint8_t* row_bytes, const std::uint8_t* old_bytes, std::uint32_t* all_looks, int r,
                         int first, int last, bool recompute, bool blink_off, span* spans, int count)
@@ -456,10 +488,8 @@ static scanned scan_row(const std::uint8_t* row_bytes, const std::uint8_t* old_b
                                   static_cast<std::uint8_t>(open_last), static_cast<std::uint16_t>(open_pen), 0, 0, 0};
     };
     for (int c = first; c <= last; ++c) {
-        if (!recompute && (c & 3) == 0 && load8(old_bytes + 2 * c) == load8(row_bytes + 2 * c)) {
-            c += 3;
+        if (!recompute && row_bytes[2 * c] == old_bytes[2 * c] && row_bytes[2 * c + 1] == old_bytes[2 * c + 1])
             continue;
-        }
         const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
         std::uint32_t look;
         if (plain) {
@@ -726,7 +756,12 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
         terminal_now t = before;
         std::size_t move_bytes = 0;
         if (plan_move(style, box, state.looks_before, state.looks, t, part, move_bytes)) {
-            rest_count = collect_spans(looks_after_move(), state.looks, box.top, box.bottom, scratch.rest);
+            // The move changes cells of the part and, along the rows, as
+            // many as it moves by beside it.
+            const int by = part.right_by > 0 ? part.right_by : -part.right_by;
+            rest_count = collect_spans(looks_after_move(), state.looks, box.top, box.bottom,
+                                       std::max(0, std::min(box.left, part.left - by)),
+                                       std::min(screen_cols - 1, std::max(box.right, part.right + by)), scratch.rest);
             for (int i = 0; i < rest_count; ++i)
                 render_body(scratch.rest[i], state.looks, style.erase, style.repeat);
             moving_length = move_bytes + cheapest_order(scratch.rest, rest_count, t, state.looks, cursor_on, cursor_row,
