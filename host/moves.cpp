@@ -259,30 +259,38 @@ static void shift_looks(int r, const moved_part& m)
         row[c] = unknown_look;
 }
 
-static void send_shift(terminal_now& t, sink& out, int r, const moved_part& m)
+// Where row r's delete and insert go, and by how many cells.
+struct shift_places {
+    int n, delete_at, insert_at;
+};
+static shift_places places_of(const moved_part& m)
 {
     const int n = m.right_by > 0 ? m.right_by : -m.right_by;
-    const int delete_at = m.right_by > 0 ? m.right - n + 1 : m.left;
-    const int insert_at = m.right_by > 0 ? m.left - n : m.right + 1;
+    return {n, m.right_by > 0 ? m.right - n + 1 : m.left, m.right_by > 0 ? m.left - n : m.right + 1};
+}
+
+static void send_shift(terminal_now& t, sink& out, int r, const moved_part& m)
+{
+    const shift_places at = places_of(m);
     seq s;
-    move_to(t, out, r, delete_at);
-    s.csi_count(n, 'P');
+    move_to(t, out, r, at.delete_at);
+    s.csi_count(at.n, 'P');
     s.to(out);
-    move_to(t, out, r, insert_at);
+    move_to(t, out, r, at.insert_at);
     s.length = 0;
-    s.csi_count(n, '@');
+    s.csi_count(at.n, '@');
     s.to(out);
 }
 
-// The glyph bytes of the cells of row r, columns first to last, whose looks
-// in from are not those of next.
-static int row_bytes_to_send(const std::uint32_t* from, const std::uint32_t* next, int r, int first, int last)
+// What send_shift sends.
+static std::size_t shift_length(terminal_now& t, int r, const moved_part& m)
 {
-    int bytes = 0;
-    for (int c = first; c <= last; ++c)
-        if (from[r * screen_cols + c] != next[r * screen_cols + c])
-            bytes += tables.out_of[next[r * screen_cols + c] & 0xFF].length;
-    return bytes;
+    const shift_places at = places_of(m);
+    const int length = move_length(t.row, t.col, r, at.delete_at) + move_length(r, at.delete_at, r, at.insert_at) +
+                       2 * csi_count_length(at.n);
+    t.row = r;
+    t.col = at.insert_at;
+    return static_cast<std::size_t>(length);
 }
 
 // Plans a move of the terminal's cells for this picture: the part found
@@ -310,24 +318,32 @@ bool plan_move(const present_style& style, const change_box& box, const std::uin
     // A row is shifted only where that saves more glyph bytes than its delete
     // and insert take (six); the moves they need are left to the pricing of
     // the whole picture against the plain one.
+    // The cells the shift reaches: those it brings (the part), and those it
+    // leaves unknown beside them.
     const int first = part.right_by > 0 ? part.left - part.right_by : part.left;
     const int last = part.right_by > 0 ? part.right : part.right - part.right_by;
     bool any = false;
+    length = 0;
     for (int r = 0; r < screen_rows; ++r)
         moves.row_shifted[r] = false;
     for (int r = part.top; r <= part.bottom; ++r) {
-        const int plain = row_bytes_to_send(moves.shown, next, r, first, last);
-        shift_looks(r, part);
-        if (row_bytes_to_send(moves.moved, next, r, first, last) + 6 < plain) {
+        // The glyph bytes of the cells still to send, without the shift and
+        // after it.
+        const std::uint32_t* was = moves.shown + r * screen_cols;
+        const std::uint32_t* now = next + r * screen_cols;
+        int plain = 0, shifted = 0;
+        for (int c = first; c <= last; ++c) {
+            const int bytes = tables.out_of[now[c] & 0xFF].length;
+            plain += was[c] != now[c] ? bytes : 0;
+            shifted += c < part.left || c > part.right || was[c - part.right_by] != now[c] ? bytes : 0;
+        }
+        if (shifted + 6 < plain) {
             moves.row_shifted[r] = true;
             any = true;
-            send_shift(t, dry, r, part);
-        } else {
-            std::memcpy(moves.moved + r * screen_cols, moves.shown + r * screen_cols,
-                        sizeof(std::uint32_t) * screen_cols);
+            shift_looks(r, part);
+            length += shift_length(t, r, part);
         }
     }
-    length = dry.length;
     return any;
 }
 
