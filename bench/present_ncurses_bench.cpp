@@ -293,13 +293,19 @@ result ours(const std::vector<picture>& pictures, const pty& p, const present_st
     // write, so no clock reading falls inside the time measured.
     double cpu = 1e300, draw_cpu = 1e300; // draw_cpu: the presenter alone, without the write
     std::string out;
+    // The page the presenter reads, as a program's drawing leaves it: each
+    // picture is put there first, untimed, as ncurses's drawing into its
+    // window is.  (Read straight from the recording, each picture would come
+    // from memory the caches have not seen, unlike the page of a program
+    // that has just drawn it.)
+    static std::uint8_t page[page_bytes];
     // Twice the rounds, so each of the two measures has as many as ncurses.
     for (int rep = 0; rep < 2 * repeats; ++rep) {
         const bool alone = rep % 2 == 1;
         double round = 0;
         presenter_forget(state);
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const auto* page = reinterpret_cast<const std::uint8_t*>(pictures[i].page.data());
+            std::memcpy(page, pictures[i].page.data(), page_bytes);
             out.clear();
             const double t0 = cpu_us();
             present_picture(state, page, pictures[i].row, pictures[i].col, false, style, out);
@@ -485,6 +491,26 @@ void show_worst(const std::vector<picture>& pictures, const present_style& style
     }
 }
 
+// The presenter alone on the pictures, once, no pty: for counting its
+// instructions under callgrind (see main).
+void presenter_only(const std::vector<picture>& pictures, const present_style& style)
+{
+    static presenter_state state;
+    static std::uint8_t page[page_bytes];
+    std::string out;
+    long bytes = 0;
+    presenter_forget(state);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        std::memcpy(page, pictures[i].page.data(), page_bytes);
+        out.clear();
+        present_picture(state, page, pictures[i].row, pictures[i].col, false, style, out);
+        if (i > 0)
+            bytes += static_cast<long>(out.size());
+    }
+    std::printf("%zu pictures, %.1f bytes per picture\n", pictures.size() - 1,
+                static_cast<double>(bytes) / static_cast<double>(pictures.size() - 1));
+}
+
 void close_pty(const pty& p)
 {
     close(p.master);
@@ -493,10 +519,27 @@ void close_pty(const pty& p)
 
 // With --worst N, the N pictures of each sequence where ours (with the
 // rectangle copy) does worst against ncurses are shown with the bytes ours
-// sends.
+// sends.  With --presenter-only NAME, the presenter alone draws the whole
+// tour once in 16 colours for the terminal NAME (copy, REP, tmux or
+// unknown), which callgrind counts the instructions of, whatever else runs
+// on the machine:
+//   valgrind --tool=callgrind --toggle-collect='tesseline::present_picture*' \
+//       build-bench/bench/present_ncurses_bench --presenter-only copy
 int main(int argc, char** argv)
 {
     const int worst = argc > 2 && std::strcmp(argv[1], "--worst") == 0 ? std::atoi(argv[2]) : 0;
+    if (argc > 2 && std::strcmp(argv[1], "--presenter-only") == 0) {
+        for (const terminal_kind& k : terminal_kinds) {
+            if (std::strcmp(k.name, argv[2]) != 0)
+                continue;
+            present_style style = k.style;
+            style.depth = color_depth::ansi16;
+            presenter_only(tour(), style);
+            return 0;
+        }
+        std::fprintf(stderr, "no terminal kind %s\n", argv[2]);
+        return 2;
+    }
     if (!std::setlocale(LC_ALL, "C.UTF-8"))
         std::setlocale(LC_ALL, "");
     for (int code = 0; code < 256; ++code) {
