@@ -246,7 +246,12 @@ static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, co
             move_to(t, out, s.row, s.first);
         }
         set_pen(t, out, s.pen);
-        out.add(scratch.bodies + s.body_start, static_cast<std::size_t>(s.body_length));
+        // Most bodies are short: copied a block at a time (the bodies'
+        // buffer has the slack to read past the last).
+        if (s.body_length <= 16)
+            out.add_block<16>(scratch.bodies + s.body_start, static_cast<std::size_t>(s.body_length));
+        else
+            out.add(scratch.bodies + s.body_start, static_cast<std::size_t>(s.body_length));
         t.col = s.end_col;
     }
 }
