@@ -324,15 +324,22 @@ static void make_orders(const span* spans, int count, bool& turned, bool& stacke
         }
         return;
     }
+    // Counted over the columns the spans start in: bucket[c - low] is where
+    // the next span that starts in column c goes.
+    int low = screen_cols, high = 0;
+    for (int i = 0; i < count; ++i) {
+        low = std::min(low, static_cast<int>(spans[i].first));
+        high = std::max(high, static_cast<int>(spans[i].first));
+    }
     int* bucket = scratch.bucket;
-    for (int c = 0; c <= screen_cols; ++c)
+    for (int c = 0; c <= high - low + 1; ++c)
         bucket[c] = 0;
     for (int i = 0; i < count; ++i)
-        stacked = ++bucket[spans[i].first + 1] > 1 || stacked;
-    for (int c = 1; c <= screen_cols; ++c)
+        stacked = ++bucket[spans[i].first - low + 1] > 1 || stacked;
+    for (int c = 1; c <= high - low; ++c)
         bucket[c] += bucket[c - 1];
     for (int i = 0; i < count; ++i)
-        columns[bucket[spans[i].first]++] = i;
+        columns[bucket[spans[i].first - low]++] = i;
 }
 
 // The order given, made stable by pen: the pens one after another, in the
