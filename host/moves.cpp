@@ -33,16 +33,19 @@ static int take_samples(const std::uint32_t* shown, const std::uint32_t* next, c
     const int height = box.bottom - box.top + 1, width = box.right - box.left + 1;
     const int rows = max_samples / samples_per_row;
     const int step = height > rows ? height / rows : 1;
+    // From a sixth, a half and five sixths of the way across, the first
+    // changed edge within a third of the width.
+    int from[samples_per_row], to[samples_per_row];
+    for (int k = 0; k < samples_per_row; ++k) {
+        from[k] = box.left + width * (2 * k + 1) / (2 * samples_per_row);
+        to[k] = std::min(box.right, from[k] + (width + samples_per_row - 1) / samples_per_row - 1);
+    }
     int count = 0;
     for (int r = box.top; r <= box.bottom && count + samples_per_row <= max_samples; r += step) {
         const std::uint32_t* was = shown + r * screen_cols;
         const std::uint32_t* now = next + r * screen_cols;
-        // From a sixth, a half and five sixths of the way across, the first
-        // changed edge within a third of the width.
         for (int k = 0; k < samples_per_row; ++k) {
-            const int from = box.left + width * (2 * k + 1) / (2 * samples_per_row);
-            const int to = std::min(box.right, from + (width + samples_per_row - 1) / samples_per_row - 1);
-            for (int c = from; c <= to; ++c) {
+            for (int c = from[k]; c <= to[k]; ++c) {
                 if (now[c] == was[c] || (c > 0 && now[c] == now[c - 1]))
                     continue;
                 samples[count++] = sample{r, c, now[c]};

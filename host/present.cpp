@@ -152,13 +152,22 @@ static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_g
     int c = s.first, end_col = c;
     while (c <= s.last) {
         const std::uint32_t look = row[c];
+        const glyph_bytes& g = tables.out_of[look & 0xFF];
+        // A cell unlike the next is its glyph alone: neither an erase nor a
+        // repeat pays for one cell.
+        if (c == s.last || row[c + 1] != look) {
+            std::memcpy(at, g.bytes, sizeof g.bytes);
+            at += g.length;
+            end_col = column_after(c);
+            ++c;
+            continue;
+        }
         // The cells from c on that look the same: each is sent in turn as
         // the first of what is left of them, unless an erase or a repeat
         // takes all that is left.
-        int left = 1;
+        int left = 2;
         while (c + left <= s.last && row[c + left] == look)
             ++left;
-        const glyph_bytes& g = tables.out_of[look & 0xFF];
         const bool repeats = repeat == repeat_glyphs::all || (repeat == repeat_glyphs::ascii && g.length == 1);
         const bool erases = erase && erasable(look);
         for (; left > 0; --left, ++c) {
