@@ -132,6 +132,17 @@ inline int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
 {
     if (from_known && from == to)
         return 0;
+    if (from_known && (from & pen_default) == 0) {
+        // CSI and m, and each part that changes with the separator before
+        // it (one too many, for the first).
+        const std::uint32_t d = from ^ to;
+        int length = 2;
+        length += (d & 15u) ? tables.fg_length[pen_fg(to)] + 1 : 0;
+        length += (d & 0xF0u) ? tables.bg_length[pen_bg(to)] + 1 : 0;
+        length += (d & pen_blink) ? ((to & pen_blink) ? 2 : 3) : 0;
+        length += (d & pen_underline) ? ((to & pen_underline) ? 2 : 3) : 0;
+        return length;
+    }
     int length = 3, parts = 0; // CSI ... m
     if (!from_known) {
         length += 1;
