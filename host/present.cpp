@@ -273,18 +273,29 @@ static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, co
                                                              std::size_t bodies, std::size_t give_up)
 {
     std::size_t length = bodies;
-    for (int i = 0; i < count; ++i) {
+    if (count == 0)
+        return length;
+    if (length >= give_up)
+        return SIZE_MAX;
+    // The first span from the terminal as it stands; the others from the
+    // span before, whose pen is known and one of the page's.
+    const span& s0 = spans[order[0]];
+    const int way0 = move_and_pen_length(t, s0);
+    const int written0 = rewrite_length(t, next, s0, way0);
+    length += static_cast<std::size_t>(written0 >= 0 ? written0 : way0);
+    terminal_now at{s0.row, s0.end_col, s0.pen, true};
+    for (int i = 1; i < count; ++i) {
         if (length >= give_up)
             return SIZE_MAX;
         const span& s = spans[order[i]];
-        const int way = move_and_pen_length(t, s);
-        const int written = rewrite_length(t, next, s, way);
+        const int way = move_length_from_row(at.row, at.col, s.row, s.first) + page_sgr_length(at.pen, s.pen);
+        const int written = rewrite_length(at, next, s, way);
         length += static_cast<std::size_t>(written >= 0 ? written : way);
-        t.row = s.row;
-        t.col = s.end_col;
-        t.pen = s.pen;
-        t.pen_known = true;
+        at.row = s.row;
+        at.col = s.end_col;
+        at.pen = s.pen;
     }
+    t = at;
     return length;
 }
 

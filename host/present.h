@@ -127,22 +127,29 @@ inline int csi_count_length(int n) { return n == 1 ? 3 : 3 + digit_count(n); }
 // pen is not known, so it is reset first).
 void sgr_change(seq& s, std::uint32_t from, bool from_known, std::uint32_t to);
 
+// The length of the SGR from one of the page's pens, known, to another:
+// CSI and m, and each part that changes with the separator before it (one
+// too many, for the first).
+inline int page_sgr_length(std::uint32_t from, std::uint32_t to)
+{
+    if (from == to)
+        return 0;
+    const std::uint32_t d = from ^ to;
+    int length = 2;
+    length += (d & 15u) ? tables.fg_length[pen_fg(to)] + 1 : 0;
+    length += (d & 0xF0u) ? tables.bg_length[pen_bg(to)] + 1 : 0;
+    length += (d & pen_blink) ? ((to & pen_blink) ? 2 : 3) : 0;
+    length += (d & pen_underline) ? ((to & pen_underline) ? 2 : 3) : 0;
+    return length;
+}
+
 // The length of what sgr_change sends, counted without building it.
 inline int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
 {
+    if (from_known && (from & pen_default) == 0)
+        return page_sgr_length(from, to);
     if (from_known && from == to)
         return 0;
-    if (from_known && (from & pen_default) == 0) {
-        // CSI and m, and each part that changes with the separator before
-        // it (one too many, for the first).
-        const std::uint32_t d = from ^ to;
-        int length = 2;
-        length += (d & 15u) ? tables.fg_length[pen_fg(to)] + 1 : 0;
-        length += (d & 0xF0u) ? tables.bg_length[pen_bg(to)] + 1 : 0;
-        length += (d & pen_blink) ? ((to & pen_blink) ? 2 : 3) : 0;
-        length += (d & pen_underline) ? ((to & pen_underline) ? 2 : 3) : 0;
-        return length;
-    }
     int length = 3, parts = 0; // CSI ... m
     if (!from_known) {
         length += 1;
@@ -208,6 +215,18 @@ inline int move_length(int row, int col, int r, int c)
     const int absolute = move_costs.absolute[r][c];
     if (row < 0)
         return absolute;
+    int along = move_costs.from_left[c];
+    if (col >= 0 && move_costs.step[c - col + screen_cols] <= along)
+        along = move_costs.step[c - col + screen_cols];
+    const int relative = move_costs.vertical[r - row + screen_rows] + along;
+    return relative < absolute ? relative : absolute;
+}
+
+// The same, from a row that is known (the column may not be): at (r, c)
+// already the steps come to nothing.
+inline int move_length_from_row(int row, int col, int r, int c)
+{
+    const int absolute = move_costs.absolute[r][c];
     int along = move_costs.from_left[c];
     if (col >= 0 && move_costs.step[c - col + screen_cols] <= along)
         along = move_costs.step[c - col + screen_cols];
