@@ -109,6 +109,8 @@ static void emit_char(std::string& codes, int ch, int mods)
         emit_key(codes, key_shift_tab);
         return;
     }
+    if (ch >= 'a' && ch <= 'z' && (mods & mod_shift))
+        ch -= 'a' - 'A';  // the CSI u form names the key, not what Shift makes of it
     switch (ch) {
     case 0x7F: codes += '\x08'; return;  // the Backspace key sends DEL on most terminals
     case 0x00: emit_key(codes, key_ctrl_space); return;  // Ctrl-Space / Ctrl-@

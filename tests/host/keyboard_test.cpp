@@ -123,6 +123,7 @@ const std::vector<sequence_case> sequences = {
     // CSI u and modifyOtherKeys forms
     {"CSI u", "\x1b[97;5u\x1b[97;3u\x1b[9;2u\x1b[13;5u", k({1, 0, 30, 0, 15, 10})},
     {"modifyOtherKeys", "\x1b[27;5;97~\x1b[27;3;120~", k({1, 0, 45})},
+    {"Shift with a letter, named or sent shifted", "\x1b[97;2u\x1b[27;2;65~\x1b[65;2u", "AAA"},
     // unknown and broken sequences are swallowed whole, never stray letters
     {"unknown CSI", "\x1b[99~\x1b[1;5X\x1b[?1;2c\x1b[I" "a", "a"},
     {"DECRQM reply is not a key", "\x1b[?2026;2$y" "b", "b"},
@@ -306,9 +307,10 @@ TEST(KeyDecoder, EveryKeyOfTheTableGivesItsValues)
             int value;
         } forms[] = {{"plain", 1, row.plain}, {"Shift", 2, row.shift}, {"Ctrl", 5, row.ctrl}, {"Alt", 3, row.alt}};
         for (const auto& form : forms) {
-            // Shift with a character key is the terminal's own affair: it
-            // sends the shifted character.
-            if (has_character && form.parameter == 2 && form.value <= 0xFF)
+            // Shift with a character key other than a letter is the
+            // terminal's own affair (its layout): it sends the shifted character.
+            const bool letter = row.plain >= 'a' && row.plain <= 'z';
+            if (has_character && !letter && form.parameter == 2 && form.value <= 0xFF)
                 continue;
             SCOPED_TRACE(std::string(form.modifier) + " " + row.name);
             const std::string bytes =
