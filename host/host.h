@@ -302,6 +302,10 @@ void output_keep();
 void output_give_back();
 // The same without stdio, for a signal handler: what stdio holds is lost.
 void output_give_back_from_signal();
+// While the program is suspended: what the file holds so far written to the
+// terminal, still kept; what has been shown is not given back again.  For a
+// signal handler.
+void output_show_from_signal();
 // Standard output's stdio buffer into the file, when it is kept (at key waits,
 // so that a signal that ends a waiting program loses none of it).
 void output_flush_kept();

@@ -32,6 +32,7 @@ static int kept_fd = -1;                  // the temporary file
 static int saved_fds[3] = {-1, -1, -1};   // where 1 and 2 went before (index by descriptor)
 static pid_t keeper = -1;                 // the process that keeps them (not a forked child)
 static volatile std::sig_atomic_t keeping = 0;
+static off_t shown_to = 0;                // what of the file a suspend has shown already
 static std::terminate_handler previous_terminate = nullptr;
 
 // ---- Starting to keep ------------------------------------------------------------------
@@ -101,11 +102,26 @@ void output_keep()
             ::dup2(kept_fd, fd);
     }
     keeper = ::getpid();
+    shown_to = 0;
     previous_terminate = std::set_terminate(flush_then_terminate);
     keeping = 1;
 }
 
 // ---- Giving back ----------------------------------------------------------------------
+
+// What the file holds past shown_to, written to target.  Async-signal-safe.
+static void write_out_kept(int target)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::pread(kept_fd, buffer, sizeof buffer, shown_to);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !write_all(target, buffer, static_cast<std::size_t>(n)))
+            break;
+        shown_to += n;
+    }
+}
 
 // Descriptors 1 and 2 back where they were, then the file's content to the
 // first of them.  Only async-signal-safe calls.
@@ -125,18 +141,18 @@ void output_give_back_from_signal()
         if (target < 0)
             target = fd;
     }
-    char buffer[4096];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = ::pread(kept_fd, buffer, sizeof buffer, at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || !write_all(target, buffer, static_cast<std::size_t>(n)))
-            break;
-        at += n;
-    }
+    write_out_kept(target);
     ::close(kept_fd);
     kept_fd = -1;
+    errno = saved_errno;
+}
+
+void output_show_from_signal()
+{
+    if (!keeping || ::getpid() != keeper)
+        return;
+    const int saved_errno = errno;
+    write_out_kept(saved_fds[1] >= 0 ? saved_fds[1] : saved_fds[2]);
     errno = saved_errno;
 }
 

@@ -220,6 +220,7 @@ static void on_stop_signal(int)
 {
     const int saved_errno = errno;
     restore_from_signal();
+    output_show_from_signal();
     struct sigaction stop_default{};
     stop_default.sa_handler = SIG_DFL;
     sigemptyset(&stop_default.sa_mask);

@@ -89,6 +89,8 @@ struct host_options {
 // at exit, and also when the program ends through an uncaught exception (its
 // message too), abort(), Ctrl-C or a fatal signal.  Only what stdio never
 // flushed is lost then (the host flushes standard output at each key wait).
+// A suspend (Ctrl-Z) shows what was kept so far in the shell's screen, and
+// keeping goes on when the program is resumed.
 // Output sent to a file or a pipe goes there as before.
 // Returns 0, or the exit status the program should end with after the
 // one-line message already written to standard error: 2 for bad options

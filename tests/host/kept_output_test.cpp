@@ -1,7 +1,8 @@
 // tests/host/kept_output_test.cpp -- on a pseudo-terminal: what a program writes
 // to standard output and standard error while the host owns the terminal comes
-// after the run, in order, however the run ends, and never into the picture;
-// output sent elsewhere is left alone; Ctrl-C taken as a key.
+// after the run, in order, however the run ends, and never into the picture
+// (what came before a suspend shows at the suspend); output sent elsewhere is
+// left alone; Ctrl-C taken as a key.
 // SPDX-License-Identifier: MIT
 
 #include <cstdio>
@@ -120,6 +121,48 @@ TEST_F(KeptOutput, ComesAfterTheRunInOrderHoweverItEnds)
         }
         EXPECT_EQ(child.errors, "");
     }
+}
+
+TEST_F(KeptOutput, ASuspendShowsWhatWasKeptSoFarAndNothingTwice)
+{
+    pty_child child(
+        [] {
+            const int tty = ::open("/dev/tty", O_RDWR);
+            ::dup2(tty, 1);
+            ::dup2(tty, 2);
+            ::close(tty);
+            host_options options;
+            options.speed = host_speed::instant;
+            if (host_start(options) != 0)
+                return 99;
+            write_all(1, "before-stop\n", 12);
+            say("job " + std::to_string(::getpid()));
+            read_key();  // suspended and resumed meanwhile
+            write_all(2, "after-resume\n", 13);
+            host_stop();
+            return 0;
+        },
+        80, 25, true, true);
+    ASSERT_TRUE(child.read_until("<job "));
+    const std::size_t at = child.output.find("<job ");
+    ASSERT_TRUE(child.read_until(">", 3000, at));
+    const pid_t job = static_cast<pid_t>(std::atoi(child.output.c_str() + at + 5));
+    ::kill(job, SIGTSTP);
+    ASSERT_TRUE(child.wait_until_stopped(job));
+    ASSERT_TRUE(child.read_until("before-stop", 3000, at)) << "nothing shown at the suspend";
+    const std::size_t shown = child.output.find("before-stop", at);
+    EXPECT_NE(child.output.find(leave_screen, at), std::string::npos);
+    EXPECT_LT(child.output.find(leave_screen, at), shown) << "shown before the screen was given back";
+    ::kill(job, SIGCONT);
+    EXPECT_TRUE(child.read_until(enter_screen, 3000, shown));
+    child.type("q");
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+    const std::string& out = child.output;
+    EXPECT_EQ(out.find("before-stop"), shown) << "it reached the picture";
+    EXPECT_EQ(out.find("before-stop", shown + 1), std::string::npos) << "given back twice";
+    const std::size_t rest = out.find("after-resume");
+    ASSERT_NE(rest, std::string::npos);
+    EXPECT_GT(rest, out.rfind(leave_screen));
 }
 
 TEST_F(KeptOutput, OutputSentElsewhereGoesThereAtOnce)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -37,6 +38,21 @@ long long now_ms()
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The process state letter from /proc (T when stopped), or 0.
+char process_state(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    const char* close_paren = read ? std::strrchr(line, ')') : nullptr;
+    return close_paren && close_paren[1] == ' ' ? close_paren[2] : 0;
 }
 
 // A child on its own pty.  body runs in the child, which then ends with
@@ -159,6 +175,15 @@ struct pty_child {
             }
         }
         return -1;
+    }
+
+    // Reads what comes while waiting for job (the child, or its job) to stop.
+    bool wait_until_stopped(pid_t job, int ms = 3000)
+    {
+        const long long give_up = now_ms() + ms;
+        while (process_state(job) != 'T' && now_ms() < give_up)
+            read_until("\x01never", 20, output.size());
+        return process_state(job) == 'T';
     }
 
     termios mode() const

@@ -466,21 +466,6 @@ TEST_F(Terminal, AProgramsOwnHandlerIsLeftToIt)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// The process state letter from /proc (T when stopped), or 0.
-char process_state(pid_t pid)
-{
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f)
-        return 0;
-    char line[512] = {};
-    const bool read = std::fgets(line, sizeof line, f) != nullptr;
-    std::fclose(f);
-    const char* close_paren = read ? std::strrchr(line, ')') : nullptr;
-    return close_paren && close_paren[1] == ' ' ? close_paren[2] : 0;
-}
-
 TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
 {
     pty_child child(
@@ -501,10 +486,7 @@ TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
     ASSERT_TRUE(child.read_until(">", 3000, at));
     const pid_t job = static_cast<pid_t>(std::atoi(child.output.c_str() + at + 5));
     ::kill(job, SIGTSTP);
-    const long long give_up = now_ms() + 3000;
-    while (process_state(job) != 'T' && now_ms() < give_up)
-        child.read_until("\x01never", 20, child.output.size());
-    ASSERT_EQ(process_state(job), 'T');
+    ASSERT_TRUE(child.wait_until_stopped(job));
     EXPECT_TRUE(child.read_until(leave_screen, 1000, at));
     const std::size_t stopped_at = child.output.size();
     EXPECT_NE(child.mode().c_lflag & ECHO, 0u) << "the shell gets a cooked terminal back";
