@@ -496,6 +496,14 @@ static std::uint64_t load8(const std::uint8_t* at)
     return v;
 }
 
+// The two bytes of a cell, as one number.
+static std::uint16_t load2(const std::uint8_t* at)
+{
+    std::uint16_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
 struct scanned {
     int spans, cells;
 };
@@ -520,7 +528,7 @@ static scanned scan_row(const std::uint8_t* row_bytes, const std::uint8_t* old_b
                                   static_cast<std::uint8_t>(open_last), static_cast<std::uint16_t>(open_pen), 0, 0, 0};
     };
     for (int c = first; c <= last; ++c) {
-        if (!recompute && row_bytes[2 * c] == old_bytes[2 * c] && row_bytes[2 * c + 1] == old_bytes[2 * c + 1])
+        if (!recompute && load2(row_bytes + 2 * c) == load2(old_bytes + 2 * c))
             continue;
         const std::uint8_t ch = row_bytes[2 * c], attribute = row_bytes[2 * c + 1];
         std::uint32_t look;
