@@ -115,6 +115,7 @@ struct span {
 // picture's cheapest order meanwhile.
 static struct {
     bool row_changed[screen_rows];
+    std::uint8_t row_first[screen_rows], row_last[screen_rows]; // a changed row's cells whose bytes may have changed
     span spans[screen_rows * screen_cols];
     int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols],
         columns[screen_rows * screen_cols], grouped[3][screen_rows * screen_cols];
@@ -268,13 +269,20 @@ static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, co
 // What send_spans sends, with bodies the length of all the spans' bodies
 // (which every order sends), or SIZE_MAX as soon as it is sure to come to
 // give_up or more; t is left as send_spans leaves it.
+//
+// Every span after the first takes a byte at least to reach: it is on
+// another row, or beside the one before and in another pen (a span with
+// the same pen would have taken it in), or further along the row.  So the
+// length counts that byte for each span still to come from the start, and
+// what is left of each way as it is priced: an order is given up as soon as
+// what it has sent and those bytes reach give_up.
 [[gnu::always_inline]] static inline std::size_t price_spans(terminal_now& t, const std::uint32_t* next,
                                                              const span* spans, const int* order, int count,
                                                              std::size_t bodies, std::size_t give_up)
 {
-    std::size_t length = bodies;
     if (count == 0)
-        return length;
+        return bodies;
+    std::size_t length = bodies + static_cast<std::size_t>(count - 1);
     if (length >= give_up)
         return SIZE_MAX;
     // The first span from the terminal as it stands; the others from the
@@ -290,7 +298,8 @@ static void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, co
         const span& s = spans[order[i]];
         const int way = move_length_from_row(at.row, at.col, s.row, s.first) + page_sgr_length(at.pen, s.pen);
         const int written = rewrite_length(at, next, s, way);
-        length += static_cast<std::size_t>(written >= 0 ? written : way);
+        assert((written >= 0 ? written : way) >= 1);
+        length += static_cast<std::size_t>((written >= 0 ? written : way) - 1);
         at.row = s.row;
         at.col = s.end_col;
         at.pen = s.pen;
@@ -764,6 +773,8 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
                 last -= 4;
             last += 3;
         }
+        scratch.row_first[r] = static_cast<std::uint8_t>(first);
+        scratch.row_last[r] = static_cast<std::uint8_t>(last);
         const scanned got = plain_looks ? scan_row<true>(row_bytes, old_bytes, state.looks, r, first, last, recompute,
                                                          blink_off, scratch.spans, span_count)
                                         : scan_row<false>(row_bytes, old_bytes, state.looks, r, first, last, recompute,
@@ -849,13 +860,16 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     state.cursor_col = t.col;
     state.pen = t.pen;
     state.pen_known = t.pen_known;
+    // Only the cells from a changed row's first to its last changed bytes
+    // differ from those kept, in bytes and in looks.
     for (int r = 0; r < screen_rows; ++r) {
         if (!scratch.row_changed[r])
             continue;
-        std::memcpy(state.page + r * screen_cols * 2, page + r * screen_cols * 2, screen_cols * 2);
+        const int first = r * screen_cols + scratch.row_first[r];
+        const auto cells = static_cast<std::size_t>(scratch.row_last[r] - scratch.row_first[r] + 1);
+        std::memcpy(state.page + 2 * first, page + 2 * first, 2 * cells);
         if (may_move)
-            std::memcpy(state.looks_before + r * screen_cols, state.looks + r * screen_cols,
-                        sizeof(std::uint32_t) * screen_cols);
+            std::memcpy(state.looks_before + first, state.looks + first, sizeof(std::uint32_t) * cells);
     }
     state.looks_kept = may_move;
 
