@@ -145,7 +145,8 @@ static char* put_count(char* at, int n, char final)
 // blank as an erase, and a run of one glyph as a repeat, where the style
 // allows.  The pen is the span's already.  Written straight into
 // scratch.bodies, which has room: no body is longer than its cells' glyphs.
-static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_glyphs repeat)
+[[gnu::always_inline]] static inline void render_body(span& s, const std::uint32_t* next, bool erase,
+                                                     repeat_glyphs repeat)
 {
     const std::uint32_t* row = next + s.row * screen_cols;
     char* const begin = scratch.bodies + scratch.bodies_length;
@@ -209,6 +210,17 @@ static void render_body(span& s, const std::uint32_t* next, bool erase, repeat_g
     s.body_length = static_cast<int>(at - begin);
     scratch.bodies_length += static_cast<std::size_t>(at - begin);
     s.end_col = end_col;
+}
+
+// The bodies of count spans; returns their length, all told.
+static std::size_t render_bodies(span* spans, int count, const std::uint32_t* next, bool erase, repeat_glyphs repeat)
+{
+    std::size_t length = 0;
+    for (int i = 0; i < count; ++i) {
+        render_body(spans[i], next, erase, repeat);
+        length += static_cast<std::size_t>(spans[i].body_length);
+    }
+    return length;
 }
 
 // On the row of span s, left of it: the length of writing the cells between
@@ -426,18 +438,16 @@ static int collect_pens(const span* spans, int count, const terminal_now& t)
 // changes; the other orders save moves.  The cheapest order goes to
 // order_out; its length is returned.  An order is given up as soon as it
 // costs as much as one priced before, or as below: when none costs less than
-// below, SIZE_MAX is returned and order_out is left as it was.
-static std::size_t cheapest_order(const span* spans, int count, const terminal_now& from, const std::uint32_t* next,
-                                  bool cursor_on, int cursor_row, int cursor_col, int* order_out,
-                                  std::size_t below = SIZE_MAX)
+// below, SIZE_MAX is returned and order_out is left as it was.  bodies is
+// the length of all the spans' bodies.
+static std::size_t cheapest_order(const span* spans, int count, std::size_t bodies, const terminal_now& from,
+                                  const std::uint32_t* next, bool cursor_on, int cursor_row, int cursor_col,
+                                  int* order_out, std::size_t below = SIZE_MAX)
 {
     const int pen_count = collect_pens(spans, count, from);
     bool turned, stacked;
     make_orders(spans, count, turned, stacked);
     const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, stacked ? scratch.columns : nullptr};
-    std::size_t bodies = 0;
-    for (int i = 0; i < count; ++i)
-        bodies += static_cast<std::size_t>(spans[i].body_length);
     if (pen_count >= 2)
         count_pen_groups(spans, count, pen_count);
     const int* best = nullptr;
@@ -813,32 +823,28 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
             rest_count = collect_spans(looks_after_move(), state.looks, box.top, box.bottom,
                                        std::max(0, std::min(box.left, part.left - by)),
                                        std::min(screen_cols - 1, std::max(box.right, part.right + by)), scratch.rest);
-            for (int i = 0; i < rest_count; ++i)
-                render_body(scratch.rest[i], state.looks, style.erase, style.repeat);
-            moving_length = move_bytes + cheapest_order(scratch.rest, rest_count, t, state.looks, cursor_on, cursor_row,
-                                                        cursor_col, scratch.rest_order);
+            const std::size_t bodies = render_bodies(scratch.rest, rest_count, state.looks, style.erase, style.repeat);
+            moving_length = move_bytes + cheapest_order(scratch.rest, rest_count, bodies, t, state.looks, cursor_on,
+                                                        cursor_row, cursor_col, scratch.rest_order);
             planned = true;
         }
     }
     // The plain picture is made and priced only as far as it takes to tell
     // whether the move is cheaper: it is when it costs less than any order of
     // the plain picture could, first by a rough count, then by the bodies of
-    // its spans (which no order sends less than).
+    // its spans (which no order sends less than) and a byte to reach each
+    // span after the first (see price_spans).
     bool moving = planned && moving_length < plain_floor;
-    std::size_t plain_length = 0;
+    std::size_t plain_length = 0, bodies = 0;
     if (!moving) {
-        plain_floor = 0;
-        for (int i = 0; i < span_count; ++i) {
-            render_body(scratch.spans[i], state.looks, style.erase, style.repeat);
-            plain_floor += static_cast<std::size_t>(scratch.spans[i].body_length);
-        }
-        moving = planned && moving_length < plain_floor;
+        bodies = render_bodies(scratch.spans, span_count, state.looks, style.erase, style.repeat);
+        moving = planned && span_count > 0 && moving_length < bodies + static_cast<std::size_t>(span_count - 1);
     }
     if (!moving) {
         // An order that costs as much as the move is of no use: SIZE_MAX
         // when none costs less.
-        plain_length = cheapest_order(scratch.spans, span_count, before, state.looks, cursor_on, cursor_row, cursor_col,
-                                      scratch.plain_order, planned ? moving_length : SIZE_MAX);
+        plain_length = cheapest_order(scratch.spans, span_count, bodies, before, state.looks, cursor_on, cursor_row,
+                                      cursor_col, scratch.plain_order, planned ? moving_length : SIZE_MAX);
         moving = planned && moving_length < plain_length;
     }
 
