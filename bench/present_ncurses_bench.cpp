@@ -522,8 +522,8 @@ void close_pty(const pty& p)
 // sends.  With --presenter-only NAME, the presenter alone draws the whole
 // tour once in 16 colours for the terminal NAME (copy, REP, tmux or
 // unknown), which callgrind counts the instructions of, whatever else runs
-// on the machine:
-//   valgrind --tool=callgrind --toggle-collect='tesseline::present_picture*' \
+// on the machine (one command):
+//   valgrind --tool=callgrind --toggle-collect='tesseline::present_picture*'
 //       build-bench/bench/present_ncurses_bench --presenter-only copy
 int main(int argc, char** argv)
 {
@@ -577,7 +577,7 @@ int main(int argc, char** argv)
     std::printf("(no copy, no inserts and deletes) from the same terminal state.\n");
 
     struct tour_figures {
-        double bytes[kinds], nc, cpu[kinds], nc_cpu;
+        double bytes[kinds], nc, cpu[kinds], alone[kinds], nc_cpu;
         long worse[kinds];
     } figures[2] = {};
     const color_depth depths[2] = {color_depth::ansi16, color_depth::ansi256};
@@ -606,6 +606,7 @@ int main(int argc, char** argv)
                 if (&s == &tour_sequence) {
                     figures[d].bytes[i] = o[i].bytes;
                     figures[d].cpu[i] = o[i].cpu;
+                    figures[d].alone[i] = o[i].draw_cpu;
                     figures[d].worse[i] = w;
                 }
             }
@@ -649,7 +650,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kinds; ++i) {
             cpu = std::max(cpu, f.cpu[i]);
             worse += f.worse[i];
-            std::printf(" %s %.2f,", terminal_kinds[i].name, f.cpu[i]);
+            std::printf(" %s %.2f (alone %.2f),", terminal_kinds[i].name, f.cpu[i], f.alone[i]);
         }
         std::printf(" ncurses's refresh %.2f\n", f.nc_cpu);
         goal("CPU of the costliest style, to ncurses's refresh", cpu / f.nc_cpu, 0.10);
