@@ -146,17 +146,20 @@ bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, cons
     if (!find_direction(shown, samples, count, rows_too, down, across))
         return false;
 
-    // The columns of the box whose sources are on the page.
+    // The changed cells the move brings, within the columns of the box whose
+    // sources are on the page.
     const int first = std::max(box.left, across), last = std::min(box.right, screen_cols - 1 + across);
     int top = screen_rows, bottom = -1, left = screen_cols, right = -1, gained = 0;
-    for (int r = std::max(box.top, down); r <= box.bottom && r - down < screen_rows; ++r) {
-        const std::uint32_t* now = next + r * screen_cols;
-        const std::uint32_t* was = shown + r * screen_cols;
-        if (first > last || std::memcmp(now + first, was + first, sizeof(std::uint32_t) * (last - first + 1)) == 0)
+    for (int i = 0; i < box.span_count; ++i) {
+        const span& s = box.spans[i];
+        const int r = s.row;
+        if (r < down || r - down >= screen_rows)
             continue;
+        const std::uint32_t* now = next + r * screen_cols;
         const std::uint32_t* from = shown + (r - down) * screen_cols - across;
-        for (int c = first; c <= last; ++c) {
-            if (now[c] == was[c] || from[c] != now[c])
+        for (int c = std::max(first, static_cast<int>(s.first)), end = std::min(last, static_cast<int>(s.last));
+             c <= end; ++c) {
+            if (from[c] != now[c])
                 continue;
             ++gained;
             top = std::min(top, r);

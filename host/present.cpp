@@ -99,16 +99,6 @@ static bool erasable(std::uint32_t look)
     return (look & 0xFF) == 0x20 && (look & ((pen_blink | pen_underline) << 8)) == 0;
 }
 
-// A run of changed cells of one row in one pen, and what sending it costs once
-// the cursor stands on its first cell in its pen: its bytes (in
-// scratch.bodies) and the column the cursor is left on.
-struct span {
-    std::uint8_t row, first, last;
-    std::uint16_t pen;
-    int body_start, body_length;
-    int end_col;
-};
-
 // Scratch space of one picture: the changed rows, the changed cells as
 // spans, the orders tried; and for a picture sent as a move of the
 // terminal's cells, the cells still to send after it, and the plain
@@ -809,7 +799,8 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     int rest_count = 0;
     std::size_t moving_length = 0;
     if (may_move && changed_cells >= 8) {
-        change_box box{scratch.spans[0].row, screen_cols, scratch.spans[span_count - 1].row, 0};
+        change_box box{scratch.spans[0].row, screen_cols, scratch.spans[span_count - 1].row, 0, scratch.spans,
+                       span_count};
         for (int i = 0; i < span_count; ++i) {
             box.left = std::min(box.left, static_cast<int>(scratch.spans[i].first));
             box.right = std::max(box.right, static_cast<int>(scratch.spans[i].last));

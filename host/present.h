@@ -309,12 +309,25 @@ inline int column_after(int c) { return c + 1 < screen_cols ? c + 1 : -1; }
     t.col = column_after(c);
 }
 
+// A run of changed cells of one row in one pen, and what sending it costs once
+// the cursor stands on its first cell in its pen: its bytes (in the
+// presenter's scratch space) and the column the cursor is left on.
+struct span {
+    std::uint8_t row, first, last;
+    std::uint16_t pen;
+    int body_start, body_length;
+    int end_col;
+};
+
 // ---- Moves of the terminal's cells (host/moves.cpp) ---------------------------------
 // Looks are one 32-bit value per cell, equal exactly when two cells show the same.
 
-// The rows and columns (0-based, inclusive) that hold every changed cell.
+// The rows and columns (0-based, inclusive) that hold every changed cell, and
+// the changed cells themselves as spans in reading order.
 struct change_box {
     int top, left, bottom, right;
+    const span* spans;
+    int span_count;
 };
 // A rectangle of the next picture (0-based, inclusive) that shows the cells
 // the terminal shows now down rows and right columns from there (either may
