@@ -787,9 +787,15 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     // No order of the spans sends less than a byte for each of a span's
     // first four cells (a repeat or an erase takes at least three for the
     // rest), and one to go from one span to the next.
+    // The columns of the changed cells are found on the way.
     std::size_t plain_floor = span_count > 0 ? static_cast<std::size_t>(span_count - 1) : 0;
-    for (int i = 0; i < span_count; ++i)
-        plain_floor += static_cast<std::size_t>(std::min(scratch.spans[i].last - scratch.spans[i].first + 1, 4));
+    int changed_left = screen_cols, changed_right = 0;
+    for (int i = 0; i < span_count; ++i) {
+        const span& s = scratch.spans[i];
+        plain_floor += static_cast<std::size_t>(std::min(s.last - s.first + 1, 4));
+        changed_left = std::min(changed_left, static_cast<int>(s.first));
+        changed_right = std::max(changed_right, static_cast<int>(s.last));
+    }
 
     // The same picture as a move of the terminal's cells and what is left to
     // send after it, where that is shorter.  A handful of changed cells has
@@ -799,12 +805,8 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     int rest_count = 0;
     std::size_t moving_length = 0;
     if (may_move && changed_cells >= 8) {
-        change_box box{scratch.spans[0].row, screen_cols, scratch.spans[span_count - 1].row, 0, scratch.spans,
-                       span_count};
-        for (int i = 0; i < span_count; ++i) {
-            box.left = std::min(box.left, static_cast<int>(scratch.spans[i].first));
-            box.right = std::max(box.right, static_cast<int>(scratch.spans[i].last));
-        }
+        const change_box box{scratch.spans[0].row, changed_left, scratch.spans[span_count - 1].row, changed_right,
+                             scratch.spans, span_count};
         terminal_now t = before;
         std::size_t move_bytes = 0;
         if (plan_move(style, box, state.looks_before, state.looks, t, part, move_bytes)) {
