@@ -110,6 +110,7 @@ static struct {
     int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols],
         columns[screen_rows * screen_cols], grouped[3][screen_rows * screen_cols];
     int group_starts[1u << 10];
+    int group_of[screen_rows * screen_cols]; // each span's place among the pens
     span rest[screen_rows * screen_cols];
     int plain_order[screen_rows * screen_cols], rest_order[screen_rows * screen_cols];
     int pen_group[1u << 10];   // pen -> 1 + its place among the picture's pens; 0: not among them
@@ -374,25 +375,29 @@ static void make_orders(const span* spans, int count, bool& turned, bool& stacke
 }
 
 // The order given, made stable by pen: the pens one after another, in the
-// order of scratch.pens, into grouped; group_starts (made by
-// count_pen_groups) holds where each pen's spans begin.
-static const int* group_by_pen(const span* spans, const int* order, int count, int pen_count, int* grouped)
+// order of scratch.pens, into grouped; group_starts and group_of (made by
+// count_pen_groups) hold where each pen's spans begin and each span's pen.
+static const int* group_by_pen(const int* order, int count, int pen_count, int* grouped)
 {
     int* at = scratch.bucket;
     std::memcpy(at, scratch.group_starts, sizeof(int) * static_cast<std::size_t>(pen_count));
     for (int i = 0; i < count; ++i)
-        grouped[at[scratch.pen_group[spans[order[i]].pen] - 1]++] = order[i];
+        grouped[at[scratch.group_of[order[i]]]++] = order[i];
     return grouped;
 }
 
-// Where the spans of each pen begin in an order grouped by pen.
+// Where the spans of each pen begin in an order grouped by pen, and the
+// place of each span's pen among them.
 static void count_pen_groups(const span* spans, int count, int pen_count)
 {
     int* starts = scratch.group_starts;
     for (int g = 0; g < pen_count; ++g)
         starts[g] = 0;
-    for (int i = 0; i < count; ++i)
-        ++starts[scratch.pen_group[spans[i].pen] - 1];
+    for (int i = 0; i < count; ++i) {
+        const int group = scratch.pen_group[spans[i].pen] - 1;
+        scratch.group_of[i] = group;
+        ++starts[group];
+    }
     for (int g = 0, sum = 0; g < pen_count; ++g) {
         const int n = starts[g];
         starts[g] = sum;
@@ -447,7 +452,7 @@ static std::size_t cheapest_order(const span* spans, int count, std::size_t bodi
         for (const bool grouped : {false, true}) {
             if (!order || (grouped && pen_count < 2))
                 continue;
-            const int* tried = grouped ? group_by_pen(spans, order, count, pen_count, scratch.grouped[k]) : order;
+            const int* tried = grouped ? group_by_pen(order, count, pen_count, scratch.grouped[k]) : order;
             terminal_now t = from;
             std::size_t length = price_spans(t, next, spans, tried, count, bodies, best_length);
             if (length < best_length && cursor_on)
