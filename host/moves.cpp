@@ -337,11 +337,22 @@ bool plan_move(const present_style& style, const change_box& box, const std::uin
         // after it.
         const std::uint32_t* was = moves.shown + r * screen_cols;
         const std::uint32_t* now = next + r * screen_cols;
+        // Beside the part the shift leaves cells unknown, which are sent.
         int plain = 0, shifted = 0;
-        for (int c = first; c <= last; ++c) {
+        for (int c = first; c < part.left; ++c) {
             const int bytes = tables.out_of[now[c] & 0xFF].length;
             plain += was[c] != now[c] ? bytes : 0;
-            shifted += c < part.left || c > part.right || was[c - part.right_by] != now[c] ? bytes : 0;
+            shifted += bytes;
+        }
+        for (int c = part.left; c <= part.right; ++c) {
+            const int bytes = tables.out_of[now[c] & 0xFF].length;
+            plain += was[c] != now[c] ? bytes : 0;
+            shifted += was[c - part.right_by] != now[c] ? bytes : 0;
+        }
+        for (int c = part.right + 1; c <= last; ++c) {
+            const int bytes = tables.out_of[now[c] & 0xFF].length;
+            plain += was[c] != now[c] ? bytes : 0;
+            shifted += bytes;
         }
         if (shifted + 6 < plain) {
             moves.row_shifted[r] = true;
