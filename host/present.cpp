@@ -328,16 +328,24 @@ static void make_orders(const span* spans, int count, bool& turned, bool& stacke
 {
     turned = false;
     stacked = false;
-    for (int i = 0; i < count; ++i)
-        scratch.reading[i] = i;
-    for (int i = 0, flip = 0; i < count;) {
-        int end = i;
-        while (end < count && spans[end].row == spans[i].row)
+    // Row by row: every other row's spans the other way round.
+    int* reading = scratch.reading;
+    int* serpentine = scratch.serpentine;
+    for (int i = 0, flip = 0; i < count; flip ^= 1) {
+        const int row = spans[i].row;
+        int end = i + 1;
+        while (end < count && spans[end].row == row)
             ++end;
-        turned = turned || (flip && end - i > 1);
-        for (int k = i; k < end; ++k)
-            scratch.serpentine[k] = flip ? end - 1 - (k - i) : k;
-        flip ^= 1;
+        if (flip) {
+            turned = turned || end - i > 1;
+            for (int k = i; k < end; ++k) {
+                reading[k] = k;
+                serpentine[k] = end - 1 - (k - i);
+            }
+        } else {
+            for (int k = i; k < end; ++k)
+                reading[k] = serpentine[k] = k;
+        }
         i = end;
     }
     // By first column, in reading order within one: a few by insertion,
