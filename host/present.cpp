@@ -142,7 +142,9 @@ static char* put_count(char* at, int n, char final)
     const std::uint32_t* row = next + s.row * screen_cols;
     char* const begin = scratch.bodies + scratch.bodies_length;
     char* at = begin;
-    int c = s.first, end_col = c;
+    // The cursor ends after the last cell, unless an erase ends the span,
+    // which leaves it where the erase began.
+    int c = s.first, end_col = column_after(s.last);
     while (c <= s.last) {
         const std::uint32_t look = row[c];
         const glyph_bytes& g = tables.out_of[look & 0xFF];
@@ -151,7 +153,6 @@ static char* put_count(char* at, int n, char final)
         if (c == s.last || row[c + 1] != look) {
             std::memcpy(at, g.bytes, sizeof g.bytes);
             at += g.length;
-            end_col = column_after(c);
             ++c;
             continue;
         }
@@ -169,8 +170,9 @@ static char* put_count(char* at, int n, char final)
             const bool more = c + left <= s.last;
             if (erases && csi_count_length(left) * (more ? 2 : 1) < left) {
                 at = put_count(at, left, 'X');
-                end_col = c;
-                if (more) {
+                if (!more) {
+                    end_col = c;
+                } else {
                     const move_seq *first, *second;
                     move_way(s.row, c, s.row, c + left, first, second);
                     std::memcpy(at, first->bytes, sizeof first->bytes);
@@ -179,20 +181,16 @@ static char* put_count(char* at, int n, char final)
                         std::memcpy(at, second->bytes, sizeof second->bytes);
                         at += second->length;
                     }
-                    end_col = c + left;
                 }
                 c += left;
                 break;
             }
             std::memcpy(at, g.bytes, sizeof g.bytes);
             at += g.length;
-            end_col = column_after(c);
             // CSI n b right after the glyph, against sending it n times more.
             if (repeats && left > 1 && csi_count_length(left - 1) < (left - 1) * g.length) {
                 at = put_count(at, left - 1, 'b');
-                c += left - 1;
-                end_col = column_after(c);
-                ++c;
+                c += left;
                 break;
             }
         }
