@@ -763,9 +763,20 @@ void present_picture(presenter_state& state, const std::uint8_t* page, int curso
     // cells, are kept apart).
     const bool plain_looks = !monochrome && !blink_off;
     int span_count = 0, changed_cells = 0;
+    // Most rows of most pictures are as they were: compared five at a time
+    // first, one at a time only where the five differ.
+    constexpr int rows_at_once = 5;
+    static_assert(screen_rows % rows_at_once == 0);
     for (int r = 0; r < screen_rows; ++r) {
         const std::uint8_t* row_bytes = page + r * screen_cols * 2;
         const std::uint8_t* old_bytes = state.page + r * screen_cols * 2;
+        if (!recompute && r % rows_at_once == 0 &&
+            std::memcmp(old_bytes, row_bytes, rows_at_once * screen_cols * 2) == 0) {
+            for (int k = 0; k < rows_at_once; ++k)
+                scratch.row_changed[r + k] = false;
+            r += rows_at_once - 1;
+            continue;
+        }
         // An unchanged row has no span, so its new looks are never read; nor
         // has a row the band leaves out.
         scratch.row_changed[r] = r >= view.first_row && r < view.first_row + view.rows &&
