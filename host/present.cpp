@@ -476,6 +476,16 @@ static std::size_t cheapest_order(const span* spans, int count, std::size_t bodi
     return best ? best_length : SIZE_MAX;
 }
 
+// Span s made row r's cells first to last in pen; its body is made later
+// (by render_body).
+static void new_span(span& s, int r, int first, int last, std::uint32_t pen)
+{
+    s.row = static_cast<std::uint8_t>(r);
+    s.first = static_cast<std::uint8_t>(first);
+    s.last = static_cast<std::uint8_t>(last);
+    s.pen = static_cast<std::uint16_t>(pen);
+}
+
 // The cells of rows top to bottom, columns left to right, whose looks in
 // from are not those of next, as spans of one pen, in reading order.
 // Returns how many.
@@ -497,14 +507,12 @@ static int collect_spans(const std::uint32_t* from, const std::uint32_t* next, i
                 continue;
             }
             if (open_first >= 0)
-                spans[count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(open_first),
-                                      static_cast<std::uint8_t>(open_last), static_cast<std::uint16_t>(open_pen), 0, 0, 0};
+                new_span(spans[count++], r, open_first, open_last, open_pen);
             open_first = open_last = c;
             open_pen = pen;
         }
         if (open_first >= 0)
-            spans[count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(open_first),
-                                  static_cast<std::uint8_t>(open_last), static_cast<std::uint16_t>(open_pen), 0, 0, 0};
+            new_span(spans[count++], r, open_first, open_last, open_pen);
     }
     return count;
 }
@@ -544,8 +552,7 @@ static scanned scan_row(const std::uint8_t* row_bytes, const std::uint8_t* old_b
     std::uint32_t open_pen = 0;
     auto close = [&] {
         if (open_first >= 0)
-            spans[count++] = span{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(open_first),
-                                  static_cast<std::uint8_t>(open_last), static_cast<std::uint16_t>(open_pen), 0, 0, 0};
+            new_span(spans[count++], r, open_first, open_last, open_pen);
     };
     for (int c = first; c <= last; ++c) {
         if (!recompute && load2(row_bytes + 2 * c) == load2(old_bytes + 2 * c))
