@@ -45,8 +45,8 @@ static present_style style;
 // ---- Presenting --------------------------------------------------------------------
 
 // The bytes that take the terminal from the last picture sent to this one
-// (everything when full), in blink phase blink_off.
-static std::string picture_bytes(bool full, bool blink_off);
+// (everything when full), in blink phase blink_off; good until the next call.
+static const std::string& picture_bytes(bool full, bool blink_off);
 
 // The host's blinking follows the adapter's: 16 retraces on, 16 off.
 constexpr std::int64_t blink_frames = 16;
@@ -568,7 +568,7 @@ int host_start_terminal() { return host_start(host_options{}); }
 
 // ---- The presenter's side ------------------------------------------------------------
 
-static std::string picture_bytes(bool full, bool blink_off)
+static const std::string& picture_bytes(bool full, bool blink_off)
 {
     if (full)
         presenter_forget(presenter);
@@ -578,7 +578,8 @@ static std::string picture_bytes(bool full, bool blink_off)
         presenter_resize(presenter, screen_cols, screen_rows);
     int row, col;
     read_cursor(row, col);
-    std::string out;
+    static std::string out;  // its room made once, not a picture at a time
+    out.clear();
     present_picture(presenter, video_page(), row, col, video_mode() == 7, style, out, blink_off);
     return out;
 }
