@@ -136,17 +136,16 @@ TEST_F(KeptOutput, ASuspendShowsWhatWasKeptSoFarAndNothingTwice)
             if (host_start(options) != 0)
                 return 99;
             write_all(1, "before-stop\n", 12);
-            say("job " + std::to_string(::getpid()));
+            say_job();
             read_key();  // suspended and resumed meanwhile
             write_all(2, "after-resume\n", 13);
             host_stop();
             return 0;
         },
         80, 25, true, true);
-    ASSERT_TRUE(child.read_until("<job "));
-    const std::size_t at = child.output.find("<job ");
-    ASSERT_TRUE(child.read_until(">", 3000, at));
-    const pid_t job = static_cast<pid_t>(std::atoi(child.output.c_str() + at + 5));
+    std::size_t at = 0;
+    const pid_t job = child.read_job(at);
+    ASSERT_GT(job, 0);
     ::kill(job, SIGTSTP);
     ASSERT_TRUE(child.wait_until_stopped(job));
     ASSERT_TRUE(child.read_until("before-stop", 3000, at)) << "nothing shown at the suspend";

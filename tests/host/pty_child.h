@@ -177,6 +177,18 @@ struct pty_child {
         return -1;
     }
 
+    // Waits for the "<job PID>" that say_job() sends: PID, or -1 when none
+    // came.  at is where it stands in output.
+    pid_t read_job(std::size_t& at)
+    {
+        if (!read_until("<job "))
+            return -1;
+        at = output.find("<job ");
+        if (!read_until(">", 3000, at))
+            return -1;
+        return static_cast<pid_t>(std::atoi(output.c_str() + at + 5));
+    }
+
     // Reads what comes while waiting for job (the child, or its job) to stop.
     bool wait_until_stopped(pid_t job, int ms = 3000)
     {
@@ -207,6 +219,9 @@ struct Terminal : ::testing::Test {
 
 // In the child: report through the terminal itself.
 [[maybe_unused]] void say(const std::string& text) { terminal_write("<" + text + ">"); }
+
+// In the child: its process id, for read_job.
+[[maybe_unused]] void say_job() { say("job " + std::to_string(::getpid())); }
 
 // In the child: the host started with options at instant pace, "<ready>"
 // said, then the code of every key read said, until the program is ended.

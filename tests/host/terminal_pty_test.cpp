@@ -471,7 +471,7 @@ TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
     pty_child child(
         [] {
             open_or_fail();
-            say("job " + std::to_string(::getpid()));
+            say_job();
             for (;;) {
                 const int key = terminal_read_key();
                 if (key != key_repaint)
@@ -481,10 +481,9 @@ TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
             }
         },
         80, 25, true, true);
-    ASSERT_TRUE(child.read_until("<job "));
-    const std::size_t at = child.output.find("<job ");
-    ASSERT_TRUE(child.read_until(">", 3000, at));
-    const pid_t job = static_cast<pid_t>(std::atoi(child.output.c_str() + at + 5));
+    std::size_t at = 0;
+    const pid_t job = child.read_job(at);
+    ASSERT_GT(job, 0);
     ::kill(job, SIGTSTP);
     ASSERT_TRUE(child.wait_until_stopped(job));
     EXPECT_TRUE(child.read_until(leave_screen, 1000, at));
