@@ -221,6 +221,12 @@ pty open_pty()
     return p;
 }
 
+void close_pty(const pty& p)
+{
+    close(p.master);
+    close(p.slave);
+}
+
 // Everything written to the pty so far.
 long drain(const pty& p)
 {
@@ -259,11 +265,6 @@ double clock_cost_us()
 
 // ---- The sides ------------------------------------------------------------------------
 
-struct result {
-    double bytes = 0, cpu = 0, draw_cpu = 0; // per picture
-    std::vector<long> each;                  // bytes of each picture, first round
-};
-
 constexpr int repeats = 30;
 
 // The presenter as the host uses it on each kind of terminal (blink as blink,
@@ -283,54 +284,59 @@ terminal_kind terminal_kinds[] = {
 };
 constexpr int kinds = sizeof terminal_kinds / sizeof terminal_kinds[0];
 
-result ours(const std::vector<picture>& pictures, const pty& p, const present_style& style)
+// One side's figures over its rounds: CPU is the quickest round's, so other
+// work on the machine counts least.
+struct tally {
+    long bytes = 0, counted = 0, rounds = 0;
+    double best = 1e300;
+    void round(double cpu) { best = std::min(best, cpu), ++rounds; }
+    double per_picture() const { return best / static_cast<double>(counted / rounds); }
+};
+
+// The presenter in one style: its state and its figures.
+struct our_side {
+    present_style style;
+    presenter_state state;
+    tally with_write, alone; // alone: the presenter without its write
+    std::vector<long> each;  // bytes of each picture, first round
+};
+
+// The page the presenter reads, as a program's drawing leaves it: each
+// picture is put there first, untimed, as ncurses's drawing into its window
+// is.  (Read straight from the recording, each picture would come from memory
+// the caches have not seen, unlike the page of a program that has just drawn
+// it.)
+std::uint8_t our_page[page_bytes];
+
+// One round of the pictures in side's style, written to p.  alone: time the
+// presenter without its write, so no clock reading falls inside the time
+// measured either way.
+void our_round(our_side& side, const std::vector<picture>& pictures, const pty& p, bool alone)
 {
-    static presenter_state state;
-    result r;
-    long bytes = 0, counted = 0;
-    // CPU: the quickest round, so other work on the machine counts least.
-    // Odd rounds time the presenter alone, even ones the presenter and its
-    // write, so no clock reading falls inside the time measured.
-    double cpu = 1e300, draw_cpu = 1e300; // draw_cpu: the presenter alone, without the write
-    std::string out;
-    // The page the presenter reads, as a program's drawing leaves it: each
-    // picture is put there first, untimed, as ncurses's drawing into its
-    // window is.  (Read straight from the recording, each picture would come
-    // from memory the caches have not seen, unlike the page of a program
-    // that has just drawn it.)
-    static std::uint8_t page[page_bytes];
-    // Twice the rounds, so each of the two measures has as many as ncurses.
-    for (int rep = 0; rep < 2 * repeats; ++rep) {
-        const bool alone = rep % 2 == 1;
-        double round = 0;
-        presenter_forget(state);
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            std::memcpy(page, pictures[i].page.data(), page_bytes);
-            out.clear();
-            const double t0 = cpu_us();
-            present_picture(state, page, pictures[i].row, pictures[i].col, false, style, out);
-            const double t1 = alone ? cpu_us() : 0;
-            if (!out.empty() && write(p.slave, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
-                std::exit(1);
-            const double t2 = alone ? t1 : cpu_us();
-            const long n = drain(p);
-            if (rep == 0)
-                r.each.push_back(n);
-            if (i > 0 && pictures[i].counted) { // the first picture of a round is the start, not a change
-                round += t2 - t0 - clock_cost_us();
-                bytes += n;
-                ++counted;
-            }
+    static std::string out;
+    tally& t = alone ? side.alone : side.with_write;
+    const bool first = side.with_write.rounds == 0 && side.alone.rounds == 0;
+    double round = 0;
+    presenter_forget(side.state);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        std::memcpy(our_page, pictures[i].page.data(), page_bytes);
+        out.clear();
+        const double t0 = cpu_us();
+        present_picture(side.state, our_page, pictures[i].row, pictures[i].col, false, side.style, out);
+        const double t1 = alone ? cpu_us() : 0;
+        if (!out.empty() && write(p.slave, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+            std::exit(1);
+        const double t2 = alone ? t1 : cpu_us();
+        const long n = drain(p);
+        if (first)
+            side.each.push_back(n);
+        if (i > 0 && pictures[i].counted) { // the first picture of a round is the start, not a change
+            round += t2 - t0 - clock_cost_us();
+            t.bytes += n;
+            ++t.counted;
         }
-        double& best = alone ? draw_cpu : cpu;
-        best = std::min(best, round);
     }
-    counted /= 2 * repeats;
-    bytes /= 2 * repeats;
-    r.draw_cpu = draw_cpu / static_cast<double>(counted);
-    r.bytes = static_cast<double>(bytes) / static_cast<double>(counted);
-    r.cpu = cpu / static_cast<double>(counted);
-    return r;
+    t.round(round);
 }
 
 // The palette as 256-colour numbers, the same the presenter sends; and as
@@ -344,12 +350,21 @@ wchar_t glyphs[256];
 // ncurses the ordinary way: newterm on the pty, the picture drawn into a
 // window, wnoutrefresh and doupdate, no forced repaint; its colour pairs in
 // 256 colours or in its 16.
-result theirs(const std::vector<picture>& pictures, const pty& p, color_depth depth)
+struct their_side {
+    FILE *out = nullptr, *in = nullptr;
+    SCREEN* screen = nullptr;
+    WINDOW* win = nullptr;
+    int shown = -1;
+    tally refresh, draw; // draw: putting the pictures into its window, not counted against it
+    std::vector<long> each;
+};
+
+void their_open(their_side& side, const pty& p, color_depth depth)
 {
-    FILE* out = fdopen(dup(p.slave), "w");
-    FILE* in = fdopen(dup(p.slave), "r");
-    SCREEN* screen = newterm("xterm-256color", out, in);
-    set_term(screen);
+    side.out = fdopen(dup(p.slave), "w");
+    side.in = fdopen(dup(p.slave), "r");
+    side.screen = newterm("xterm-256color", side.out, side.in);
+    set_term(side.screen);
     raw();
     noecho();
     nonl();
@@ -358,63 +373,87 @@ result theirs(const std::vector<picture>& pictures, const pty& p, color_depth de
         for (int fg = 0; fg < 16; ++fg)
             init_pair(static_cast<short>(1 + fg + 16 * bg), depth == color_depth::ansi16 ? palette_16(fg) : palette_256[fg],
                       depth == color_depth::ansi16 ? palette_16(bg) : palette_256[bg]);
-    WINDOW* win = newwin(screen_rows, screen_cols, 0, 0);
-    leaveok(win, FALSE);
-    int shown = -1;
+    side.win = newwin(screen_rows, screen_cols, 0, 0);
+    leaveok(side.win, FALSE);
+}
 
-    result r;
-    long bytes = 0, counted = 0;
-    double cpu = 1e300, draw_cpu = 1e300;
-    for (int rep = 0; rep < repeats; ++rep) {
-        double round_cpu = 0, round_draw = 0;
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const picture& pic = pictures[i];
-            const double t0 = cpu_us();
-            for (int row = 0; row < screen_rows; ++row)
-                for (int col = 0; col < screen_cols; ++col) {
-                    const auto ch = static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2)]);
-                    const auto at = static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2 + 1)]);
-                    const wchar_t text[2] = {glyphs[ch], 0};
-                    cchar_t cell;
-                    setcchar(&cell, text, (at & 0x80) ? A_BLINK : A_NORMAL, static_cast<short>(1 + (at & 0x7F)), nullptr);
-                    mvwadd_wch(win, row, col, &cell);
-                }
-            const bool on = pic.row < screen_rows && pic.col < screen_cols;
-            if (on != (shown == 1)) {
-                curs_set(on ? 1 : 0);
-                shown = on ? 1 : 0;
+void their_round(their_side& side, const std::vector<picture>& pictures, const pty& p)
+{
+    const bool first = side.refresh.rounds == 0;
+    double round_cpu = 0, round_draw = 0;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const picture& pic = pictures[i];
+        const double t0 = cpu_us();
+        for (int row = 0; row < screen_rows; ++row)
+            for (int col = 0; col < screen_cols; ++col) {
+                const auto ch = static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2)]);
+                const auto at = static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2 + 1)]);
+                const wchar_t text[2] = {glyphs[ch], 0};
+                cchar_t cell;
+                setcchar(&cell, text, (at & 0x80) ? A_BLINK : A_NORMAL, static_cast<short>(1 + (at & 0x7F)), nullptr);
+                mvwadd_wch(side.win, row, col, &cell);
             }
-            if (on)
-                wmove(win, pic.row, pic.col);
-            const double t1 = cpu_us();
-            wnoutrefresh(win);
-            doupdate();
-            const double t2 = cpu_us();
-            const long n = drain(p);
-            if (rep == 0)
-                r.each.push_back(n);
-            if (i > 0 && pic.counted) {
-                round_draw += t1 - t0 - clock_cost_us();
-                round_cpu += t2 - t1 - clock_cost_us();
-                bytes += n;
-                ++counted;
-            }
+        const bool on = pic.row < screen_rows && pic.col < screen_cols;
+        if (on != (side.shown == 1)) {
+            curs_set(on ? 1 : 0);
+            side.shown = on ? 1 : 0;
         }
-        cpu = std::min(cpu, round_cpu);
-        draw_cpu = std::min(draw_cpu, round_draw);
+        if (on)
+            wmove(side.win, pic.row, pic.col);
+        const double t1 = cpu_us();
+        wnoutrefresh(side.win);
+        doupdate();
+        const double t2 = cpu_us();
+        const long n = drain(p);
+        if (first)
+            side.each.push_back(n);
+        if (i > 0 && pic.counted) {
+            round_draw += t1 - t0 - clock_cost_us();
+            round_cpu += t2 - t1 - clock_cost_us();
+            side.refresh.bytes += n;
+            ++side.refresh.counted;
+            ++side.draw.counted;
+        }
     }
-    counted /= repeats;
-    bytes /= repeats;
-    delwin(win);
+    side.refresh.round(round_cpu);
+    side.draw.round(round_draw);
+}
+
+void their_close(their_side& side, const pty& p)
+{
+    delwin(side.win);
     endwin();
-    delscreen(screen);
-    std::fclose(out);
-    std::fclose(in);
+    delscreen(side.screen);
+    std::fclose(side.out);
+    std::fclose(side.in);
     drain(p);
-    r.bytes = static_cast<double>(bytes) / static_cast<double>(counted);
-    r.cpu = cpu / static_cast<double>(counted);
-    r.draw_cpu = draw_cpu / static_cast<double>(counted);
-    return r;
+}
+
+// Bytes per counted picture (the same in every round).
+double bytes_per_picture(const tally& t) { return static_cast<double>(t.bytes) / static_cast<double>(t.counted); }
+
+// Both sides on the pictures, their rounds interleaved: a round of ncurses,
+// then of each style with its write and alone, round after round, so a burst
+// of other work on the machine falls on all sides alike rather than on the
+// rounds of one.
+void run_sides(const std::vector<picture>& pictures, color_depth depth, their_side& theirs, our_side* ours)
+{
+    const pty a = open_pty(), b = open_pty();
+    their_open(theirs, b, depth);
+    for (int i = 0; i < kinds; ++i) {
+        ours[i].style = terminal_kinds[i].style;
+        presenter_forget(ours[i].state);
+    }
+    for (int rep = 0; rep < repeats; ++rep) {
+        their_round(theirs, pictures, b);
+        for (int i = 0; i < kinds; ++i) {
+            our_round(ours[i], pictures, a, false);
+            our_round(ours[i], pictures, a, true);
+        }
+    }
+    their_close(theirs, b);
+    close_pty(a);
+    close_pty(b);
 }
 
 // The UTF-8 bytes of the cells that differ from the picture before.
@@ -460,13 +499,13 @@ long worse_than_plain(const std::vector<picture>& pictures, const present_style&
 
 // The pictures of a sequence where ours sends most against ncurses, with
 // what ours sent for them.
-void show_worst(const std::vector<picture>& pictures, const present_style& style, const result& o, const result& n,
-                int count)
+void show_worst(const std::vector<picture>& pictures, const present_style& style, const std::vector<long>& ours,
+                const std::vector<long>& theirs, int count)
 {
     std::vector<std::size_t> index;
     for (std::size_t i = 1; i < pictures.size(); ++i)
         index.push_back(i);
-    auto excess = [&](std::size_t i) { return static_cast<double>(o.each[i]) - 0.4 * static_cast<double>(n.each[i]); };
+    auto excess = [&](std::size_t i) { return static_cast<double>(ours[i]) - 0.4 * static_cast<double>(theirs[i]); };
     std::sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) { return excess(a) > excess(b); });
     static presenter_state state;
     for (int k = 0; k < count && k < static_cast<int>(index.size()); ++k) {
@@ -478,7 +517,7 @@ void show_worst(const std::vector<picture>& pictures, const present_style& style
         present_picture(state, reinterpret_cast<const std::uint8_t*>(a.page.data()), a.row, a.col, false, style, out);
         out.clear();
         present_picture(state, reinterpret_cast<const std::uint8_t*>(b.page.data()), b.row, b.col, false, style, out);
-        std::printf("  picture %zu: ours %ld, ncurses %ld:\n    ", i, o.each[i], n.each[i]);
+        std::printf("  picture %zu: ours %ld, ncurses %ld:\n    ", i, ours[i], theirs[i]);
         for (const char c : out) {
             if (c == 0x1b)
                 std::printf("\\e");
@@ -509,12 +548,6 @@ void presenter_only(const std::vector<picture>& pictures, const present_style& s
     }
     std::printf("%zu pictures, %.1f bytes per picture\n", pictures.size() - 1,
                 static_cast<double>(bytes) / static_cast<double>(pictures.size() - 1));
-}
-
-void close_pty(const pty& p)
-{
-    close(p.master);
-    close(p.slave);
 }
 
 // With --worst N, the N pictures of each sequence where ours (with the
@@ -573,6 +606,7 @@ int main(int argc, char** argv)
     std::printf("write); ncurses = wnoutrefresh + doupdate (\"draw\": putting the picture into its window, not\n");
     std::printf("counted against it); a clock reading's own cost (%.2f us) is taken off every interval timed.\n",
                 clock_cost_us());
+    std::printf("The rounds are interleaved: one of ncurses, then one of each style with its write and one alone.\n");
     std::printf("Worse: pictures for which a style sent more than the plain presenter\n");
     std::printf("(no copy, no inserts and deletes) from the same terminal state.\n");
 
@@ -595,39 +629,39 @@ int main(int argc, char** argv)
             std::printf(" %7s", (std::string("/nc ") + k.name).substr(0, 7).c_str());
         std::printf(" | %6s %6s %6s %6s %6s | %s\n", "cpu cp", "alone", "nc", "draw", "cp/nc", "worse");
         for (const sequence& s : sequences) {
-            const pty a = open_pty(), b = open_pty();
-            const result n = theirs(s.pictures, b, depth);
-            result o[kinds];
+            their_side n;
+            static our_side o[kinds];
+            o[0] = o[1] = o[2] = o[3] = our_side{};
+            run_sides(s.pictures, depth, n, o);
             long worse = 0;
             for (int i = 0; i < kinds; ++i) {
-                o[i] = ours(s.pictures, a, terminal_kinds[i].style);
                 const long w = worse_than_plain(s.pictures, terminal_kinds[i].style);
                 worse += w;
                 if (&s == &tour_sequence) {
-                    figures[d].bytes[i] = o[i].bytes;
-                    figures[d].cpu[i] = o[i].cpu;
-                    figures[d].alone[i] = o[i].draw_cpu;
+                    figures[d].bytes[i] = bytes_per_picture(o[i].with_write);
+                    figures[d].cpu[i] = o[i].with_write.per_picture();
+                    figures[d].alone[i] = o[i].alone.per_picture();
                     figures[d].worse[i] = w;
                 }
             }
+            const double nc_bytes = bytes_per_picture(n.refresh);
             if (&s == &tour_sequence) {
-                figures[d].nc = n.bytes;
-                figures[d].nc_cpu = n.cpu;
+                figures[d].nc = nc_bytes;
+                figures[d].nc_cpu = n.refresh.per_picture();
             }
             long counted = 0;
             for (std::size_t i = 1; i < s.pictures.size(); ++i)
                 counted += s.pictures[i].counted;
-            std::printf("%-48s %5ld | %7.1f %7.1f |", s.name, counted, lower_bound(s.pictures), n.bytes);
-            for (const result& r : o)
-                std::printf(" %7.1f", r.bytes);
+            std::printf("%-48s %5ld | %7.1f %7.1f |", s.name, counted, lower_bound(s.pictures), nc_bytes);
+            for (const our_side& r : o)
+                std::printf(" %7.1f", bytes_per_picture(r.with_write));
             std::printf(" |");
-            for (const result& r : o)
-                std::printf(" %7.3f", r.bytes / n.bytes);
-            std::printf(" | %6.2f %6.2f %6.2f %6.2f %6.3f | %ld\n", o[0].cpu, o[0].draw_cpu, n.cpu, n.draw_cpu,
-                        o[0].cpu / n.cpu, worse);
-            show_worst(s.pictures, terminal_kinds[0].style, o[0], n, worst);
-            close_pty(a);
-            close_pty(b);
+            for (const our_side& r : o)
+                std::printf(" %7.3f", bytes_per_picture(r.with_write) / nc_bytes);
+            std::printf(" | %6.2f %6.2f %6.2f %6.2f %6.3f | %ld\n", o[0].with_write.per_picture(), o[0].alone.per_picture(),
+                        n.refresh.per_picture(), n.draw.per_picture(),
+                        o[0].with_write.per_picture() / n.refresh.per_picture(), worse);
+            show_worst(s.pictures, terminal_kinds[0].style, o[0].each, n.each, worst);
         }
     }
 
