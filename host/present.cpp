@@ -108,7 +108,7 @@ static struct {
     std::uint8_t row_first[screen_rows], row_last[screen_rows]; // a changed row's cells whose bytes may have changed
     span spans[screen_rows * screen_cols];
     int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols],
-        columns[screen_rows * screen_cols], grouped[3][screen_rows * screen_cols];
+        columns[screen_rows * screen_cols], grouped[screen_rows * screen_cols];
     int group_starts[1u << 10];
     int group_of[screen_rows * screen_cols]; // each span's place among the pens
     span rest[screen_rows * screen_cols];
@@ -433,10 +433,14 @@ static int collect_pens(const span* spans, int count, const terminal_now& t)
     return pen_count;
 }
 
-// The changed cells may be sent in any order: each order of make_orders, as
-// it is and grouped by pen, is priced from the terminal as it stands in
-// from, up to the cursor placed.  Grouping by pen spends moves to save pen
-// changes; the other orders save moves.  The cheapest order goes to
+// The changed cells may be sent in any order.  Three of make_orders' are
+// priced from the terminal as it stands in from, up to the cursor placed:
+// the serpentine grouped by pen (which spends moves to save pen changes),
+// reading order and by columns (which save moves).  Over the pictures of a
+// program's windows they are the ones that win: reading order grouped by pen,
+// the serpentine as it is and the columns grouped win rarely, and then by a
+// byte or two.  The grouped order goes first, as it is the one that wins most
+// often, so the others are given up soonest.  The cheapest order goes to
 // order_out; its length is returned.  An order is given up as soon as it
 // costs as much as one priced before, or as below: when none costs less than
 // below, SIZE_MAX is returned and order_out is left as it was.  bodies is
@@ -448,25 +452,25 @@ static std::size_t cheapest_order(const span* spans, int count, std::size_t bodi
     const int pen_count = collect_pens(spans, count, from);
     bool turned, stacked;
     make_orders(spans, count, turned, stacked);
-    const int* orders[] = {scratch.reading, turned ? scratch.serpentine : nullptr, stacked ? scratch.columns : nullptr};
-    if (pen_count >= 2)
+    // Where no row has two spans the serpentine is reading order.
+    const int* grouped = nullptr;
+    if (pen_count >= 2) {
         count_pen_groups(spans, count, pen_count);
+        grouped = group_by_pen(turned ? scratch.serpentine : scratch.reading, count, pen_count, scratch.grouped);
+    }
+    const int* orders[] = {grouped, scratch.reading, stacked ? scratch.columns : nullptr};
     const int* best = nullptr;
     std::size_t best_length = below;
-    for (int k = 0; k < 3; ++k) {
-        const int* order = orders[k];
-        for (const bool grouped : {false, true}) {
-            if (!order || (grouped && pen_count < 2))
-                continue;
-            const int* tried = grouped ? group_by_pen(order, count, pen_count, scratch.grouped[k]) : order;
-            terminal_now t = from;
-            std::size_t length = price_spans(t, next, spans, tried, count, bodies, best_length);
-            if (length < best_length && cursor_on)
-                length += static_cast<std::size_t>(move_length(t.row, t.col, cursor_row, cursor_col));
-            if (length < best_length) {
-                best = tried;
-                best_length = length;
-            }
+    for (const int* order : orders) {
+        if (!order)
+            continue;
+        terminal_now t = from;
+        std::size_t length = price_spans(t, next, spans, order, count, bodies, best_length);
+        if (length < best_length && cursor_on)
+            length += static_cast<std::size_t>(move_length(t.row, t.col, cursor_row, cursor_col));
+        if (length < best_length) {
+            best = order;
+            best_length = length;
         }
     }
     if (best)
