@@ -144,10 +144,8 @@ TEST_F(KeptOutput, ASuspendShowsWhatWasKeptSoFarAndNothingTwice)
         },
         80, 25, true, true);
     std::size_t at = 0;
-    const pid_t job = child.read_job(at);
-    ASSERT_GT(job, 0);
-    ::kill(job, SIGTSTP);
-    ASSERT_TRUE(child.wait_until_stopped(job));
+    const pid_t job = child.suspend_job(at);
+    ASSERT_GT(job, 0) << "the job did not stop";
     ASSERT_TRUE(child.read_until("before-stop", 3000, at)) << "nothing shown at the suspend";
     const std::size_t shown = child.output.find("before-stop", at);
     EXPECT_NE(child.output.find(leave_screen, at), std::string::npos);

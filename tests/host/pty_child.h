@@ -189,6 +189,17 @@ struct pty_child {
         return static_cast<pid_t>(std::atoi(output.c_str() + at + 5));
     }
 
+    // The job that say_job() names, sent SIGTSTP and seen stopped: its pid,
+    // or -1 when it never said it or did not stop.  at is as for read_job.
+    pid_t suspend_job(std::size_t& at)
+    {
+        const pid_t job = read_job(at);
+        if (job <= 0)
+            return -1;
+        ::kill(job, SIGTSTP);
+        return wait_until_stopped(job) ? job : -1;
+    }
+
     // Reads what comes while waiting for job (the child, or its job) to stop.
     bool wait_until_stopped(pid_t job, int ms = 3000)
     {

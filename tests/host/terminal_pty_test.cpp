@@ -482,10 +482,8 @@ TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
         },
         80, 25, true, true);
     std::size_t at = 0;
-    const pid_t job = child.read_job(at);
-    ASSERT_GT(job, 0);
-    ::kill(job, SIGTSTP);
-    ASSERT_TRUE(child.wait_until_stopped(job));
+    const pid_t job = child.suspend_job(at);
+    ASSERT_GT(job, 0) << "the job did not stop";
     EXPECT_TRUE(child.read_until(leave_screen, 1000, at));
     const std::size_t stopped_at = child.output.size();
     EXPECT_NE(child.mode().c_lflag & ECHO, 0u) << "the shell gets a cooked terminal back";
