@@ -5,7 +5,7 @@
 //
 // The program is named by this script's data-program attribute; its
 // emscripten script (PROGRAM.js) is loaded once the terminal stands.  The host's
-// browser transport reaches the page through Module.page (see host/browser.cpp).
+// browser transport reaches the page through Module.page (see host/transport/browser.cpp).
 // Scripts (tests, benchmarks) read window.tesseline:
 //   key_reads   the key read the program waits in, or last waited in (counted
 //               from 1, as the page records of a --dump-pages run are)

@@ -1,9 +1,9 @@
-// host/clock.cpp -- the adapter's clock: virtual time in nanoseconds, the
+// host/run/clock.cpp -- the adapter's clock: virtual time in nanoseconds, the
 // vertical retrace 60 times a second of it, and what each video service costs
 // on the machine the library was made for.
 // SPDX-License-Identifier: MIT
 
-#include "host/host.h"
+#include "host/run/run.h"
 
 namespace tesseline {
 

@@ -1,4 +1,4 @@
-// host/moves.cpp -- finding the part of a picture that is the one the terminal
+// host/present/moves.cpp -- finding the part of a picture that is the one the terminal
 // shows moved by a few cells (a window that slid), and telling the terminal to
 // move its cells there (a rectangle copy, or deletes and inserts along rows)
 // instead of sending them again.
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/present.h"
+#include "host/present/looks.h"
 
 namespace tesseline {
 

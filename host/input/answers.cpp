@@ -1,4 +1,4 @@
-// host/answers.cpp -- the questions put to the terminal when it is opened, all
+// host/input/answers.cpp -- the questions put to the terminal when it is opened, all
 // in one write, and its answers taken out of what it sends back.
 // SPDX-License-Identifier: MIT
 //
@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "host/input/input.h"
 
 namespace tesseline {
 
@@ -127,35 +127,11 @@ static void note_dcs(std::string_view body, terminal_answers& answers)
     }
 }
 
-// ---- What the answers say ---------------------------------------------------------------
+// ---- The device attributes -------------------------------------------------------------
 
-repeat_glyphs repeats_answered(const terminal_answers& answers, bool& known)
-{
-    known = answers.positions == 2;
-    const bool ascii = known && answers.position_cols[0] == 3, other = known && answers.position_cols[1] == 3;
-    return ascii && other ? repeat_glyphs::all : ascii ? repeat_glyphs::ascii : repeat_glyphs::none;
-}
-
-// The numbers of the device attributes: the terminal's class first (1 a
-// VT100, 6 a VT102, 62 and up a VT220 and later), then what it has.
-static std::vector<int> attributes_of(const terminal_answers& answers)
+std::vector<int> device_attribute_numbers(const terminal_answers& answers)
 {
     return answers.device_attributes ? numbers_of(answers.attributes) : std::vector<int>{};
-}
-
-bool copies_rectangles(const terminal_answers& answers)
-{
-    const std::vector<int> n = attributes_of(answers);
-    for (std::size_t i = 1; i < n.size(); ++i)
-        if (n[i] == 28)
-            return true;
-    return false;
-}
-
-bool inserts_characters(const terminal_answers& answers)
-{
-    const std::vector<int> n = attributes_of(answers);
-    return !n.empty() && (n[0] == 6 || n[0] >= 62);
 }
 
 // ---- Taking the answers out -------------------------------------------------------------

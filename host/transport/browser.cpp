@@ -1,4 +1,4 @@
-// host/browser.cpp -- the browser transport: the web page's terminal (xterm.js)
+// host/transport/browser.cpp -- the browser transport: the web page's terminal (xterm.js)
 // in place of the controlling terminal.  The presenter's bytes go to the page,
 // the page's input goes to the keyboard decoder, and every wait gives the page
 // back its event loop, so it goes on drawing and taking keys.
@@ -20,7 +20,7 @@
 //   ESC [ 0 m          attributes back to normal
 //   ESC [ H            cursor to the top left
 //   ESC [ 2 J          clear the screen
-//   the start-up questions (host/answers.cpp), in one write: xterm.js answers
+//   the start-up questions (host/input/answers.cpp), in one write: xterm.js answers
 //   them as a terminal does, through the page's input
 //   ESC [ ? 2004 l     bracketed paste off (the program's last picture, cursor and all, stays on the page)
 
@@ -31,7 +31,7 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include "host/host.h"
+#include "host/transport/transport.h"
 
 // ---- The page's side -------------------------------------------------------------
 

@@ -1,11 +1,11 @@
-// host/hooks.cpp -- the calls the library makes into the host: handed to the
+// host/run/hooks.cpp -- the calls the library makes into the host: handed to the
 // runtime when a host is started, nothing (or the end, for a key read) when not.
 // SPDX-License-Identifier: MIT
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/host.h"
+#include "host/run/run.h"
 
 #include "screen/screen.h"
 #include "sys/sys.h"

@@ -1,4 +1,4 @@
-// host/style.cpp -- how the page is to look in this terminal: the options
+// host/run/style.cpp -- how the page is to look in this terminal: the options
 // first, then the TESSELINE_ variables, then what the terminal answered, its
 // TERM and COLORTERM, and the locale; last, what the transport changes.
 // SPDX-License-Identifier: MIT
@@ -8,10 +8,11 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <tesseline/host.h>
 
-#include "host/host.h"
+#include "host/run/run.h"
 
 namespace tesseline {
 
@@ -40,6 +41,65 @@ static T from_environment(T option, const char* variable, std::initializer_list<
         if (value == name)
             return choice;
     return T::automatic;
+}
+
+// ---- What the terminal does, by its name and by its answers ---------------------------------------------------------------
+
+repeat_glyphs repeats_answered(const terminal_answers& answers, bool& known)
+{
+    known = answers.positions == 2;
+    const bool ascii = known && answers.position_cols[0] == 3, other = known && answers.position_cols[1] == 3;
+    return ascii && other ? repeat_glyphs::all : ascii ? repeat_glyphs::ascii : repeat_glyphs::none;
+}
+
+bool copies_rectangles(const terminal_answers& answers)
+{
+    const std::vector<int> n = device_attribute_numbers(answers);
+    for (std::size_t i = 1; i < n.size(); ++i)
+        if (n[i] == 28)
+            return true;
+    return false;
+}
+
+bool inserts_characters(const terminal_answers& answers)
+{
+    const std::vector<int> n = device_attribute_numbers(answers);
+    return !n.empty() && (n[0] == 6 || n[0] >= 62);
+}
+
+static bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+void present_features(present_style& style, const std::string& term, bool inside_tmux, bool real_xterm)
+{
+    style.erase = false;
+    style.repeat = repeat_glyphs::none;
+    style.copy = false;
+    // Every terminal known here inserts and deletes characters; a VT100 does not.
+    style.shift = true;
+    if (inside_tmux || starts_with(term, "tmux")) {
+        // tmux erases in the background colour, but keeps the erased cells
+        // with its default foreground, and that is what a capture of the pane
+        // reads back: blanks are sent as blanks there, so every cell holds
+        // its own colours.  It repeats a glyph only when it is ASCII (it
+        // drops the repeat of any other).
+        style.repeat = repeat_glyphs::ascii;
+    } else if (starts_with(term, "screen")) {
+        // GNU screen erases in the default colours unless told otherwise.
+    } else if (term == "xterm-kitty" || starts_with(term, "foot")) {
+        style.erase = true;
+        style.repeat = repeat_glyphs::all;
+    } else if (starts_with(term, "xterm")) {
+        // The xterm look-alikes (VTE, Konsole, Alacritty, PuTTY, ...) erase in
+        // colour, but not all of them repeat.
+        style.erase = true;
+        style.repeat = real_xterm ? repeat_glyphs::all : repeat_glyphs::none;
+    } else if (term == "linux" || starts_with(term, "rxvt") || starts_with(term, "alacritty") ||
+               starts_with(term, "vte") || starts_with(term, "gnome") || starts_with(term, "konsole") ||
+               starts_with(term, "st-") || term == "st" || starts_with(term, "putty") || starts_with(term, "wezterm")) {
+        style.erase = true;
+    } else {
+        style.shift = false;
+    }
 }
 
 present_style resolve_style(const host_options& given, bool on_terminal)

@@ -1,4 +1,4 @@
-// host/present.h -- what the presenter's files share: the looks of cells, the
+// host/present/looks.h -- what the presenter's files share: the looks of cells, the
 // tables of the style in force, the sequences and what they cost, the
 // terminal's cursor and pen while a picture is made, and the moves of its cells.
 // SPDX-License-Identifier: MIT
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host.h"
+#include "host/present/present.h"
 
 namespace tesseline {
 
@@ -30,7 +30,7 @@ constexpr std::uint32_t unknown_look = 0xFFFFFFFFu;
 inline std::uint32_t pen_fg(std::uint32_t pen) { return pen & 15u; }
 inline std::uint32_t pen_bg(std::uint32_t pen) { return (pen >> 4) & 15u; }
 
-// ---- Tables of the style in force (host/present_bytes.cpp) ---------------------------
+// ---- Tables of the style in force (host/present/present_bytes.cpp) ---------------------------
 
 struct glyph_bytes {
     char bytes[4];
@@ -59,7 +59,7 @@ bool same_style(const present_style& a, const present_style& b);
 // The tables for the mode and style, rebuilt only when either changed.
 void build_tables(bool monochrome, const present_style& style);
 
-// ---- Sequences and their lengths (host/present_bytes.cpp) -----------------------------
+// ---- Sequences and their lengths (host/present/present_bytes.cpp) -----------------------------
 
 // Where bytes go: a buffer of room bytes and slack more, or nowhere while an
 // order is only being priced.  The length counts all that was added; what
@@ -319,7 +319,7 @@ struct span {
     int end_col;
 };
 
-// ---- Moves of the terminal's cells (host/moves.cpp) ---------------------------------
+// ---- Moves of the terminal's cells (host/present/moves.cpp) ---------------------------------
 // Looks are one 32-bit value per cell, equal exactly when two cells show the same.
 
 // The rows and columns (0-based, inclusive) that hold every changed cell, and

@@ -1,4 +1,4 @@
-// host/run.cpp -- the host's runtime: start and stop, where keys come from,
+// host/run/run.cpp -- the host's runtime: start and stop, where keys come from,
 // when a picture is presented (pacing), and the dumps and recording of a run.
 // SPDX-License-Identifier: MIT
 
@@ -11,7 +11,7 @@
 
 #include <tesseline/host.h>
 
-#include "host/host.h"
+#include "host/run/run.h"
 #include "screen/screen.h"
 
 namespace tesseline {

@@ -1,4 +1,4 @@
-// host/present_bytes.cpp -- the presenter's sequences: each attribute's pen
+// host/present/present_bytes.cpp -- the presenter's sequences: each attribute's pen
 // and glyph in the style in force, the SGR between two pens, and the cursor's
 // moves in the terminal's rows and columns, with what each costs.
 // SPDX-License-Identifier: MIT
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/present.h"
+#include "host/present/looks.h"
 
 namespace tesseline {
 

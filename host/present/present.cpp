@@ -1,9 +1,9 @@
-// host/present.cpp -- the presenter: each picture of the page sent to the
+// host/present/present.cpp -- the presenter: each picture of the page sent to the
 // terminal as the fewest bytes that change what it shows into it.
 // SPDX-License-Identifier: MIT
 //
 // Everything the presenter sends (CSI is ESC [), built in this file,
-// host/present_bytes.cpp and host/moves.cpp:
+// host/present/present_bytes.cpp and host/present/moves.cpp:
 //   CSI 0 m  CSI H  CSI 2 J   forget: default pen, home, clear the terminal (then,
 //                              around a page smaller than the terminal, blanks
 //                              in black: by a clear in black where the terminal
@@ -40,7 +40,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/present.h"
+#include "host/present/looks.h"
 
 namespace tesseline {
 
@@ -55,41 +55,6 @@ void presenter_resize(presenter_state& state, int columns, int rows)
     state.columns = columns;
     state.rows = rows;
     state.known = false;
-}
-
-static bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-
-void present_features(present_style& style, const std::string& term, bool inside_tmux, bool real_xterm)
-{
-    style.erase = false;
-    style.repeat = repeat_glyphs::none;
-    style.copy = false;
-    // Every terminal known here inserts and deletes characters; a VT100 does not.
-    style.shift = true;
-    if (inside_tmux || starts_with(term, "tmux")) {
-        // tmux erases in the background colour, but keeps the erased cells
-        // with its default foreground, and that is what a capture of the pane
-        // reads back: blanks are sent as blanks there, so every cell holds
-        // its own colours.  It repeats a glyph only when it is ASCII (it
-        // drops the repeat of any other).
-        style.repeat = repeat_glyphs::ascii;
-    } else if (starts_with(term, "screen")) {
-        // GNU screen erases in the default colours unless told otherwise.
-    } else if (term == "xterm-kitty" || starts_with(term, "foot")) {
-        style.erase = true;
-        style.repeat = repeat_glyphs::all;
-    } else if (starts_with(term, "xterm")) {
-        // The xterm look-alikes (VTE, Konsole, Alacritty, PuTTY, ...) erase in
-        // colour, but not all of them repeat.
-        style.erase = true;
-        style.repeat = real_xterm ? repeat_glyphs::all : repeat_glyphs::none;
-    } else if (term == "linux" || starts_with(term, "rxvt") || starts_with(term, "alacritty") ||
-               starts_with(term, "vte") || starts_with(term, "gnome") || starts_with(term, "konsole") ||
-               starts_with(term, "st-") || term == "st" || starts_with(term, "putty") || starts_with(term, "wezterm")) {
-        style.erase = true;
-    } else {
-        style.shift = false;
-    }
 }
 
 // A look that an erase gives: a blank without blink or underline, which an

@@ -1,4 +1,4 @@
-// host/record.cpp -- what a run leaves in files: 4002-byte page records (page
+// host/run/record.cpp -- what a run leaves in files: 4002-byte page records (page
 // dumps and frame dumps) and asciicast v2 recordings of the terminal output.
 // Everything is written with plain write(2) as it happens, so that a run ended
 // by a signal leaves every record written up to then.
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/host.h"
+#include "host/run/run.h"
 
 namespace tesseline {
 

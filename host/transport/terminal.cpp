@@ -1,4 +1,4 @@
-// host/terminal.cpp -- the controlling terminal: raw mode and the alternate
+// host/transport/terminal.cpp -- the controlling terminal: raw mode and the alternate
 // screen, put back on every ending; size, resize and suspend; the key read.
 // SPDX-License-Identifier: MIT
 //
@@ -11,7 +11,7 @@
 //   ESC [ 2 J          clear the screen
 //   ESC [ ? 25 l       cursor hidden (the too-small notice)
 //   ESC [ r ; c H      cursor to row r, column c (1-based): the lines of the notice
-//   the start-up questions (host/answers.cpp), in one write; the last of them
+//   the start-up questions (host/input/answers.cpp), in one write; the last of them
 //                      (primary device attributes) is answered by every terminal and ends the wait
 //   CAN (18h)          cancels a sequence that a signal broke off half-written
 //   ESC [ ? 2026 l     end a synchronized update that a signal broke off
@@ -36,7 +36,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "host/host.h"
+#include "host/transport/transport.h"
 
 namespace tesseline {
 

@@ -1,4 +1,4 @@
-// host/keyboard.cpp -- the keyboard decoder: raw terminal bytes to DOS key
+// host/input/keyboard.cpp -- the keyboard decoder: raw terminal bytes to DOS key
 // codes, one code per read as the DOS key read gives them, two for a key that
 // has no character (0, then its scan code).
 // SPDX-License-Identifier: MIT
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "host/input/input.h"
 
 namespace tesseline {
 

@@ -1,4 +1,4 @@
-// host/kept_output.cpp -- what the program writes to standard output and standard
+// host/transport/kept_output.cpp -- what the program writes to standard output and standard
 // error while the terminal is ours: kept in an unlinked temporary file instead of
 // landing in the picture, and written out, in order, once the terminal is given back.
 // SPDX-License-Identifier: MIT
@@ -22,7 +22,7 @@
 #define TESSELINE_HAS_FBUFSIZE 1
 #endif
 
-#include "host/host.h"
+#include "host/transport/transport.h"
 
 namespace tesseline {
 

@@ -1,4 +1,4 @@
-// host/options.cpp -- the command line every program gets: the host's options
+// host/run/options.cpp -- the command line every program gets: the host's options
 // read out of argv (the program's own arguments left in place), key script
 // escapes, the files the options name (key scripts, initial pages), help and version.
 // SPDX-License-Identifier: MIT
@@ -17,7 +17,7 @@
 
 #include <tesseline/version.h>
 
-#include "host/host.h"
+#include "host/run/run.h"
 
 namespace tesseline {
 

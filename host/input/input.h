@@ -1,0 +1,98 @@
+// host/input/input.h -- what comes in from outside: terminal bytes decoded into
+// DOS key codes, the terminal's answers to the start-up questions taken out of
+// them, and key scripts.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <tesseline/host.h>
+#include <tesseline/screen.h>
+
+#include "sys/sys.h"
+
+namespace tesseline {
+
+// ---- Keyboard decoder ---------------------------------------------------------------
+// (host/input/keyboard.cpp)
+// Raw terminal bytes to DOS key codes.  A key with a character gives its code
+// (Enter 13, Backspace 8, Tab 9, Esc 27; a character of code page 437 its code
+// there, other characters nothing); a key without one gives 0 and then
+// its scan code (Up is "\0H"); a modified key DOS has no code for gives
+// nothing.  xterm/VT (CSI, SS3, with modifiers), Linux console and rxvt
+// sequences are understood; unknown sequences are swallowed whole; text between
+// bracketed-paste markers comes as plain characters.
+
+struct key_decoder {
+    std::string pending;   // bytes of a sequence not yet whole (or a lone Esc)
+    bool in_paste = false; // between ESC [ 200 ~ and ESC [ 201 ~
+    bool swallowing = false; // inside an over-long sequence, dropping to its end
+};
+
+// How long a lone Esc waits for a following byte before it counts as the Esc key.
+constexpr int escape_timeout_ms = 25;
+// How long a sequence cut short may wait for the rest before it is dropped.
+constexpr int sequence_timeout_ms = 500;
+
+// Decode n bytes, appending the key codes they complete to codes.  Bytes that
+// may begin a longer sequence stay in the decoder until the next call.
+void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::string& codes);
+// True while the decoder holds bytes that could still become a key, or is
+// dropping an over-long sequence whose end has not come.
+bool decoder_waiting(const key_decoder& decoder);
+// Milliseconds to wait for more bytes before decode_timeout: -1 when nothing is
+// waited for, escape_timeout_ms for a lone Esc (or Esc O, Esc [), else sequence_timeout_ms.
+int decoder_wait_ms(const key_decoder& decoder);
+// Nothing more came in time: a held lone Esc gives 27 (Esc Esc 27 27, Esc O and
+// Esc [ Alt-O and Alt-[); a cut-short sequence, or an over-long one being
+// dropped, is dropped; held paste text that began like the end marker comes
+// out as it stands, a cut-short character in a paste is dropped.  The decoder
+// is empty afterwards: the next byte starts a new key.
+void decode_timeout(key_decoder& decoder, std::string& codes);
+
+// ---- The terminal's answers ---------------------------------------------------------
+// (host/input/answers.cpp)
+// When the terminal is opened it is asked what it can do: every question in
+// one write, the last of them the primary device attributes request (CSI c),
+// which every terminal answers after the questions before it, so that its
+// reply ends the wait.
+
+struct terminal_answers {
+    bool device_attributes = false; // the reply to CSI c came
+    std::string attributes;         // its parameters as sent, without the '?' ("62;22;28")
+    bool sync = false;              // synchronized output (DEC private mode 2026) is known
+    // The terminal shows direct colours: it gave back the direct colour set
+    // in the pen as it was set (DECRQSS), or says it has the capability RGB
+    // (XTGETTCAP).
+    bool direct_colour = false;
+    // Where the cursor was reported after a space, then a no-break space,
+    // each written at the top left and repeated once (REP): column 3 where
+    // the terminal repeated the glyph, 2 where it did not.
+    int positions = 0; // reports come (two are asked for)
+    int position_cols[2] = {0, 0};
+};
+
+// The questions, as one string to write.
+const std::string& start_up_questions();
+// Takes the terminal's replies out of the front of bytes, noting in answers
+// what they say; whatever is not a reply (keys typed meanwhile) is appended
+// to keys as it came.  A sequence cut off at the end stays in bytes for the
+// next call, unless final (then it goes to keys too).
+void take_answers(std::string& bytes, terminal_answers& answers, std::string& keys, bool final);
+// The numbers of the device attributes as the terminal sent them: its
+// class first (1 a VT100, 6 a VT102, 62 and up a VT220 and later), then what
+// it has; none when the reply did not come.
+std::vector<int> device_attribute_numbers(const terminal_answers& answers);
+
+// ---- Key scripts ---------------------------------------------------------------------
+// (host/run/options.cpp)
+
+// A --keys string with its escapes turned into bytes: \n \r \t \e \\ \0 and
+// \xHH.  False, with what was wrong in error, for any other escape or a
+// trailing backslash.
+bool unescape_keys(const std::string& text, std::string& keys, std::string& error);
+
+} // namespace tesseline

@@ -1,0 +1,115 @@
+// host/present/present.h -- the presenter: each picture of the page turned into
+// the terminal bytes that change what the terminal shows into it.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <tesseline/host.h>
+#include <tesseline/screen.h>
+
+#include "sys/sys.h"
+
+namespace tesseline {
+
+// The page as terminal bytes: each picture is sent as the difference from the
+// one the terminal shows, in one string.  The 80 x 25 picture stands centred
+// in a larger terminal (or at its top left), the cells around it blank in
+// black; a terminal of 20 to 24 rows shows a band of the page's rows.  The
+// terminal is expected to have auto-wrap off and no output processing (a line
+// feed only moves down).
+
+enum class color_depth { ansi16, ansi256, truecolor };
+enum class repeat_glyphs { none, ascii, all };
+
+struct present_style {
+    color_depth depth = color_depth::truecolor;
+    bool ascii = false;            // plain ASCII glyphs for fonts without the code page's
+    bool blink_as_bright = false;  // attribute bit 7 as a bright background, not blinking
+    bool sync = false;             // wrap each picture in synchronized output (DEC mode 2026)
+    // The terminal erases in the current background colour (xterm, VTE, kitty,
+    // tmux, the Linux console; not GNU screen by default): runs of blanks may
+    // then be sent as an erase.
+    bool erase = false;
+    // Whether the terminal repeats the glyph just sent (REP, CSI n b), so a
+    // run of one glyph may be sent once with a count: not at all (the Linux
+    // console, GNU screen), for ASCII glyphs only (tmux), or for all (xterm,
+    // kitty, foot).
+    repeat_glyphs repeat = repeat_glyphs::none;
+    // The terminal copies rectangles of cells (DECCRA, a VT420's rectangular
+    // editing): a part of a picture that is the last one moved may be sent
+    // as a copy.  Only where the terminal says it has it.
+    bool copy = false;
+    // The terminal inserts and deletes characters in a row (ICH, DCH, as
+    // from the VT102 on): a row's part that moved along it may be sent as
+    // a delete and an insert.
+    bool shift = false;
+    // Attribute bit 7 blinks by the host's own hand: never sent as blinking,
+    // the blinking cells are shown blank in their background in the phases
+    // the caller says are off (for terminals that do not blink).
+    bool host_blink = false;
+    bool top_left = false;         // the page at the terminal's top left, not centred
+};
+
+// The fewest rows a terminal may have and still show the page, as a band of
+// its rows.
+constexpr int least_rows = 20;
+
+// Where the page stands in a terminal: the page rows it shows (all 25, or a
+// band of them) and where the first of them begins.
+struct page_view {
+    int first_row = 0;           // the first page row shown, 0-based
+    int rows = screen_rows;      // how many page rows are shown; 0: the page cannot be shown
+    int top = 0, left = 0;       // the terminal row and column (0-based) of page cell (first_row, 0)
+};
+
+// The view of the page in a terminal of columns x rows.  At least 80 x 25:
+// the whole page, centred (the odd row or column goes below and to the
+// right), or at the top left.  80 columns or more and 20 to 24 rows: as many
+// rows, the top ones, or the lowest ones while the hardware cursor (0-based
+// row; one off the screen counts as above) is on a row below them.  Fewer
+// than 80 columns or 20 rows: rows is 0.
+page_view view_of_page(int columns, int rows, bool top_left, int cursor_row);
+
+// What the terminal shows now, as far as the presenter knows it.
+struct presenter_state {
+    bool known = false;               // false: nothing is known, the next picture is sent whole
+    std::uint8_t page[page_bytes] = {}; // the page last presented, as it was handed in
+    // Each cell as shown where the view puts it: glyph and pen.
+    std::uint32_t looks[screen_rows * screen_cols] = {};
+    // The same, kept for moving the terminal's cells (while looks takes a
+    // picture's new ones), where looks_kept says so.
+    std::uint32_t looks_before[screen_rows * screen_cols] = {};
+    bool looks_kept = false;
+    bool monochrome = false;          // the mode and style the looks were made in
+    present_style style;
+    int columns = screen_cols, rows = screen_rows; // the terminal's size
+    page_view view;                   // where the last picture stood
+    bool blink_off = false;           // the blink phase of the last picture (host blinking)
+    int cursor_row = -1, cursor_col = -1; // the terminal's cursor, in page rows and columns; -1: not known
+    int cursor_shown = -1;            // 1 shown, 0 hidden, -1 not known
+    int want_row = -1, want_col = -1; // the hardware cursor of the last picture
+    std::uint32_t pen = 0;            // the terminal's SGR state (see present.cpp)
+    bool pen_known = false;
+};
+
+
+// The terminal's content is unknown (a resize, a resume, the notice shown):
+// the next picture clears the terminal and is sent whole.
+void presenter_forget(presenter_state& state);
+// The terminal is columns x rows from now on (80 x 25 until told).  A new
+// size forgets what the terminal shows.
+void presenter_resize(presenter_state& state, int columns, int rows);
+// Append to out the bytes that turn what the terminal shows into this picture:
+// page is the 4000-byte page, the hardware cursor (0-based) is shown where it
+// lies on the screen (row < 25, col < 80) and hidden elsewhere; monochrome
+// shows attributes the monochrome adapter's way; blink_off is the blink phase
+// in which blinking cells are hidden (with style.host_blink only).  Nothing
+// at all is appended when the terminal already shows this picture, or when it
+// cannot show the page (see view_of_page).
+void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
+                     bool monochrome, const present_style& style, std::string& out, bool blink_off = false);
+
+} // namespace tesseline

@@ -1,0 +1,111 @@
+// host/run/run.h -- the host's runtime: start and stop, the clock and pacing,
+// where keys come from, the options, and the records and recordings of a run.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <tesseline/host.h>
+#include <tesseline/screen.h>
+
+#include "sys/sys.h"
+#include "host/input/input.h"
+#include "host/present/present.h"
+#include "host/transport/transport.h"
+
+namespace tesseline {
+
+// ---- Runtime -------------------------------------------------------------------------
+// (host/run/clock.cpp, host/run/run.cpp, host/run/record.cpp, host/run/hooks.cpp)
+
+// The adapter's clock: nanoseconds since the host started, 60 retraces a second.
+constexpr std::int64_t ns_per_second = 1'000'000'000;
+constexpr std::int64_t retraces_per_second = 60;
+
+// Adapter time a video service costs in pc pacing (function 02h ... 0Fh,
+// cells it touched).
+std::int64_t video_service_cost(int function, int cells);
+// The number of retraces at or before t, and the time of retrace k.
+std::int64_t retrace_index(std::int64_t t);
+std::int64_t retrace_time(std::int64_t k);
+// Back to time 0 with a profile (pc, fast or instant).
+void clock_start(host_speed speed);
+host_speed clock_profile();
+std::int64_t clock_now();
+// Move the clock on by ns; true when a retrace came in between.
+bool clock_advance(std::int64_t ns);
+// A video service ran: its cost in pc pacing, nothing otherwise.  True when a
+// retrace came in between.
+bool clock_video_service(int function, int cells);
+// Wait for the next retrace (none in instant pacing); true when one came.
+bool clock_retrace_wait();
+// The clock goes forward to t when it is behind it.
+void clock_catch_up(std::int64_t t);
+
+// ---- What the terminal does ---------------------------------------------------------
+// (host/run/style.cpp)
+
+// Sets style.erase, style.repeat and style.shift to what the terminal is
+// known to do, from TERM, whether TMUX is set (tmux draws the picture then,
+// whatever lies outside it) and whether XTERM_VERSION is set (xterm itself,
+// not one of the many terminals that call themselves xterm).  A terminal not
+// known gets none of them.  style.copy is cleared: only the terminal's own
+// answer can tell it.
+void present_features(present_style& style, const std::string& term, bool inside_tmux, bool real_xterm);
+// The glyphs the terminal repeats by the answers; known is false when the
+// two position reports did not both come (the answers then say nothing).
+repeat_glyphs repeats_answered(const terminal_answers& answers, bool& known);
+// The device attributes list rectangular editing (28): the terminal copies
+// rectangles (DECCRA).
+bool copies_rectangles(const terminal_answers& answers);
+// The device attributes say a VT102 or a VT220 or later, which insert and
+// delete characters.
+bool inserts_characters(const terminal_answers& answers);
+
+// The style of the pictures from the options, the environment and, on a
+// terminal (on_terminal), what it answered when it was opened (host/run/style.cpp).
+present_style resolve_style(const host_options& given, bool on_terminal);
+
+// The runtime's reactions to the library's calls (host/run/run.cpp).
+void run_video_service(int function, int cells);
+void run_retrace_wait();
+void run_display_switched(bool on);
+int run_read_key();
+bool run_key_waiting();
+int run_read_key_within(int milliseconds);
+bool run_started();
+// Counters for tests and benchmarks: pictures presented that differed from
+// the one before, and key reads since the host started.
+long run_pictures_presented();
+long run_key_reads();
+
+// A file written as the run goes (fd -1: none).
+struct output_file {
+    int fd = -1;
+    std::string path;        // empty: no such output
+    bool regular = false;    // a regular file: cut to size at start and after a failed write
+    bool created = false;    // made by output_files_open and not yet truncated
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t whole = 0;  // bytes of the whole records and lines written
+};
+// Open every output that has a path, creating the missing ones, cutting none.
+// Returns 0, or after a message on standard error (none left open then, and
+// the files it made removed): 1 when one cannot be opened, 2 when one regular
+// file is named for two outputs, however the names differ.
+int output_files_open(output_file* const files[], int n);
+// Then empty the regular ones: false after a message.
+bool output_files_truncate(output_file* const files[], int n);
+// Or, when the start fails after all, close them, removing those it made.
+void output_files_discard(output_file* const files[], int n);
+// Write all bytes (nothing when not open); false after a message.
+bool output_file_write(output_file& file, const std::string& bytes);
+void output_file_close(output_file& file);
+// The page and the cursor's row and column: 4002 bytes.
+std::string page_record();
+// Asciicast v2: the header line, and one output event at adapter time ns.
+std::string cast_header(int columns, int rows, const std::string& term);
+std::string cast_event(std::int64_t ns, const std::string& data);
+
+} // namespace tesseline
