@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include <tesseline/export.h>
 #include <tesseline/keys.h>
 #include <tesseline/tesseline.h>
 
@@ -49,24 +50,24 @@ struct cp437_text {
 // FFh); the curly quotes as ' and ", the dashes as -; '?' for a character the
 // code page has no glyph for and for each sequence that is not UTF-8.  One
 // byte for each character, never more bytes than the text had.
-std::string to_cp437(std::string_view utf8);
+TESSELINE_API std::string to_cp437(std::string_view utf8);
 
 // ---- The whole screen -------------------------------------------------------------
 // Positions are 1-based: rows 1 to 25, columns 1 to 80.
 
 // The colour everything is drawn in that is not a window's (the C-style
 // current_color), and the colour a window opened without colours takes.
-void set_colour(colour fg, colour bg = colour::black);
+TESSELINE_API void set_colour(colour fg, colour bg = colour::black);
 // Blank the whole screen in the current colour; the cursor goes to row 1, column 1.
-void clear_screen();
+TESSELINE_API void clear_screen();
 // Put the cursor at (row, col) and print the text there in the current colour
 // as the C-style printf prints: line feed, carriage return, backspace, form
 // feed and tab act, everything else shows as a glyph (in UTF-8 text, a glyph
 // whose code would act shows as '?'); it wraps at column 80 and the screen
 // scrolls below row 25.  A NUL ends the text; there is no limit on its length.
 // False, and nothing done, for a position outside the 16-bit range.
-bool print_at(int row, int col, std::string_view utf8);
-bool print_at(int row, int col, cp437_text text);
+TESSELINE_API bool print_at(int row, int col, std::string_view utf8);
+TESSELINE_API bool print_at(int row, int col, cp437_text text);
 
 // ---- Windows ------------------------------------------------------------------------
 
@@ -96,7 +97,7 @@ inline bool operator!=(const position& a, const position& b) { return !(a == b);
 // Close the window through the handle (close, or its end), or let go of it
 // first (release): a window closed with the C-style close_window leaves the
 // handle with an id that a later window may be given.
-class text_window {
+class TESSELINE_API text_window {
 public:
     // An empty handle.
     text_window() noexcept = default;
@@ -163,18 +164,18 @@ private:
 };
 
 // The id of the window on top, -1 when none is open.
-int top_window_id() noexcept;
+TESSELINE_API int top_window_id() noexcept;
 // How many windows are open.
-int windows_open() noexcept;
+TESSELINE_API int windows_open() noexcept;
 
 // ---- Keys ---------------------------------------------------------------------------
 // One value per key (see keys.h): a character's code, 256 x the scan code of a
 // key without one (key_up, key_f1, key_alt_x), 0 for none.
 
 // Wait for a key.
-int next_key();
+TESSELINE_API int next_key();
 // Wait at most milliseconds for a key: the key, or 0 when none came.
-int next_key_within(int milliseconds);
+TESSELINE_API int next_key_within(int milliseconds);
 // True when a key can be read without waiting.
 using tesseline::key_waiting;
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <tesseline/export.h>
+
 namespace tesseline {
 
 // How the adapter's clock runs (see host_options::speed).
@@ -98,23 +100,23 @@ struct host_options {
 // then, for options from_command_line, a second line names --keys and
 // --keys-file), 1 for a file that cannot be created.  Nothing is left
 // started on failure.
-int host_start(const host_options& options);
+TESSELINE_API int host_start(const host_options& options);
 
 // The program's normal end: the last picture is presented, the final page
 // record written, and the terminal left as it was found.  Harmless when no
 // host is started, and twice.
-void host_stop();
+TESSELINE_API void host_stop();
 
 // Ends the program now with status, after the terminal is restored and the
 // files closed (no final record: the program did not reach its end).
-[[noreturn]] void host_exit(int status);
+[[noreturn]] TESSELINE_API void host_exit(int status);
 
 // Adapter seconds since the host started (the clock that stamps recordings).
-double host_adapter_seconds();
+TESSELINE_API double host_adapter_seconds();
 
 // Stops the host when the scope ends: host_stop on a normal exit, and, when an
 // exception is leaving the scope, a stop without the final record.
-struct host_guard {
+struct TESSELINE_API host_guard {
     host_guard() = default;
     host_guard(const host_guard&) = delete;
     host_guard& operator=(const host_guard&) = delete;
@@ -154,7 +156,7 @@ private:
 
 // The host's options as --help lists them, two spaces in, one line each (a
 // few take two), for a program to print under its own usage.
-const char* host_options_help();
+TESSELINE_API const char* host_options_help();
 
 // Reads the host's options out of argv into options (each as "--name VALUE"
 // or "--name=VALUE"), marks them from_command_line, and leaves the program's
@@ -165,17 +167,17 @@ const char* host_options_help();
 // at once: 0 after --help or --version (written to standard output), 2 after
 // a message on standard error (a bad option or value, a bad escape, a key
 // script or initial page that cannot be read).
-std::optional<int> host_parse_options(int& argc, char** argv, host_options& options);
+TESSELINE_API std::optional<int> host_parse_options(int& argc, char** argv, host_options& options);
 
 // host_parse_options, then host_start(options): nothing when the host is
 // started and the program goes on, else the status to end with at once (as
 // host_parse_options gives it, or host_start's 1 or 2 after its message).
 // defaults holds what the program wants unless its command line says
 // otherwise (the pacing, Ctrl-C as a key, its usage text).
-std::optional<int> host_start(int& argc, char** argv, const host_options& defaults = {});
+TESSELINE_API std::optional<int> host_start(int& argc, char** argv, const host_options& defaults = {});
 
 // Start a terminal host with default options, for a program of one's own.
 // Returns 0, or the exit status after a message (2: no controlling terminal).
-int host_start_terminal();
+TESSELINE_API int host_start_terminal();
 
 } // namespace tesseline

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <tesseline/export.h>
+
 namespace tesseline::keys {
 
 // ---- The key value -----------------------------------------------------------------
@@ -110,7 +112,7 @@ inline constexpr key_row key_rows[] = {
 // A row is found by its name when the program is compiled; a name not in the
 // table fails to compile.  (Called while the program runs, an unknown name
 // gives a row of no keys, named "".)
-const key_row& key_row_missing();
+TESSELINE_API const key_row& key_row_missing();
 
 constexpr bool key_same_name(const char* a, const char* b)
 {
@@ -328,7 +330,7 @@ constexpr int key_alt_slash = key_row_named("/").alt;
 // "╔"); "Scan 2" for a scan code the table does not know; "" for 0 and for
 // an int that is no key value (negative, above 0xFFFF, or above 255 with a
 // low byte).
-std::string key_name(int key);
+TESSELINE_API std::string key_name(int key);
 
 } // namespace tesseline::keys
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include <tesseline/export.h>
 #include <tesseline/keys.h>
 
 namespace tesseline {
@@ -16,22 +17,22 @@ namespace tesseline {
 
 // The attribute of everything written and every cell blanked (its low byte).
 // 7 at start.  Window operations set it while they draw and put it back.
-extern std::int16_t current_color;
+extern TESSELINE_API std::int16_t current_color;
 
 // 1 once a rectangle copy has seen the monochrome adapter (video mode 7).
-extern std::int16_t mono_display;
+extern TESSELINE_API std::int16_t mono_display;
 
 // The segment of display memory (B000h on the monochrome adapter, B800h
 // otherwise); sets mono_display.  Asks the adapter afresh on every call.
-std::uint16_t video_segment();
+TESSELINE_API std::uint16_t video_segment();
 // The segment that names the program's own memory to the far copy.
-std::uint16_t data_segment();
+TESSELINE_API std::uint16_t data_segment();
 // Wait for the next vertical retrace and blank the colour display; nothing on
 // the monochrome adapter.
-void display_off();
+TESSELINE_API void display_off();
 // Show the colour display again (80-column colour text, blinking enabled);
 // nothing on the monochrome adapter.
-void display_on();
+TESSELINE_API void display_on();
 
 // Copy a screen rectangle (corners included) into buffer, direction 0, or the
 // buffer onto the rectangle, any other direction.  The buffer holds the rows
@@ -39,43 +40,43 @@ void display_on();
 // gives rows x cols x 2 bytes.  Nothing happens when bottom < top or right <
 // left; bytes that would fall outside the 4000-byte page are not copied (a save
 // leaves those buffer bytes as they were).
-void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+TESSELINE_API void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                   std::uint8_t* buffer, std::int16_t direction);
 // Copy count bytes from source to destination, forwards; nothing for count <= 0.
-void copy_bytes(const std::uint8_t* source, std::uint8_t* destination, std::int16_t count);
+TESSELINE_API void copy_bytes(const std::uint8_t* source, std::uint8_t* destination, std::int16_t count);
 
 // ---- Colour, cursor and characters ----------------------------------------
 
 // Set current_color to fg + 16 x bg, unmasked: 16 or more carries upward.
-void color(std::int16_t fg, std::int16_t bg);
+TESSELINE_API void color(std::int16_t fg, std::int16_t bg);
 // Put the cursor at (row, col).  Returns 0.
-std::int16_t locate(std::int16_t row, std::int16_t col);
+TESSELINE_API std::int16_t locate(std::int16_t row, std::int16_t col);
 // Write ch at the cursor in the current colour and move one cell on: to the
 // next row's first column after column 80, nowhere from row 25, column 80.
 // Returns 0.
-std::int16_t place(std::int16_t ch);
+TESSELINE_API std::int16_t place(std::int16_t ch);
 // count cells of ch straight down from the cursor; the cursor ends on the last
 // of them.  Returns 0.
-std::int16_t v_bar(std::int16_t count, std::int16_t ch);
+TESSELINE_API std::int16_t v_bar(std::int16_t count, std::int16_t ch);
 // count cells of ch rightwards from the cursor; the cursor ends on the cell
 // after the bar (column 81 after a bar that ends in column 80).  Returns 0.
-std::int16_t h_bar(std::int16_t count, std::int16_t ch);
+TESSELINE_API std::int16_t h_bar(std::int16_t count, std::int16_t ch);
 // Scroll the rectangle up (direction 0) or down (1) by lines, blank rows in the
 // current colour coming in; lines 0 blanks it.  The cursor stays.  Other
 // directions do nothing.  Returns 0.
-std::int16_t scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+TESSELINE_API std::int16_t scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
                     std::int16_t lines, std::int16_t direction);
 
 // ---- Boxes ------------------------------------------------------------------
 
 // A double-line frame on the rectangle in the current colour; the inside is
 // left alone; the cursor ends on the bottom-right corner.
-void box(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
+TESSELINE_API void box(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
 // The same in single lines.
-void minor_box(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
+TESSELINE_API void minor_box(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
 // An exploding box: double-line frames growing from the centre to the
 // rectangle, each with a blank inside.  A one-cell target draws nothing.
-void window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
+TESSELINE_API void window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
 
 // ---- Printing -----------------------------------------------------------------
 
@@ -85,9 +86,9 @@ void window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16
 // every other byte is written as its glyph; output wraps at column 80 and the
 // whole screen scrolls below row 25.  Shows at most 499 characters, stops at a
 // NUL, and returns the formatter's full count.
-std::int16_t printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+TESSELINE_API std::int16_t printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Blank the whole screen in the current colour; the cursor goes to row 1, column 1.
-void cls();
+TESSELINE_API void cls();
 
 // ---- Windows ------------------------------------------------------------------
 // Up to 255 windows, each addressed by the id open_window gave it.  The top
@@ -99,30 +100,30 @@ void cls();
 // inside cell.  Returns its id, or -1 when the table is full, the rectangle is
 // not on the screen (or is less than two rows or two columns), or its save
 // buffer cannot be had.
-std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16_t bottom_row,
+TESSELINE_API std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16_t bottom_row,
                          std::int16_t right_col);
 // Close a window and put back what lay under it; the windows over it keep
 // their contents and order.  Returns 0, or -1 when no window is open.
-std::int16_t close_window(std::int16_t id);
+TESSELINE_API std::int16_t close_window(std::int16_t id);
 // Bring the window to the top and put the cursor at (row, col) of its inside
 // (1,1 the first inside cell), cut back to its last inside row and column.
-void locate_window(std::int16_t id, std::int16_t row, std::int16_t col);
+TESSELINE_API void locate_window(std::int16_t id, std::int16_t row, std::int16_t col);
 // Bring the window to the top.  Returns 0, or -1 when no window is open.
-std::int16_t activate(std::int16_t id);
+TESSELINE_API std::int16_t activate(std::int16_t id);
 // Set the colour the window's text, blank rows and frame are drawn in from now on.
-void color_window(std::int16_t id, std::int16_t fg, std::int16_t bg);
+TESSELINE_API void color_window(std::int16_t id, std::int16_t fg, std::int16_t bg);
 // Bring the window to the top and scroll its inside up (0) or down (1) by lines;
 // lines 0 blanks it.
-void scroll_window(std::int16_t id, std::int16_t lines, std::int16_t direction);
+TESSELINE_API void scroll_window(std::int16_t id, std::int16_t lines, std::int16_t direction);
 // Bring the window to the top, blank its inside, cursor to its first inside cell.
-void cls_window(std::int16_t id);
+TESSELINE_API void cls_window(std::int16_t id);
 // Bring the window to the top and print text at its cursor in its colour:
 // tab (ten columns on, or back to column 1), line feed, form feed, carriage
 // return act; everything else is a glyph; wraps and scrolls inside the frame.
-void print_window(std::int16_t id, const char* text);
+TESSELINE_API void print_window(std::int16_t id, const char* text);
 // Bring the window to the top and move it one row or column: 1 up, 2 right,
 // 3 down, 4 left; refused at the screen's edge; other values do not move it.
-void move_window(std::int16_t id, std::int16_t direction);
+TESSELINE_API void move_window(std::int16_t id, std::int16_t direction);
 
 // ---- Keys -------------------------------------------------------------------------
 // Keys come from the host (host.h): the terminal's keyboard, or a key script.
@@ -138,12 +139,12 @@ void move_window(std::int16_t id, std::int16_t direction);
 // Wait for a key and return its code, 0 to 255, with no echo.  A key without a
 // character gives 0, then its scan code at the next read.  Each call writes a
 // page record to --dump-pages first.
-std::int16_t read_key();
+TESSELINE_API std::int16_t read_key();
 // True when read_key would return at once: how a program animates while it
 // watches the keyboard.  Writes no page record.
-bool key_waiting();
+TESSELINE_API bool key_waiting();
 // read_key, waiting at most milliseconds (0 or less: only looking): the code,
 // or -1 when no key came in time (then no page record is written).
-std::int16_t read_key_within(int milliseconds);
+TESSELINE_API std::int16_t read_key_within(int milliseconds);
 
 } // namespace tesseline
