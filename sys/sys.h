@@ -67,6 +67,20 @@ char cp437_ascii(std::uint8_t code);
 // so U+0000-U+007F give 00h-7Fh), or -1 when the code page has no such glyph.
 int cp437_from_code_point(std::uint32_t code_point);
 
+// ---- UTF-8 --------------------------------------------------------------------------
+// (sys/utf8.cpp) One reader for every place that takes UTF-8, strict as the
+// standard has it: no overlong forms, no surrogates (U+D800-U+DFFF), nothing
+// past U+10FFFF.
+
+// The character at s, where n bytes stand (n may be 0).  Returns its length,
+// 1 to 4, with its code point in code, when it is well-formed; 0 when the n
+// bytes are all the start of a well-formed character cut off at their end
+// (more may come), or n is 0; -k when the first k bytes (1 to 3) are not
+// UTF-8: a byte that begins no character, or the start of one broken off by
+// the byte after it, which may begin the next.  code is set only for a
+// well-formed character.
+int utf8_decode(const char* s, std::size_t n, char32_t& code);
+
 // ---- Calls into the host ------------------------------------------------------------
 // Defined in host/.  With no host started they cost nothing and show nothing;
 // a key read then ends the program (there is no keyboard).
