@@ -20,41 +20,19 @@ static int near_glyph(std::uint32_t code_point)
 
 int next_cp437(std::string_view utf8, std::size_t& at, bool& ascii)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned char lead = byte(at++);
-    ascii = lead < 0x80;
-    if (ascii)
-        return lead;
-    // The well-formed sequences: the lead byte gives the length and the range
-    // of the second byte (no overlong forms, no surrogates, nothing past
-    // U+10FFFF); the others are 80h-BFh.  A sequence broken off counts as one
-    // character, a stand-in, and the byte that broke it begins the next.
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    std::uint32_t code_point = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code_point = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code_point = lead & 0x0Fu;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code_point = lead & 0x07u;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
+    ascii = static_cast<unsigned char>(utf8[at]) < 0x80;
+    char32_t code_point = 0;
+    const int length = utf8_decode(utf8.data() + at, utf8.size() - at, code_point);
+    if (length <= 0) {
+        // Not UTF-8: a byte that begins no character, or a character broken
+        // off, counts as one character, a stand-in, and the byte that broke it
+        // begins the next; one broken off by the end of the text takes the rest.
+        at = length < 0 ? at + static_cast<std::size_t>(-length) : utf8.size();
         return stand_in;
     }
-    for (int i = 1; i < length; ++i) {
-        if (at >= utf8.size() || byte(at) < low || byte(at) > high)
-            return stand_in;
-        code_point = code_point << 6 | (byte(at++) & 0x3Fu);
-        low = 0x80;
-        high = 0xBF;
-    }
+    at += static_cast<std::size_t>(length);
+    if (ascii)
+        return static_cast<int>(code_point);
     const int code = cp437_from_code_point(code_point);
     return code >= 0 ? code : near_glyph(code_point);
 }
