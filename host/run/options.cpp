@@ -77,43 +77,6 @@ static std::string usage_of(const host_options& options)
     return usage + help_text;
 }
 
-std::string message_text(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        // A whole UTF-8 character other than a C1 control stays as it is.
-        const std::size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 1;
-        bool whole = length > 1 && i + length <= text.size();
-        for (std::size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        const bool c1 = b == 0xC2 && whole && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (whole && !c1) {
-            out.append(text, i, length);
-            i += length;
-            continue;
-        }
-        switch (b) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case 0x1B: out += "\\e"; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (b < 0x20 || b >= 0x7F) {
-                static const char hex[] = "0123456789abcdef";
-                out += "\\x";
-                out += hex[b >> 4];
-                out += hex[b & 15];
-            } else {
-                out += static_cast<char>(b);
-            }
-        }
-        ++i;
-    }
-    return out;
-}
-
 static int bad(const host_options& options, const std::string& what, bool with_usage)
 {
     std::fprintf(stderr, "%s: %s\n", options.program_name.c_str(), what.c_str());
