@@ -17,10 +17,11 @@
 namespace tesseline {
 
 // ---- Keyboard decoder ---------------------------------------------------------------
-// (host/input/keyboard.cpp)
+// (host/input/keyboard.cpp, the keys' meaning in host/input/key_meaning.cpp)
 // Raw terminal bytes to DOS key codes.  A key with a character gives its code
 // (Enter 13, Backspace 8, Tab 9, Esc 27; a character of code page 437 its code
-// there, other characters nothing); a key without one gives 0 and then
+// there, other characters nothing, and bytes that are not strictly UTF-8
+// nothing); a key without one gives 0 and then
 // its scan code (Up is "\0H"); a modified key DOS has no code for gives
 // nothing.  xterm/VT (CSI, SS3, with modifiers), Linux console and rxvt
 // sequences are understood; unknown sequences are swallowed whole; text between

@@ -136,6 +136,10 @@ const std::vector<sequence_case> sequences = {
     {"other characters dropped whole", "\xf0\x9f\x98\x80\xe2\x99\xa5\xc3\xb8" "e", "e"},
     {"Alt with a code page character dropped", "\x1b\xc3\xa9" "e", "e"},
     {"stray UTF-8 bytes dropped", "\x80\xff" "f", "f"},
+    {"overlong forms dropped (a slash, an e acute)", "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf\xe0\x83\xa9" "g", "g"},
+    {"an overlong Ctrl-C or Alt-slash is no key", "\xe0\x80\x83\x1b\xe0\x80\xaf" "g", "g"},
+    {"surrogates and past U+10FFFF dropped", "\xed\xa0\x80\xed\xbf\xbf\xf4\x90\x80\x80\xf7\xbf\xbf\xbf" "g", "g"},
+    {"what is not UTF-8 dropped in a paste too", "\x1b[200~\xe0\x80\xaf" "a\xed\xa0\x80\x1b[201~", "a"},
     {"bracketed paste as plain keys", "\x1b[200~a\x1b[A\x1bq\n\x1b[201~\x1b[A",
      "a" + k({27}) + "[A" + k({27}) + "q" + k({13}) + k({0, 72})},
 };
@@ -200,6 +204,24 @@ TEST(KeyDecoder, TimeoutSettlesWhatIsHeld)
         decode_timeout(decoder, codes);
         EXPECT_FALSE(decoder_waiting(decoder));
         EXPECT_EQ(printable(codes), printable(c.codes));
+    }
+}
+
+// The start of a character is held for the rest; bytes that can no longer
+// become one are dropped at once, so they hold up no key behind them.
+TEST(KeyDecoder, OnlyTheStartOfACharacterIsHeld)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"\xe2\x94", true}, {"\xf4\x8f\xbf", true},
+        {"\xc0", false}, {"\xe0\x80", false}, {"\xf0\x8f", false}, {"\xed\xa0", false}, {"\xf4\x90", false},
+    };
+    for (const auto& [bytes, held] : cases) {
+        SCOPED_TRACE(printable(bytes));
+        key_decoder decoder;
+        std::string codes;
+        decode_bytes(decoder, bytes, std::char_traits<char>::length(bytes), codes);
+        EXPECT_EQ(decoder_waiting(decoder), held);
+        EXPECT_EQ(codes, "");
     }
 }
 
