@@ -88,6 +88,24 @@ void take_answers(std::string& bytes, terminal_answers& answers, std::string& ke
 // it has; none when the reply did not come.
 std::vector<int> device_attribute_numbers(const terminal_answers& answers);
 
+// ---- Ctrl-C among the key codes -------------------------------------------------------
+// (host/input/interrupt.cpp)
+// Every code the host reads, from the terminal, the web page or a key script,
+// is taken here in the order it is read: a 3 is Ctrl-C only as a key of its
+// own, never as the scan code after a 0 (Ctrl-@ and Ctrl-Space give 0, 3).
+
+struct key_stream {
+    bool ctrl_c_as_key = false;  // Ctrl-C is a key, code 3, and ends nothing
+    bool scan_code_next = false; // the last code taken was the 0 of a two-code key
+};
+
+// Takes the next code read: true when it is a Ctrl-C that ends the program.
+bool ends_program(key_stream& keys, int code);
+// Whether codes, read next after those keys has taken, hold a Ctrl-C that
+// ends the program (keys itself unchanged): for a transport that must end
+// the program at once while its keys are still queued.
+bool holds_interrupt(key_stream keys, const std::string& codes);
+
 // ---- Key scripts ---------------------------------------------------------------------
 // (host/run/options.cpp)
 

@@ -25,7 +25,7 @@ static host_options options;
 static bool on_terminal = false;     // pictures go to the terminal
 static bool keys_from_script = false;
 static std::size_t next_key = 0;
-static bool scan_code_next = false;  // the last code read was the 0 of a two-code key
+static key_stream taken;  // every code taken so far, for telling Ctrl-C from a key
 static long key_reads = 0;
 static long pictures = 0;
 static std::string last_picture;     // the last picture presented (a page record); empty: none yet
@@ -134,7 +134,7 @@ static void send(const std::string& bytes)
     }
 }
 
-static bool is_ctrl_c(int code);
+static int take_code(int code);
 
 // The terminal cannot show the page: the notice stays up and the program
 // waits, until the terminal is large enough.  The keys typed meanwhile are
@@ -142,13 +142,14 @@ static bool is_ctrl_c(int code);
 // no adapter time passes: the program goes on exactly where it was.  Once it
 // is large enough, the keys that came before the program saw that (read with
 // the resize, or waiting still) are dropped too, with a read that does not wait.
+// A Ctrl-C the program takes as a key is dropped as every other key is.
 static void pause_while_small()
 {
     const steady::time_point paused = steady::now();
     send(terminal_notice_bytes());
     showing_notice = true;
     for (int wait_ms = -1;;) {
-        const int code = terminal_read_key(wait_ms);
+        const int code = terminal_read_key(wait_ms, key_reads);
         if (code == key_timed_out)
             break;
         if (code == key_repaint) {
@@ -160,8 +161,8 @@ static void pause_while_small()
         } else if (code == key_end_of_input) {
             host_report("end of input");
             host_exit(1);
-        } else if (code >= 0 && is_ctrl_c(code)) {
-            host_exit(130);
+        } else if (code >= 0) {
+            take_code(code);
         }
     }
     real_origin += steady::now() - paused;
@@ -236,19 +237,21 @@ void run_retrace_wait()
 // the adapter each time a picture falls due.
 void run_display_switched(bool) {}
 
-// A 3 is Ctrl-C only as a key of its own: right after a 0 it is the second
-// code of a key (Ctrl-@, Ctrl-Space), from the keyboard and in scripts alike.
-static bool is_ctrl_c(int code)
-{
-    const bool scan = scan_code_next;
-    scan_code_next = !scan && code == 0;
-    return !scan && code == 3;
-}
-
 // ---- Keys ------------------------------------------------------------------------
 // Three ways to ask: a read that waits (read_key), a look (key_waiting), and a
 // read that waits at most a while (read_key_within).  Every read that returns
 // a key is counted and writes a page record first; a look writes none.
+
+// Every code taken from the terminal or a script comes through here, in the
+// order it came, the ones dropped while the terminal is too small too: so a 3
+// is known for the scan code after a 0 or for Ctrl-C, which ends the program
+// unless it takes Ctrl-C as a key.
+static int take_code(int code)
+{
+    if (ends_program(taken, code))
+        host_exit(130);
+    return code;
+}
 
 // A read is counted and its page record written.
 static void count_key_read()
@@ -302,11 +305,9 @@ static int take_script_key()
 {
     if (!script_has_key())
         script_exhausted();
-    const int code = static_cast<unsigned char>(options.key_script[next_key++]);
-    if (is_ctrl_c(code) && !options.ctrl_c_as_key)
-        host_exit(130);
+    const int code = take_code(static_cast<unsigned char>(options.key_script[next_key++]));
     let_time_pass(script_key_due());
-    script_due_ns = scan_code_next ? clock_now() : -1;
+    script_due_ns = taken.scan_code_next ? clock_now() : -1;
     return code;
 }
 
@@ -343,7 +344,7 @@ static int next_terminal_key(int timeout_ms)
                 blink_due = true;
             }
         }
-        const int code = terminal_read_key(left);
+        const int code = terminal_read_key(left, key_reads);
         if (code == key_timed_out && blink_due) {
             clock_catch_up(real_now());
             present();
@@ -364,9 +365,7 @@ static int next_terminal_key(int timeout_ms)
             return -1;
         if (code < 0)
             continue;
-        if (is_ctrl_c(code) && !options.ctrl_c_as_key)
-            host_exit(130);
-        return code;
+        return take_code(code);
     }
 }
 
@@ -482,7 +481,8 @@ int host_start(const host_options& given)
     if (const int status = output_files_open(outputs, 3); status != 0)
         return status;
     if (options.use_terminal) {
-        if (const int status = terminal_open(options.ctrl_c_as_key); status != 0) {
+        taken = key_stream{options.ctrl_c_as_key, false};
+        if (const int status = terminal_open(&taken); status != 0) {
             // Run from a command line, the program needs no terminal when
             // given its keys; a program with none is told nothing of options.
             if (options.from_command_line && !options.has_key_script)
@@ -505,7 +505,7 @@ int host_start(const host_options& given)
     if (!options.has_key_script)
         options.key_script.clear();
     next_key = 0;
-    scan_code_next = false;
+    taken = key_stream{options.ctrl_c_as_key, false};
     key_reads = 0;
     script_due_ns = -1;
     terminal_key_held = -1;

@@ -57,7 +57,7 @@ static const char enter_sequence[] = "\x1b[?7l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
 static const char leave_sequence[] = "\x1b[?2004l\x1b[0m";
 
 static bool is_open = false;
-static bool ctrl_c_is_key = false;    // Ctrl-C comes as key code 3, and ends nothing
+static const key_stream* taken = nullptr; // the codes the program has taken: where the queue begins
 static bool repaint_pending = false;
 static int columns = screen_cols;
 static int rows = screen_rows;
@@ -66,7 +66,6 @@ static terminal_answers answers;
 
 static key_decoder decoder;
 static std::string queued;            // decoded key codes not yet read
-static bool second_code_next = false; // the next code read is a scan code after a 0
 static double last_byte_ms = 0;       // when the decoder last got bytes (for its timeout)
 static double last_yield_ms = 0;      // when the page last had its event loop
 
@@ -99,20 +98,13 @@ static void take_input()
 }
 
 // A Ctrl-C among the keys not yet read ends the program at once, as the
-// terminal's interrupt character does; the 3 that follows a 0 is Ctrl-@'s
-// scan code and only a key.
+// terminal's interrupt character does: the page has no SIGINT to send.
+// Whether a queued 3 is one is told from the codes the program has taken.
 static void end_on_interrupt()
 {
     take_input();
-    if (ctrl_c_is_key)
-        return;
-    bool scan = second_code_next;
-    for (const char c : queued) {
-        const int code = static_cast<unsigned char>(c);
-        if (!scan && code == 3)
-            host_exit(130);
-        scan = !scan && code == 0;
-    }
+    if (holds_interrupt(taken ? *taken : key_stream{}, queued))
+        host_exit(130);
 }
 
 static bool pop_code(int& code)
@@ -121,10 +113,6 @@ static bool pop_code(int& code)
         return false;
     code = static_cast<unsigned char>(queued[0]);
     queued.erase(0, 1);
-    const bool scan = second_code_next;
-    second_code_next = !scan && code == 0;
-    if (!scan && code == 3 && !ctrl_c_is_key)
-        host_exit(130);
     return true;
 }
 
@@ -157,7 +145,7 @@ static void ask_questions()
 
 // ---- Opening and closing ---------------------------------------------------------------
 
-int terminal_open(bool ctrl_c_as_key)
+int terminal_open(const key_stream* keys)
 {
     if (is_open)
         return 0;
@@ -167,8 +155,7 @@ int terminal_open(bool ctrl_c_as_key)
     }
     decoder = key_decoder{};
     queued.clear();
-    second_code_next = false;
-    ctrl_c_is_key = ctrl_c_as_key;
+    taken = keys;
     columns = page_columns();
     rows = page_rows();
     is_open = true;
@@ -189,6 +176,7 @@ void terminal_close()
     answers = terminal_answers{};
     decoder = key_decoder{};
     queued.clear();
+    taken = nullptr;
     std::fflush(stdout);
 }
 
@@ -271,7 +259,7 @@ void terminal_sleep(std::int64_t ns)
 
 // ---- The key read ------------------------------------------------------------------------
 
-int terminal_read_key(int timeout_ms)
+int terminal_read_key(int timeout_ms, long key_read)
 {
     if (!is_open)
         return key_end_of_input;
@@ -310,7 +298,7 @@ int terminal_read_key(int timeout_ms)
         if (!waiting) {
             // The host's count of key reads: one read may wait here several
             // times (each change of the host's blink phase ends a wait).
-            page_key_wait(static_cast<int>(std::max(1L, run_key_reads())));
+            page_key_wait(static_cast<int>(std::max(1L, key_read)));
             waiting = true;
         }
         yield_to_page(wait < 0 ? -1 : static_cast<int>(std::ceil(wait)));

@@ -60,11 +60,9 @@ static int rows = screen_rows;
 static terminal_answers answers;
 static bool answers_late = false;  // the wait ended before the terminal answered the last question
 static bool exit_hook_set = false;
-static bool ctrl_c_is_key = false;  // Ctrl-C comes as key code 3, not as SIGINT
 
 static key_decoder decoder;
 static std::string queued;          // decoded key codes not yet read
-static bool second_code_next = false; // the next code read is a scan code after a 0
 static long long last_byte_ms = 0;  // when the decoder last got bytes (for its timeout)
 
 // The signals that end the program with a status of their own.
@@ -354,7 +352,7 @@ static void ask_terminal()
 
 // ---- Opening and closing ------------------------------------------------------------
 
-int terminal_open(bool ctrl_c_as_key)
+int terminal_open(const key_stream* keys)
 {
     if (tty_fd >= 0)
         return 0;
@@ -390,15 +388,13 @@ int terminal_open(bool ctrl_c_as_key)
     raw_mode.c_lflag |= ISIG;
     raw_mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw_mode.c_cflag |= CS8;
-    if (ctrl_c_as_key)
+    if (keys && keys->ctrl_c_as_key)
         raw_mode.c_cc[VINTR] = _POSIX_VDISABLE;
-    ctrl_c_is_key = ctrl_c_as_key;
     raw_mode.c_cc[VMIN] = 1;
     raw_mode.c_cc[VTIME] = 0;
 
     decoder = key_decoder{};
     queued.clear();
-    second_code_next = false;
     tty_fd = fd;
     // Handlers first, so a signal during the switch still finds the way back.
     install_handlers();
@@ -537,27 +533,18 @@ void terminal_sleep(std::int64_t ns)
 
 // ---- The key read -------------------------------------------------------------------
 
-// The next queued code.  A Ctrl-C that came as a byte (the terminal's
-// interrupt character is switched off) ends the program as SIGINT does,
-// unless the program takes it as a key; the 3 that follows a 0 is Ctrl-@'s
-// scan code and is only a key.
+// The next queued code.  A Ctrl-C that comes as a byte (the terminal's
+// interrupt character is another, or switched off) is a code like any other.
 static bool pop_code(int& code)
 {
-    while (!queued.empty()) {
-        code = static_cast<unsigned char>(queued[0]);
-        queued.erase(0, 1);
-        const bool scan = second_code_next;
-        second_code_next = !scan && code == 0;
-        if (!scan && code == 3 && !ctrl_c_is_key) {
-            ::raise(SIGINT);
-            continue;  // SIGINT is ignored or handled without ending: the key is gone
-        }
-        return true;
-    }
-    return false;
+    if (queued.empty())
+        return false;
+    code = static_cast<unsigned char>(queued[0]);
+    queued.erase(0, 1);
+    return true;
 }
 
-int terminal_read_key(int timeout_ms)
+int terminal_read_key(int timeout_ms, long)
 {
     if (tty_fd < 0)
         return key_end_of_input;

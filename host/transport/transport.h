@@ -39,8 +39,12 @@ constexpr int key_timed_out = -3;    // nothing came within the time asked for
 // most 200 ms) what it can do (see terminal_answers).  Returns 0, or, after a
 // one-line message on standard error, the exit status to end with: 2 when there
 // is no controlling terminal or it is not a terminal.  Only one can be open.
-// With ctrl_c_as_key the terminal makes no SIGINT of Ctrl-C: it comes as key code 3.
-int terminal_open(bool ctrl_c_as_key = false);
+// keys are the codes the caller has taken so far (none: Ctrl-C is no key):
+// with ctrl_c_as_key the terminal makes no SIGINT of Ctrl-C, which comes as
+// key code 3; a web page, which has no SIGINT, ends the program at any wait
+// or picture when its queued keys hold a Ctrl-C (holds_interrupt).  The codes
+// are delivered as they came: telling a Ctrl-C from a key is the caller's.
+int terminal_open(const key_stream* keys = nullptr);
 // Put the terminal back as it was found (main screen, cooked mode, cursor
 // shown) and release it.  Harmless when not open, and twice.
 void terminal_close();
@@ -52,10 +56,10 @@ bool terminal_write(const std::string& bytes);
 // The next DOS key code, 0 to 255, waiting at most timeout_ms (-1 forever).
 // Returns key_repaint when a resize or resume is pending (also on entry; it
 // stays pending until terminal_needs_repaint), key_timed_out, or
-// key_end_of_input: the caller then ends with "end of input", exit 1.  A Ctrl-C
-// that arrives as a byte (the terminal's interrupt character switched off)
-// ends the program as SIGINT does.
-int terminal_read_key(int timeout_ms = -1);
+// key_end_of_input: the caller then ends with "end of input", exit 1.
+// key_read is the number of the caller's key read this wait is for (from 1;
+// 0 none), which a web page shows.
+int terminal_read_key(int timeout_ms = -1, long key_read = 0);
 // True once after each resize or resume (and after terminal_open): the next
 // picture must be sent in full.  Reads the terminal's size afresh.
 bool terminal_needs_repaint();

@@ -612,6 +612,40 @@ TEST_F(Terminal, KeysTypedJustBeforeTheTerminalGrowsAreDropped)
     }
 }
 
+// A program that takes Ctrl-C as a key is not ended by one typed while the
+// notice is up: it is dropped there as every key is, and read once the page
+// shows.
+TEST_F(Terminal, CtrlCAsAKeyTypedWhileTooSmallEndsNothing)
+{
+    pty_child child(
+        [] {
+            host_options options;
+            options.ctrl_c_as_key = true;
+            if (host_start(options) != 0)
+                return 90;
+            host_guard guard;
+            locate(1, 1);
+            tesseline::printf("the page");
+            for (int key = 0; key != 'q';)
+                say("key " + std::to_string(key = read_key()));
+            return 0;
+        },
+        60, 20);
+    ASSERT_TRUE(child.read_until("enlarge the"));
+    EXPECT_EQ(child.mode().c_cc[VINTR], _POSIX_VDISABLE) << "Ctrl-C comes as a byte";
+    child.type("\x03");
+    ::usleep(200 * 1000);
+    const std::size_t grown = child.output.size();
+    child.resize(80, 25);
+    ASSERT_TRUE(child.read_until("the page", 3000, grown));
+    child.type("\x03q");
+    EXPECT_TRUE(child.read_until("<key 3><key 113>", 3000, grown)) << child.output.substr(grown);
+    const int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(child.output.substr(grown).find("<key 3><key 3>"), std::string::npos);
+}
+
 // The host's looks and timed reads on the keyboard: a look that sees a key
 // leaves it for the read; a timed read gives up, or takes a key typed meanwhile.
 TEST_F(Terminal, HostLooksForKeysAndReadsWithinATime)
