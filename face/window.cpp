@@ -15,10 +15,19 @@ static bool acts_in_window(int code) { return code == 9 || code == 10 || code ==
 
 // ---- Opening and closing --------------------------------------------------------------
 
+// Hold the window open_window gave (id -1: stay empty), with the generation
+// its slot has now.
+void text_window::take(std::int16_t id) noexcept
+{
+    id_ = id;
+    if (id >= 0)
+        generation_ = window_generation[id];
+}
+
 text_window::text_window(int top, int left, int bottom, int right) noexcept
 {
     if (fits_16_bits(top) && fits_16_bits(left) && fits_16_bits(bottom) && fits_16_bits(right))
-        id_ = open_window(narrow(top), narrow(left), narrow(bottom), narrow(right));
+        take(open_window(narrow(top), narrow(left), narrow(bottom), narrow(right)));
 }
 
 text_window::text_window(int top, int left, int bottom, int right, colour fg, colour bg) noexcept
@@ -27,17 +36,21 @@ text_window::text_window(int top, int left, int bottom, int right, colour fg, co
         return;
     const std::int16_t caller = current_color;
     color(narrow(fg), narrow(bg));
-    id_ = open_window(narrow(top), narrow(left), narrow(bottom), narrow(right));
+    take(open_window(narrow(top), narrow(left), narrow(bottom), narrow(right)));
     current_color = caller;
 }
 
-text_window::text_window(text_window&& other) noexcept : id_(other.id_) { other.id_ = -1; }
+text_window::text_window(text_window&& other) noexcept : id_(other.id_), generation_(other.generation_)
+{
+    other.id_ = -1;
+}
 
 text_window& text_window::operator=(text_window&& other) noexcept
 {
     if (this != &other) {
         close();
         id_ = other.id_;
+        generation_ = other.generation_;
         other.id_ = -1;
     }
     return *this;
@@ -45,7 +58,13 @@ text_window& text_window::operator=(text_window&& other) noexcept
 
 text_window::~text_window() { close(); }
 
-bool text_window::is_open() const noexcept { return id_ >= 0 && open_count > 0 && is_open_window(id_); }
+// The id alone is not enough: a window closed with the C-style close_window
+// frees the id for the next open_window, and only the slot's generation then
+// tells that window from the one this handle opened.
+bool text_window::is_open() const noexcept
+{
+    return id_ >= 0 && open_count > 0 && is_open_window(id_) && window_generation[id_] == generation_;
+}
 
 int text_window::id() const noexcept { return is_open() ? id_ : -1; }
 

@@ -45,6 +45,9 @@ std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16
     slot.bottom_row = bottom_row;
     slot.right_col = right_col;
     slot.in_use = 1;
+    // A handle still holding this id from an earlier window sees the new
+    // generation and knows the window is not its own.
+    ++window_generation[id];
     slot.above = -1;
     slot.below = top_window;
     slot.saved_cells = buffer;

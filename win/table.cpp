@@ -1,6 +1,7 @@
-// win/table.cpp -- the window table and the two globals that go with it, and
-// the steps on them: the free-slot search, unlinking and linking on top,
-// frame redraw, the cell exchange and the peel and re-stack walks.
+// win/table.cpp -- the window table and the globals that go with it (the top,
+// the count, each slot's generation), and the steps on them: the free-slot
+// search, unlinking and linking on top, frame redraw, the cell exchange and
+// the peel and re-stack walks.
 // SPDX-License-Identifier: MIT
 
 #include "prim/prim.h"
@@ -14,6 +15,7 @@ namespace tesseline {
 window_slot window_table[max_windows];
 std::int16_t top_window = -1;
 std::int16_t open_count = 0;
+std::uint32_t window_generation[max_windows];
 
 void reset_windows()
 {

@@ -31,6 +31,14 @@ extern window_slot window_table[max_windows];
 extern std::int16_t top_window;  // -1 when no window is open
 extern std::int16_t open_count;
 
+// Each slot's generation, bumped every time open_window gives the slot to a
+// new window and never set back (not even by reset_windows): an id held with
+// the generation it had when its window opened names that same window only
+// while the two still match, however often the id has been reused since.
+// Only equality means anything; the count wraps after 2^32 openings of one
+// slot.  Kept apart from window_slot, whose fields are the table's own.
+extern std::uint32_t window_generation[max_windows];
+
 // Every window forgotten and its save buffer released, as at program start.
 void reset_windows();
 

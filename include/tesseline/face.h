@@ -94,9 +94,10 @@ inline bool operator!=(const position& a, const position& b) { return !(a == b);
 // it (putting back what lay under it).  A handle can be moved, never copied.
 // A handle that could not open its window is empty: it says so (is_open,
 // operator bool), and every call on it does nothing and returns false.
-// Close the window through the handle (close, or its end), or let go of it
-// first (release): a window closed with the C-style close_window leaves the
-// handle with an id that a later window may be given.
+// The window may also be closed with the C-style close_window: the handle
+// is empty from then on, and stays so when a later window is given the same
+// id (it remembers which opening of the id it holds), so its end closes
+// nothing that is not its own.
 class TESSELINE_API text_window {
 public:
     // An empty handle.
@@ -160,7 +161,10 @@ public:
     bool is_on_top() const noexcept;
 
 private:
+    void take(std::int16_t id) noexcept;
+
     std::int16_t id_ = -1;
+    std::uint32_t generation_ = 0;  // the slot's generation when the window opened
 };
 
 // The id of the window on top, -1 when none is open.

@@ -13,6 +13,7 @@
 
 #include "sys/sys.h"
 #include "tests/support/fixture.h"
+#include "win/win.h"
 
 namespace tesseline {
 namespace {
@@ -88,6 +89,42 @@ TEST_F(Face, HandleThatCouldNotOpenIsEmptyAndDoesNothing)
         EXPECT_FALSE(w.close());
         EXPECT_EQ(testing::page_bytes_now(), page);
     }
+}
+
+// A window closed behind the handle's back, and its id given to the next
+// window: the handle must know that window is not its own, and neither its
+// calls nor its end may touch it.
+TEST_F(Face, HandleWhoseWindowClosedElsewhereLeavesTheIdsNextWindowAlone)
+{
+    std::int16_t reused = -1;
+    std::string page;
+    {
+        text_window stale(3, 3, 10, 30);
+        const std::int16_t id = static_cast<std::int16_t>(stale.id());
+        ASSERT_EQ(close_window(id), 0);
+        reused = open_window(5, 5, 12, 40);
+        ASSERT_EQ(reused, id);
+        print_window(reused, "mine");
+        // One more on top, so that a call bringing the reused window up
+        // would show on the screen.
+        const std::int16_t above = open_window(8, 20, 20, 70);
+        ASSERT_GE(above, 0);
+        page = testing::page_bytes_now();
+
+        EXPECT_FALSE(stale.is_open());
+        EXPECT_EQ(stale.id(), -1);
+        EXPECT_FALSE(stale.print("x"));
+        EXPECT_FALSE(stale.activate());
+        EXPECT_FALSE(stale.move(direction::left));
+        EXPECT_EQ(stale.frame(), rectangle{});
+        text_window moved = std::move(stale);  // still stale after a move
+        EXPECT_FALSE(moved);
+        EXPECT_EQ(testing::page_bytes_now(), page);
+        EXPECT_EQ(top_window, above);
+    }
+    EXPECT_TRUE(is_open_window(reused));
+    EXPECT_EQ(windows_open(), 2);
+    EXPECT_EQ(testing::page_bytes_now(), page);
 }
 
 TEST_F(Face, IntsOutsideSixteenBitsAreRefused)
