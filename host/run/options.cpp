@@ -1,15 +1,15 @@
 // host/run/options.cpp -- the command line every program gets: the host's options
-// read out of argv (the program's own arguments left in place), key script
-// escapes, the files the options name (key scripts, initial pages), help and version.
+// read out of argv by their table (host/run/options_table.cpp), the program's own
+// arguments left in place; key script escapes, the files the options name, help and version.
 // SPDX-License-Identifier: MIT
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,29 +20,6 @@
 #include "host/run/run.h"
 
 namespace tesseline {
-
-static const char help_text[] =
-    "  --keys STRING        take keys from STRING instead of the keyboard\n"
-    "                       (escapes: \\n \\r \\t \\e \\\\ \\0 \\xHH; \\0H is the Up key)\n"
-    "  --keys-file FILE     take keys from the bytes of FILE, as they stand (no escapes)\n"
-    "  --show               with a key script, present the run in the terminal as well\n"
-    "  --dump-pages FILE    write a 4002-byte record at every key read and at the end\n"
-    "  --dump-frames FILE   write a 4002-byte record for every picture presented\n"
-    "  --initial-page FILE  start from this screen: a 4002-byte record, or 4000 bytes with cursor 0,0\n"
-    "  --speed pc|fast|instant\n"
-    "  --record FILE.cast   write an asciicast v2 recording of everything sent to the terminal\n"
-    "  --key-delay SECONDS  adapter time spent at each key wait of a headless run (default 2):\n"
-    "                       digits with a decimal point if need be (0.5, 2, 30.25), 0 to 86400\n"
-    "  --adapter cga|mda    colour adapter (video mode 3, the default) or monochrome (mode 7)\n"
-    "  --colors auto|16|256|truecolor\n"
-    "  --charset auto|utf8|ascii\n"
-    "  --blink blink|bright|host\n"
-    "                       bit 7 blinking, a bright background, or blinking by the program's hand\n"
-    "  --sync auto|on|off\n"
-    "  --top-left           the page at the top left of a larger terminal, not centred\n"
-    "  --help, --version\n";
-
-const char* host_options_help() { return help_text; }
 
 constexpr std::size_t max_script_bytes = 16u << 20;
 constexpr std::size_t max_page_file_bytes = 1u << 20;
@@ -74,7 +51,7 @@ static std::string usage_of(const host_options& options)
 {
     const std::string usage =
         options.usage.empty() ? "usage: " + options.program_name + " [options]\n" : whole_lines(options.usage);
-    return usage + help_text;
+    return usage + host_options_help();
 }
 
 static int bad(const host_options& options, const std::string& what, bool with_usage)
@@ -174,42 +151,33 @@ static bool read_file(const std::string& path, std::string& bytes, std::string& 
 
 // ---- Choices -----------------------------------------------------------------------
 
-template <typename T>
-struct choice {
-    const char* name;
-    T value;
-};
-
+// A choice by its name among those the table gives for the option
+// ("pc|fast|instant"): values holds what each stands for, in that order.
 template <typename T, std::size_t n>
-static bool choose(const char* option, const std::string& given, const choice<T> (&choices)[n], T& value,
+static bool choose(const option_entry& option, const std::string& given, const T (&values)[n], T& value,
                    std::string& error)
 {
-    std::string names;
-    for (const auto& c : choices) {
-        if (given == c.name) {
-            value = c.value;
+    const std::string_view names = option.value;
+    std::size_t k = 0;
+    for (std::size_t from = 0; from <= names.size(); ++k) {
+        const std::size_t bar = std::min(names.find('|', from), names.size());
+        if (given == names.substr(from, bar - from) && k < n) {
+            value = values[k];
             return true;
         }
-        names += names.empty() ? "" : "|";
-        names += c.name;
+        from = bar + 1;
     }
-    error = std::string(option) + ": '" + message_text(given) + "' is not one of " + names;
+    error = std::string(option.name) + ": '" + message_text(given) + "' is not one of " + option.value;
     return false;
 }
 
-static const choice<host_speed> speeds[] = {
-    {"pc", host_speed::pc}, {"fast", host_speed::fast}, {"instant", host_speed::instant}};
-static const choice<host_adapter> adapters[] = {{"cga", host_adapter::cga}, {"mda", host_adapter::mda}};
-static const choice<host_colors> colour_depths[] = {{"auto", host_colors::automatic},
-                                                    {"16", host_colors::ansi16},
-                                                    {"256", host_colors::ansi256},
-                                                    {"truecolor", host_colors::truecolor}};
-static const choice<host_charset> charsets[] = {
-    {"auto", host_charset::automatic}, {"utf8", host_charset::utf8}, {"ascii", host_charset::ascii}};
-static const choice<host_blink> blinks[] = {
-    {"blink", host_blink::blink}, {"bright", host_blink::bright}, {"host", host_blink::host}};
-static const choice<host_sync> syncs[] = {
-    {"auto", host_sync::automatic}, {"on", host_sync::on}, {"off", host_sync::off}};
+static const host_speed speeds[] = {host_speed::pc, host_speed::fast, host_speed::instant};
+static const host_adapter adapters[] = {host_adapter::cga, host_adapter::mda};
+static const host_colors colour_depths[] = {host_colors::automatic, host_colors::ansi16, host_colors::ansi256,
+                                            host_colors::truecolor};
+static const host_charset charsets[] = {host_charset::automatic, host_charset::utf8, host_charset::ascii};
+static const host_blink blinks[] = {host_blink::blink, host_blink::bright, host_blink::host};
+static const host_sync syncs[] = {host_sync::automatic, host_sync::on, host_sync::off};
 
 // Seconds as digits, with a decimal point and more digits if need be: no
 // sign, spaces, exponent, hexadecimal or names, so what is accepted is what
@@ -269,12 +237,32 @@ static int print_text(const host_options& options, const std::string& text)
 
 // ---- The command line ------------------------------------------------------------------
 
+// What the command line gives that is read or checked only once all of it is
+// known: two key scripts are refused whichever comes first, and a file is
+// read only when every option is good.
+struct given_later {
+    std::string keys_text, keys_file, initial_page;
+    bool have_keys = false, have_keys_file = false, show = false;
+};
+
+// The file an option names, where its kind names one (else null).
+static const std::string* named_file(option_kind kind, const host_options& options, const given_later& given)
+{
+    switch (kind) {
+    case option_kind::keys_file: return &given.keys_file;
+    case option_kind::initial_page: return &given.initial_page;
+    case option_kind::dump_pages: return &options.dump_pages;
+    case option_kind::dump_frames: return &options.dump_frames;
+    case option_kind::record: return &options.record;
+    default: return nullptr;
+    }
+}
+
 std::optional<int> host_parse_options(int& argc, char** argv, host_options& options)
 {
     options.program_name = name_of(options, argc, argv);
     options.from_command_line = true;
-    std::string keys_text, keys_file, initial_page_file;
-    bool have_keys = false, have_keys_file = false, show = false;
+    given_later given;
     std::string error;
     std::vector<char*> kept;  // the program's own arguments
 
@@ -294,105 +282,82 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
             name.resize(equals);
             has_value = true;
         }
-        const bool flag =
-            name == "--help" || name == "-h" || name == "--version" || name == "--show" || name == "--top-left";
-        if (flag && has_value)
-            return bad(options, name + " takes no value", true);
-        if (name == "--help" || name == "-h")
-            return print_text(options, usage_of(options));
-        if (name == "--version") {
-            const std::string version = options.version.empty()
-                                            ? options.program_name + " (tesseline " TESSELINE_VERSION_STRING ")\n"
-                                            : whole_lines(options.version);
-            return print_text(options, version);
-        }
-        if (name == "--show") {
-            show = true;
-            continue;
-        }
-        if (name == "--top-left") {
-            options.top_left = true;
-            continue;
-        }
-        static const std::string_view with_value[] = {
-            "--keys",   "--keys-file", "--dump-pages", "--dump-frames", "--initial-page", "--speed", "--record",
-            "--key-delay", "--adapter", "--colors", "--charset", "--blink", "--sync"};
-        bool known = false;
-        for (const auto option : with_value)
-            known = known || name == option;
-        if (!known) {
+        // -h is --help's short name, alone ("-h=1" is no option of the host's).
+        const option_entry* option = find_option(name == "-h" ? "--help" : name);
+        if (option == nullptr) {
             if (!options.takes_arguments)
                 return bad(options, "unknown option '" + message_text(argv[i]) + "'", true);
             kept.push_back(argv[i]);
             continue;
         }
-        if (!has_value) {
+        const bool flag = option->value == nullptr;
+        if (flag && has_value)
+            return bad(options, name + " takes no value", true);
+        if (!flag && !has_value) {
             if (i + 1 >= argc)
                 return bad(options, name + " needs a value", true);
             value = argv[++i];
         }
         bool ok = true;
-        if (name == "--keys") {
-            keys_text = value;
-            have_keys = true;
-        } else if (name == "--keys-file") {
-            keys_file = value;
-            have_keys_file = true;
-        } else if (name == "--dump-pages") {
-            options.dump_pages = value;
-        } else if (name == "--dump-frames") {
-            options.dump_frames = value;
-        } else if (name == "--initial-page") {
-            initial_page_file = value;
-        } else if (name == "--record") {
-            options.record = value;
-        } else if (name == "--speed") {
-            ok = choose("--speed", value, speeds, options.speed, error);
-        } else if (name == "--key-delay") {
-            ok = parse_seconds(value, options.key_delay, error);
-        } else if (name == "--adapter") {
-            ok = choose("--adapter", value, adapters, options.adapter, error);
-        } else if (name == "--colors") {
-            ok = choose("--colors", value, colour_depths, options.colors, error);
-        } else if (name == "--charset") {
-            ok = choose("--charset", value, charsets, options.charset, error);
-        } else if (name == "--blink") {
-            ok = choose("--blink", value, blinks, options.blink, error);
-        } else if (name == "--sync") {
-            ok = choose("--sync", value, syncs, options.sync, error);
+        switch (option->kind) {
+        case option_kind::help: return print_text(options, usage_of(options));
+        case option_kind::version: {
+            const std::string version = options.version.empty()
+                                            ? options.program_name + " (tesseline " TESSELINE_VERSION_STRING ")\n"
+                                            : whole_lines(options.version);
+            return print_text(options, version);
+        }
+        case option_kind::show: given.show = true; break;
+        case option_kind::top_left: options.top_left = true; break;
+        case option_kind::keys:
+            given.keys_text = value;
+            given.have_keys = true;
+            break;
+        case option_kind::keys_file:
+            given.keys_file = value;
+            given.have_keys_file = true;
+            break;
+        case option_kind::initial_page: given.initial_page = value; break;
+        case option_kind::dump_pages: options.dump_pages = value; break;
+        case option_kind::dump_frames: options.dump_frames = value; break;
+        case option_kind::record: options.record = value; break;
+        case option_kind::key_delay: ok = parse_seconds(value, options.key_delay, error); break;
+        case option_kind::speed: ok = choose(*option, value, speeds, options.speed, error); break;
+        case option_kind::adapter: ok = choose(*option, value, adapters, options.adapter, error); break;
+        case option_kind::colors: ok = choose(*option, value, colour_depths, options.colors, error); break;
+        case option_kind::charset: ok = choose(*option, value, charsets, options.charset, error); break;
+        case option_kind::blink: ok = choose(*option, value, blinks, options.blink, error); break;
+        case option_kind::sync: ok = choose(*option, value, syncs, options.sync, error); break;
         }
         if (!ok)
             return bad(options, error, true);
-        if (value.empty() && name != "--keys")
+        // An empty key script is a script all the same; an empty file name is none.
+        if (!flag && value.empty() && option->kind != option_kind::keys)
             return bad(options, name + " needs a value", true);
     }
 
-    if (have_keys && have_keys_file)
+    if (given.have_keys && given.have_keys_file)
         return bad(options, "--keys and --keys-file cannot both be given", true);
     if (const char* why = terminal_files_refused()) {
-        const std::pair<const char*, const std::string*> files[] = {
-            {"--keys-file", &keys_file},         {"--dump-pages", &options.dump_pages},
-            {"--dump-frames", &options.dump_frames}, {"--initial-page", &initial_page_file},
-            {"--record", &options.record}};
-        for (const auto& [option, file] : files)
-            if (!file->empty())
-                return bad(options, std::string(option) + ": " + why, false);
+        for (const option_entry& option : option_table())
+            if (const std::string* file = named_file(option.kind, options, given); file && !file->empty())
+                return bad(options, std::string(option.name) + ": " + why, false);
     }
-    if (have_keys && !unescape_keys(keys_text, options.key_script, error))
+    if (given.have_keys && !unescape_keys(given.keys_text, options.key_script, error))
         return bad(options, error, false);
-    if (have_keys_file && !read_file(keys_file, options.key_script, error, max_script_bytes))
+    if (given.have_keys_file && !read_file(given.keys_file, options.key_script, error, max_script_bytes))
         return bad(options, "--keys-file: " + error, false);
-    options.has_key_script = have_keys || have_keys_file;
+    options.has_key_script = given.have_keys || given.have_keys_file;
     // A key script runs headless unless it is to be shown.
-    options.use_terminal = !options.has_key_script || show;
+    options.use_terminal = !options.has_key_script || given.show;
 
-    if (!initial_page_file.empty()) {
-        if (!read_file(initial_page_file, options.initial_page, error, max_page_file_bytes))
+    if (!given.initial_page.empty()) {
+        if (!read_file(given.initial_page, options.initial_page, error, max_page_file_bytes))
             return bad(options, "--initial-page: " + error, false);
         const std::size_t size = options.initial_page.size();
         if (size != 4000 && size != 4002)
-            return bad(options, "--initial-page: " + message_text(initial_page_file) + " is " + std::to_string(size) +
-                           " bytes; a page is 4002 bytes (4000 and the cursor) or 4000",
+            return bad(options, "--initial-page: " + message_text(given.initial_page) + " is " +
+                           std::to_string(size) + " bytes; a page is 4002 bytes (4000 and the cursor) or 4000",
                        false);
     }
 

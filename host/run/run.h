@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include <tesseline/host.h>
 #include <tesseline/screen.h>
@@ -107,5 +109,34 @@ std::string page_record();
 // Asciicast v2: the header line, and one output event at adapter time ns.
 std::string cast_header(int columns, int rows, const std::string& term);
 std::string cast_event(std::int64_t ns, const std::string& data);
+
+// ---- The command line ----------------------------------------------------------------
+// (host/run/options_table.cpp, host/run/options.cpp)
+
+// What an option sets: the parser has one case for each.
+enum class option_kind {
+    help, version, show, top_left,           // flags
+    keys, keys_file, initial_page,           // read once the whole command line is known
+    dump_pages, dump_frames, record,         // files the run writes
+    speed, key_delay, adapter, colors, charset, blink, sync,
+};
+
+// One of the host's options.  value is what --help calls its value ("FILE",
+// "SECONDS"), or for a choice the names it takes in order ("pc|fast|instant");
+// null for a flag.  help is what --help says of it after the name, lines
+// parted by '\n' ("" nothing); null puts the option on the line of the one
+// before ("--help, --version").
+struct option_entry {
+    const char* name;
+    const char* value;
+    const char* help;
+    option_kind kind;
+};
+
+// Every option of the host, in the order --help lists them; --help,
+// host_parse_options and the documentation's tests are all made from it.
+std::span<const option_entry> option_table();
+// The entry named name ("--keys"), or null.
+const option_entry* find_option(std::string_view name);
 
 } // namespace tesseline

@@ -1,6 +1,7 @@
 // tests/host/options_test.cpp -- the command line every program gets, read in
 // process: the host's options taken out of argv and the program's own left,
-// values, bad options and their messages, help and version texts.
+// values, bad options and their messages, help and version texts, and the
+// table of options they are all read by.
 // SPDX-License-Identifier: MIT
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <tesseline/host.h>
+
+#include "host/run/run.h"
 
 namespace tesseline {
 namespace {
@@ -299,12 +302,108 @@ TEST(HostOptions, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(version.end, std::optional<int>(0));
     EXPECT_EQ(version.out.rfind("prog (tesseline ", 0), 0u) << version.out;
     EXPECT_EQ(version.out.substr(version.out.size() - 2), ")\n") << version.out;
+}
 
-    for (const char* option : {"--keys STRING", "--keys-file FILE", "--show", "--dump-pages FILE",
-                               "--dump-frames FILE", "--initial-page FILE", "--speed pc|fast|instant",
-                               "--record FILE", "--key-delay SECONDS", "--adapter cga|mda", "--colors", "--charset",
-                               "--blink", "--sync", "--top-left", "--help", "--version"})
-        EXPECT_NE(help.find(option), std::string::npos) << option;
+// --help is made from the table of options; this is the text programs show
+// under their usage and the manual pages follow, to the byte.
+TEST(HostOptions, HelpListsTheOptionsInTheirColumns)
+{
+    EXPECT_EQ(std::string(host_options_help()),
+              "  --keys STRING        take keys from STRING instead of the keyboard\n"
+              "                       (escapes: \\n \\r \\t \\e \\\\ \\0 \\xHH; \\0H is the Up key)\n"
+              "  --keys-file FILE     take keys from the bytes of FILE, as they stand (no escapes)\n"
+              "  --show               with a key script, present the run in the terminal as well\n"
+              "  --dump-pages FILE    write a 4002-byte record at every key read and at the end\n"
+              "  --dump-frames FILE   write a 4002-byte record for every picture presented\n"
+              "  --initial-page FILE  start from this screen: a 4002-byte record, or 4000 bytes with cursor 0,0\n"
+              "  --speed pc|fast|instant\n"
+              "  --record FILE.cast   write an asciicast v2 recording of everything sent to the terminal\n"
+              "  --key-delay SECONDS  adapter time spent at each key wait of a headless run (default 2):\n"
+              "                       digits with a decimal point if need be (0.5, 2, 30.25), 0 to 86400\n"
+              "  --adapter cga|mda    colour adapter (video mode 3, the default) or monochrome (mode 7)\n"
+              "  --colors auto|16|256|truecolor\n"
+              "  --charset auto|utf8|ascii\n"
+              "  --blink blink|bright|host\n"
+              "                       bit 7 blinking, a bright background, or blinking by the program's hand\n"
+              "  --sync auto|on|off\n"
+              "  --top-left           the page at the top left of a larger terminal, not centred\n"
+              "  --help, --version\n");
+}
+
+// Every option of the table is read as the table says: a flag refuses a
+// value, an option with one asks for it, a choice takes each name it lists
+// and refuses others with that list.
+TEST(HostOptions, EveryOptionOfTheTableIsReadAsItSays)
+{
+    for (const option_entry& option : option_table()) {
+        const std::string name = option.name;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(find_option(name), &option);
+        if (option.value == nullptr) {
+            const parsed with_value = parse({name + "=1"});
+            EXPECT_EQ(with_value.end, std::optional<int>(2));
+            EXPECT_EQ(with_value.err.rfind("prog: " + name + " takes no value\n", 0), 0u) << with_value.err;
+            continue;
+        }
+        const parsed missing = parse({"--keys", "", name});
+        EXPECT_EQ(missing.end, std::optional<int>(2));
+        EXPECT_EQ(missing.err.rfind("prog: " + name + " needs a value\n", 0), 0u) << missing.err;
+        const std::string names = option.value;
+        if (names.find('|') == std::string::npos)
+            continue;
+        for (std::size_t from = 0; from <= names.size();) {
+            const std::size_t bar = std::min(names.find('|', from), names.size());
+            const std::string choice = names.substr(from, bar - from);
+            const parsed chosen = parse({name, choice});
+            EXPECT_FALSE(chosen.end.has_value()) << choice << ": " << chosen.err;
+            from = bar + 1;
+        }
+        const parsed other = parse({name + "=none"});
+        EXPECT_EQ(other.err.rfind("prog: " + name + ": 'none' is not one of " + names + "\n", 0), 0u) << other.err;
+    }
+}
+
+// Each name of a choice stands for its own setting.
+TEST(HostOptions, EachChoiceSetsWhatItNames)
+{
+    struct choice_case {
+        const char* arg;
+        bool (*holds)(const host_options&);
+    };
+    const choice_case cases[] = {
+        {"--speed=pc", [](const host_options& o) { return o.speed == host_speed::pc; }},
+        {"--speed=fast", [](const host_options& o) { return o.speed == host_speed::fast; }},
+        {"--speed=instant", [](const host_options& o) { return o.speed == host_speed::instant; }},
+        {"--adapter=cga", [](const host_options& o) { return o.adapter == host_adapter::cga; }},
+        {"--adapter=mda", [](const host_options& o) { return o.adapter == host_adapter::mda; }},
+        {"--colors=auto", [](const host_options& o) { return o.colors == host_colors::automatic; }},
+        {"--colors=16", [](const host_options& o) { return o.colors == host_colors::ansi16; }},
+        {"--colors=256", [](const host_options& o) { return o.colors == host_colors::ansi256; }},
+        {"--colors=truecolor", [](const host_options& o) { return o.colors == host_colors::truecolor; }},
+        {"--charset=auto", [](const host_options& o) { return o.charset == host_charset::automatic; }},
+        {"--charset=utf8", [](const host_options& o) { return o.charset == host_charset::utf8; }},
+        {"--charset=ascii", [](const host_options& o) { return o.charset == host_charset::ascii; }},
+        {"--blink=blink", [](const host_options& o) { return o.blink == host_blink::blink; }},
+        {"--blink=bright", [](const host_options& o) { return o.blink == host_blink::bright; }},
+        {"--blink=host", [](const host_options& o) { return o.blink == host_blink::host; }},
+        {"--sync=auto", [](const host_options& o) { return o.sync == host_sync::automatic; }},
+        {"--sync=on", [](const host_options& o) { return o.sync == host_sync::on; }},
+        {"--sync=off", [](const host_options& o) { return o.sync == host_sync::off; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        // From settings no name stands for, so that each case must set its own.
+        host_options start;
+        start.speed = static_cast<host_speed>(99);
+        start.adapter = static_cast<host_adapter>(99);
+        start.colors = static_cast<host_colors>(99);
+        start.charset = static_cast<host_charset>(99);
+        start.blink = static_cast<host_blink>(99);
+        start.sync = static_cast<host_sync>(99);
+        const parsed result = parse({c.arg}, start);
+        ASSERT_FALSE(result.end.has_value()) << result.err;
+        EXPECT_TRUE(c.holds(result.options));
+    }
 }
 
 } // namespace
