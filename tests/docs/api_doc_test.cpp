@@ -1,6 +1,6 @@
-// tests/docs/api_doc_test.cpp -- docs/api.md names every function the public
-// headers declare: the test reads the headers, lists their functions, and
-// fails for each one the reference does not give as `name(`.
+// tests/docs/api_doc_test.cpp -- the references name what the code has:
+// docs/api.md every function the public headers declare (read from the
+// headers), docs/host.md and the manual page every option of the host's table.
 // SPDX-License-Identifier: MIT
 
 #include <filesystem>
@@ -8,9 +8,12 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "host/run/run.h"
 
 namespace {
 
@@ -115,6 +118,74 @@ TEST(ApiReference, NamesEveryFieldOfTheHostOptions)
     }
     for (const char* name : {"use_terminal", "key_delay", "takes_arguments"})
         EXPECT_TRUE(found.count(name)) << "the header reader missed " << name;
+}
+
+// ---- The host's options ------------------------------------------------------------
+
+// Each option as the documents give it: the name, and its value after a space
+// ("--speed pc|fast|instant").
+std::string option_shown(const tesseline::option_entry& option)
+{
+    return std::string(option.name) + (option.value ? std::string(" ") + option.value : "");
+}
+
+// The options a reference lists must be the table's: each of the table's is
+// there, and none the table has not.
+void expect_options_listed(const std::set<std::string>& listed, const std::string& where)
+{
+    std::set<std::string> table;
+    for (const tesseline::option_entry& option : tesseline::option_table()) {
+        table.insert(option_shown(option));
+        EXPECT_TRUE(listed.count(option_shown(option))) << option_shown(option) << " is not in " << where;
+    }
+    for (const std::string& option : listed)
+        EXPECT_TRUE(table.count(option)) << where << " lists " << option << ", which the host does not take";
+}
+
+// docs/host.md: the first cell of each row of its table of options, each
+// option in it in backquotes ("| `--help`, `--version` | ...").
+TEST(HostGuide, ListsEveryOptionOfTheHost)
+{
+    std::istringstream guide(file_text(fs::path(TESSELINE_SOURCE_DIR) / "docs" / "host.md"));
+    std::set<std::string> listed;
+    for (std::string line; std::getline(guide, line);) {
+        if (line.rfind("| `--", 0) != 0)
+            continue;
+        const std::string cell = line.substr(0, line.find(" | "));
+        static const std::regex quoted("`([^`]*)`");
+        for (auto it = std::sregex_iterator(cell.begin(), cell.end(), quoted); it != std::sregex_iterator(); ++it)
+            listed.insert(std::regex_replace((*it)[1].str(), std::regex(R"(\\\|)"), "|"));
+    }
+    ASSERT_FALSE(listed.empty()) << "docs/host.md has no table of options";
+    expect_options_listed(listed, "docs/host.md");
+}
+
+// The manual page: the heading of each .TP item, as roff shows it (a font
+// macro's arguments run together, \- a hyphen), split at ", ".
+TEST(ManualPage, ListsEveryOptionOfTheHost)
+{
+    std::istringstream page(file_text(fs::path(TESSELINE_SOURCE_DIR) / "docs" / "man" / "tesseline-demo.1.in"));
+    std::set<std::string> listed;
+    bool heading = false;
+    for (std::string line; std::getline(page, line); heading = line == ".TP") {
+        if (!heading || line.rfind(".B", 0) != 0)
+            continue;
+        std::string shown;
+        static const std::regex argument(R"re("([^"]*)"|(\S+))re");
+        const std::string arguments = line.substr(line.find(' ') + 1);
+        for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), argument);
+             it != std::sregex_iterator(); ++it)
+            shown += (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+        shown = std::regex_replace(shown, std::regex(R"(\\-)"), "-");
+        for (std::size_t from = 0; from < shown.size();) {
+            const std::size_t comma = std::min(shown.find(", ", from), shown.size());
+            if (shown.compare(from, 2, "--") == 0)
+                listed.insert(shown.substr(from, comma - from));
+            from = comma + 2;
+        }
+    }
+    ASSERT_FALSE(listed.empty()) << "the manual page has no options";
+    expect_options_listed(listed, "docs/man/tesseline-demo.1.in");
 }
 
 } // namespace
