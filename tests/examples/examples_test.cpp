@@ -66,6 +66,17 @@ TEST(Examples, HeadlessRunsShowWhatTheyShowedBefore)
     }
 }
 
+// primitives starts no host: it draws on the page in memory and prints the
+// page's characters on standard output, which is what its golden file keeps.
+TEST(Examples, PrimitivesPrintsThePageItDrew)
+{
+    const headless_result run = run_headless(example("primitives"), "");
+    EXPECT_EQ(run.status, 0) << run.error;
+    EXPECT_EQ(run.error, "");
+    EXPECT_TRUE(run.records.empty()) << "a program without the host writes no page records";
+    check_against_golden("example_primitives.txt", run.output);
+}
+
 struct ending_case {
     const char* example;
     std::vector<std::string> args;

@@ -10,7 +10,7 @@ build=${1:?usage: examples_tmux_test.sh BUILD-FOLDER}
 examples=$build/examples
 sample=$(dirname "$0")/viewer_sample.txt
 
-source "$(dirname "$0")/../host/tmux_support.sh" "$examples"/example-{hello,windows,viewer}
+source "$(dirname "$0")/../host/tmux_support.sh" "$examples"/example-{hello,windows,viewer,primitives}
 
 # shows_page TEXT WHAT: the pane shows TEXT, and then the page alone.
 shows_page() {
@@ -64,5 +64,20 @@ wait_until 50 file_has "$work/status" || fail "viewer of no file: it did not end
 [ "$(cat "$work/status")" = 2 ] || fail "viewer of no file: exit status $(cat "$work/status"), not 2"
 wait_until 20 shows "example-viewer: cannot read /nonexistent/notes.txt" ||
     fail "viewer of no file: no message: $(capture_text | grep -v '^$')"
+
+# ---- primitives: no host, the page printed as text ---------------------------------
+# It takes nothing of the terminal: its lines (those of its golden file) stand
+# in the pane after it, in its history where they scrolled up, and the
+# terminal's modes are as they were.
+start 80 25 16 foreground "$examples/example-primitives"
+ended 0 "primitives"
+tm capture-pane -t t -p -S - >"$work/printed"
+golden=$(dirname "$0")/../golden/example_primitives.txt
+missing=0
+while IFS= read -r line; do
+    line=${line%"${line##*[! ]}"}
+    [ -n "$line" ] && ! grep -qxF -- "$line" <(sed 's/ *$//' "$work/printed") && missing=$((missing + 1))
+done <"$golden"
+[ "$missing" = 0 ] || fail "primitives: $missing of its lines are not in the pane: $(grep -v '^$' "$work/printed" | head -3)"
 
 report
