@@ -51,7 +51,8 @@ foreach(dir IN LISTS test_dirs)
     endif()
     if(name STREQUAL "examples")
         # The examples are run as programs (examples/CMakeLists.txt makes them).
-        add_dependencies(${name}_tests example-hello example-windows example-viewer example-keys)
+        add_dependencies(${name}_tests example-hello example-windows example-viewer example-keys
+            example-primitives)
     endif()
     if(name STREQUAL "shot")
         target_link_libraries(${name}_tests PRIVATE tesseline_shot)
