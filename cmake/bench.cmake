@@ -7,7 +7,7 @@ foreach(source IN LISTS bench_sources)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
-    target_link_libraries(${name} PRIVATE tesseline benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE tesseline_internal benchmark::benchmark)
     if(name MATCHES "^tour_")
         # The tour runs in this process, and as a program of its own.
         target_link_libraries(${name} PRIVATE tesseline_tour)

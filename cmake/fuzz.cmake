@@ -17,7 +17,7 @@ function(tesseline_add_fuzzers)
         get_filename_component(name ${source} NAME_WE)
         add_executable(${name} ${source})
         target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
-        target_link_libraries(${name} PRIVATE tesseline)
+        target_link_libraries(${name} PRIVATE tesseline_internal)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         # The presenter's fuzzer plays its output on the tests' terminal model.
         if(name STREQUAL "present_fuzz")

@@ -4,32 +4,40 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS tesseline EXPORT tesseline-targets
+# The library, its headers and its package files are the component "library"
+# (cmake --install BUILD --component library); everything else is the rest.
+install(TARGETS tesseline EXPORT tesseline-targets COMPONENT library
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY include/tesseline DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_BINARY_DIR}/include/tesseline/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesseline)
+install(DIRECTORY include/tesseline DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT library)
+install(FILES ${PROJECT_BINARY_DIR}/include/tesseline/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesseline
+    COMPONENT library)
 # A browser build's tour is a web page, installed with the page's files (web.cmake).
 if(NOT EMSCRIPTEN)
     install(TARGETS tesseline-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tesseline)
-install(EXPORT tesseline-targets NAMESPACE tesseline:: DESTINATION ${package_dir})
+install(EXPORT tesseline-targets NAMESPACE tesseline:: DESTINATION ${package_dir} COMPONENT library)
 configure_package_config_file(cmake/tesseline-config.cmake.in
     ${PROJECT_BINARY_DIR}/tesseline-config.cmake INSTALL_DESTINATION ${package_dir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/tesseline-config-version.cmake
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/tesseline-config.cmake
-    ${PROJECT_BINARY_DIR}/tesseline-config-version.cmake DESTINATION ${package_dir})
+    ${PROJECT_BINARY_DIR}/tesseline-config-version.cmake DESTINATION ${package_dir} COMPONENT library)
 
 # The pkg-config file finds the prefix from where it lies, so an install with
 # --prefix (or a moved tree) still works.
 file(RELATIVE_PATH pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" pc_to_prefix "${pc_to_prefix}")
+# Programs of a shared library are told so, as the CMake package tells them.
+set(pc_shared_cflags "")
+if(BUILD_SHARED_LIBS)
+    set(pc_shared_cflags " -DTESSELINE_SHARED")
+endif()
 configure_file(cmake/tesseline.pc.in ${PROJECT_BINARY_DIR}/tesseline.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/tesseline.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/tesseline.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT library)
 
 # The manual pages carry the version; tesseline-shot's comes with the tool.
 foreach(page tesseline-demo tesseline-shot)

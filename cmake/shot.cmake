@@ -36,7 +36,7 @@ list(FILTER shot_sources EXCLUDE REGEX "/main\\.cpp$")
 # Everything but the command line, so that the tests can draw pages too.
 add_library(tesseline_shot STATIC ${shot_sources})
 target_include_directories(tesseline_shot PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include)
-target_link_libraries(tesseline_shot PUBLIC tesseline Freetype::Freetype PNG::PNG GIF::GIF)
+target_link_libraries(tesseline_shot PUBLIC tesseline_internal Freetype::Freetype PNG::PNG GIF::GIF)
 tesseline_warnings(tesseline_shot)
 
 add_executable(tesseline-shot ${PROJECT_SOURCE_DIR}/tools/shot/main.cpp)

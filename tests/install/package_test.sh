@@ -71,12 +71,16 @@ pc_dir=$(dirname "$(find "$prefix" -name tesseline.pc | head -n 1)")
 PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags tesseline | grep -q -- -std= && { echo "tesseline.pc names a standard"; exit 1; }
 grep -q 'INTERFACE_COMPILE_FEATURES "cxx_std_17"' "$prefix"/lib*/cmake/tesseline/tesseline-targets.cmake ||
     { echo "the CMake target does not ask for C++17"; exit 1; }
+# A shared library is found where it was installed by the run path the
+# command line gives, as CMake gives its programs one (a static library
+# makes no use of it).
+run_path=-Wl,-rpath,$pc_dir/..
 for std in 17 23; do
     cmake -S "$work" -B "$work/build-$std" -DCMAKE_PREFIX_PATH="$prefix" -DTESSELINE_WANTED="$version" \
         -DCMAKE_CXX_STANDARD=$std -DCMAKE_CXX_STANDARD_REQUIRED=ON -DCMAKE_CXX_EXTENSIONS=OFF >/dev/null
     cmake --build "$work/build-$std" >/dev/null
     c++ -std=c++$std -Wall -Wextra -Wpedantic -Werror -o "$work/app-pc-$std" "$work/app.cpp" \
-        $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tesseline)
+        $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs tesseline) "$run_path"
     for app in "$work/build-$std/app" "$work/app-pc-$std"; do
         # Headless from a key script: each key read leaves a record, and the
         # page at the end is the last.
