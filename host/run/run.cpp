@@ -94,34 +94,6 @@ static void pace_to_clock()
     }
 }
 
-// The name every message starts with: the one the program was started
-// under, until a host start names it.
-static std::string default_program_name()
-{
-#ifdef __GLIBC__
-    return program_invocation_short_name;
-#else
-    return "tesseline";
-#endif
-}
-
-static std::string program_name = default_program_name();
-
-const std::string& host_program_name() { return program_name; }
-
-// Messages that come while the terminal is ours would be lost on the
-// alternate screen: they wait until it is given back.
-static std::string reports_owed;
-
-void host_report(const std::string& line)
-{
-    if (on_terminal) {
-        reports_owed += line + "\n";
-        return;
-    }
-    std::fputs((line + "\n").c_str(), stderr);
-}
-
 static void send(const std::string& bytes)
 {
     if (bytes.empty())
@@ -159,7 +131,7 @@ static void pause_while_small()
             if (wait_ms < 0)
                 send(terminal_notice_bytes());  // a new size: the notice fitted to it
         } else if (code == key_end_of_input) {
-            host_report("end of input");
+            host_report(host_program_name() + ": end of input");
             host_exit(1);
         } else if (code >= 0) {
             take_code(code);
@@ -453,14 +425,13 @@ static void shut_down(bool final_record)
         terminal_close();
     on_terminal = false;
     close_files();
-    std::fputs(reports_owed.c_str(), stderr);
-    reports_owed.clear();
 }
 
 int host_start(const host_options& given)
 {
     shut_down(false);
-    program_name = given.program_name.empty() ? default_program_name() : given.program_name;
+    name_program(given.program_name);
+    const std::string& program_name = host_program_name();
     if (!given.initial_page.empty() && given.initial_page.size() != page_bytes &&
         given.initial_page.size() != page_bytes + 2) {
         std::fprintf(stderr, "%s: an initial page is 4000 or 4002 bytes, not %zu\n", program_name.c_str(),

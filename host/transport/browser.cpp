@@ -178,6 +178,7 @@ void terminal_close()
     queued.clear();
     taken = nullptr;
     std::fflush(stdout);
+    reports_give_back();
 }
 
 bool terminal_is_open() { return is_open; }

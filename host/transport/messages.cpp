@@ -1,6 +1,10 @@
-// host/transport/messages.cpp -- the host's messages: text from outside (file
-// names, arguments) made fit to show on one line of standard error.
+// host/transport/messages.cpp -- the host's messages: the program's name they start
+// with, text from outside (file names, arguments) made fit to show on one line of
+// standard error, and the lines that wait while the terminal is ours.
 // SPDX-License-Identifier: MIT
+
+#include <cerrno>
+#include <cstdio>
 
 #include "host/transport/transport.h"
 
@@ -42,6 +46,46 @@ std::string message_text(const std::string& text)
         ++i;
     }
     return out;
+}
+
+// ---- The program's name ----------------------------------------------------------
+
+// The name every message starts with: the one the program was started
+// under, until a host start names it.
+static std::string default_program_name()
+{
+#ifdef __GLIBC__
+    return program_invocation_short_name;
+#else
+    return "tesseline";
+#endif
+}
+
+static std::string program_name = default_program_name();
+
+const std::string& host_program_name() { return program_name; }
+
+void name_program(const std::string& name) { program_name = name.empty() ? default_program_name() : name; }
+
+// ---- Reports -------------------------------------------------------------------------
+
+// Lines that came while the terminal was ours: on the alternate screen they
+// would be lost.
+static std::string reports_owed;
+
+void host_report(const std::string& line)
+{
+    if (terminal_is_open()) {
+        reports_owed += line + "\n";
+        return;
+    }
+    std::fputs((line + "\n").c_str(), stderr);
+}
+
+void reports_give_back()
+{
+    std::fputs(reports_owed.c_str(), stderr);
+    reports_owed.clear();
 }
 
 } // namespace tesseline

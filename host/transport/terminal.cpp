@@ -420,6 +420,7 @@ void terminal_close()
     // Keys typed and never read are dropped, so they do not land in the shell.
     ::tcsetattr(tty_fd, TCSAFLUSH, &saved_mode);
     output_give_back();
+    reports_give_back();
     remove_handlers();
     ::close(tty_fd);
     tty_fd = -1;

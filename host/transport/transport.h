@@ -117,7 +117,7 @@ void output_show_from_signal();
 // so that a signal that ends a waiting program loses none of it).
 void output_flush_kept();
 
-// ---- Writing and messages ---------------------------------------------------------
+// ---- Writing ------------------------------------------------------------------------------
 
 // Write all n bytes to fd, waiting where it is not ready yet and going on
 // after a signal; false on an error.  Async-signal-safe.
@@ -127,9 +127,15 @@ bool write_all(int fd, const char* bytes, std::size_t n);
 // the write alone.  Not for signal handlers.
 bool write_all_unsignalled(int fd, const char* bytes, std::size_t n);
 
+// ---- Messages -------------------------------------------------------------------------
+// (host/transport/messages.cpp)
+
 // The program's name, as every message starts with it (host_options::program_name,
 // else the name the program was started under).
 const std::string& host_program_name();
+// Messages start with name from now on (empty: the name the program was
+// started under).
+void name_program(const std::string& name);
 // text as a message shows it on one line: control characters as \n \r \t \e
 // or \xHH, a backslash doubled, bytes that are not UTF-8 (and the C1
 // controls) as \xHH; other characters as they are.
@@ -138,5 +144,8 @@ std::string message_text(const std::string& text);
 // A line for standard error: at once, or, while the terminal is ours, once it
 // has been given back (on the alternate screen it would be lost).
 void host_report(const std::string& line);
+// The lines held so far to standard error (terminal_close calls it, once the
+// program's own kept output is out).
+void reports_give_back();
 
 } // namespace tesseline

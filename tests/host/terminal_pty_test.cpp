@@ -646,6 +646,33 @@ TEST_F(Terminal, CtrlCAsAKeyTypedWhileTooSmallEndsNothing)
     EXPECT_EQ(child.output.substr(grown).find("<key 3><key 3>"), std::string::npos);
 }
 
+// A message that comes while the terminal is ours is held until it is given
+// back: written to the terminal on the alternate screen it would be lost.
+TEST_F(Terminal, AMessageWhileTheTerminalIsOursComesAfterTheRestore)
+{
+    pty_child child([] {
+        const int tty = ::open("/dev/tty", O_RDWR);
+        ::dup2(tty, 2);
+        host_options options;
+        options.program_name = "prog";
+        options.speed = host_speed::instant;
+        options.has_key_script = true;
+        options.key_script = "a";
+        if (host_start(options) != 0)
+            return 90;
+        read_key();
+        read_key();
+        return 91;
+    });
+    const int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::size_t left = child.output.rfind(leave_screen);
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(child.output.find("prog: key script exhausted at key read 2", left), std::string::npos)
+        << child.output.substr(left);
+}
+
 // The host's looks and timed reads on the keyboard: a look that sees a key
 // leaves it for the read; a timed read gives up, or takes a key typed meanwhile.
 TEST_F(Terminal, HostLooksForKeysAndReadsWithinATime)
