@@ -1,6 +1,6 @@
 // host/present/looks.h -- what the presenter's files share: the looks of cells, the
 // tables of the style in force, the sequences and what they cost, the
-// terminal's cursor and pen while a picture is made, and the moves of its cells.
+// terminal's cursor and pen while a picture is made, and each file's steps of it.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -66,7 +66,7 @@ void build_tables(bool monochrome, const present_style& style);
 // does not fit in room is not written.  Short pieces are copied a whole
 // block at a time, into the slack past their end.
 struct sink {
-    static constexpr std::size_t slack = 64;
+    static constexpr std::size_t slack = block_slack;
     char* out = nullptr;
     std::size_t length = 0;
     std::size_t room = 0;
@@ -170,13 +170,11 @@ inline int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
 
 // ---- Where the page stands ----------------------------------------------------------
 // Cells and the cursor are kept in page rows and columns; only an absolute
-// move or a return to the terminal's first column needs the terminal's own,
-// and these two are the one place that maps them.
+// move, a return to the terminal's first column and a rectangle copy need
+// the terminal's own, and these two are the one place that maps them.
 
-extern page_view view_now; // the view of the picture being made
-
-inline int terminal_row(int page_row) { return page_row - view_now.first_row + view_now.top; }
-inline int terminal_col(int page_col) { return page_col + view_now.left; }
+inline int terminal_row(const page_view& view, int page_row) { return page_row - view.first_row + view.top; }
+inline int terminal_col(const page_view& view, int page_col) { return page_col + view.left; }
 
 // A cursor move kept in a table: its bytes (copied as a whole block) and
 // its length.  The longest, an absolute move to a row and a column of five
@@ -188,7 +186,8 @@ struct move_seq {
 
 // The cursor moves in the view of the picture being made, kept in tables:
 // each picture prices many moves, in each order it tries (from the lengths
-// alone), and sends some.
+// alone), and sends some.  Like the style's tables, they are made from the
+// view alone, so every presenter may share them.
 struct move_tables {
     page_view view{-1, -1, -1, -1}; // the view they were made for
     std::uint8_t absolute[screen_rows][screen_cols];
@@ -201,8 +200,9 @@ struct move_tables {
     move_seq vertical_seq[2 * screen_rows + 1];
 };
 extern move_tables move_costs;
-// The tables for view_now, rebuilt only when it changed.
-void build_move_costs();
+// The tables for view (the picture's, which move_costs.view then is), rebuilt
+// only when it changed.
+void build_move_costs(const page_view& view);
 
 // The length of the cheapest way from the cursor (row, col; -1 where not
 // known) to (r, c), in page rows and columns: an absolute move, or a
@@ -309,15 +309,64 @@ inline int column_after(int c) { return c + 1 < screen_cols ? c + 1 : -1; }
     t.col = column_after(c);
 }
 
-// A run of changed cells of one row in one pen, and what sending it costs once
-// the cursor stands on its first cell in its pen: its bytes (in the
-// presenter's scratch space) and the column the cursor is left on.
-struct span {
-    std::uint8_t row, first, last;
-    std::uint16_t pen;
-    int body_start, body_length;
-    int end_col;
+// ---- What is known of the terminal (host/present/known.cpp) --------------------------------
+
+// The terminal has cells around the page in view, which the presenter keeps blank.
+bool surrounded(const presenter_state& state, const page_view& view);
+// Appends to out the clear of the terminal, the cells around the page in
+// view blank in black; the pen and the cursor are known afterwards where
+// they can be, and the cursor's shown or hidden state is not.
+void clear_terminal(presenter_state& state, const page_view& view, std::string& out);
+// The looks of what the terminal shows, after the band moved from the rows
+// of from to those of to; rows new to the band are not known, nor is the
+// cursor.
+void move_band(presenter_state& state, const page_view& from, const page_view& to);
+
+// ---- The changed cells as spans (host/present/spans.cpp) ----------------------------------
+
+// What scan_page found: how many spans, and how many cells changed.
+struct scanned {
+    int spans, cells;
 };
+
+// The new looks of the rows of page whose bytes differ from state.page's
+// (into state.looks), and their changed cells as spans of one pen in reading
+// order (into state.scratch.spans), with the rows and columns whose bytes
+// changed (row_changed, row_first, row_last).  Rows the view leaves out are
+// passed over.  recompute: every cell of the rows in view is looked at
+// afresh, as the same bytes may show otherwise now (a new style, band or
+// blink phase); else only the cells whose bytes changed.  blink_off: the
+// host's blink phase in which blinking cells are hidden.
+scanned scan_page(presenter_state& state, const std::uint8_t* page, const page_view& view, bool recompute,
+                  bool monochrome, bool blink_off);
+
+// The cells of rows top to bottom, columns left to right, whose looks in
+// from are not those of next, as spans of one pen, in reading order.
+// Returns how many.
+int collect_spans(const std::uint32_t* from, const std::uint32_t* next, int top, int bottom, int left, int right,
+                  span* spans);
+
+// The bytes of count spans from their first cells on, next being what the
+// terminal is to show: appended to w.bodies (each span's body_start,
+// body_length and end_col say where and what).  Returns their length, all
+// told.
+std::size_t render_bodies(picture_scratch& w, span* spans, int count, const std::uint32_t* next, bool erase,
+                          repeat_glyphs repeat);
+
+// ---- Orders of the spans (host/present/orders.cpp) -----------------------------------------
+
+// The cheapest of the orders priced for sending count spans (whose bodies
+// come to bodies bytes) from the terminal as it stands in from, up to the
+// cursor placed where cursor_on says: into order_out, its length returned.
+// SIZE_MAX, order_out left as it was, when none costs less than below.
+std::size_t cheapest_order(picture_scratch& w, const span* spans, int count, std::size_t bodies,
+                           const terminal_now& from, const std::uint32_t* next, bool cursor_on, int cursor_row,
+                           int cursor_col, int* order_out, std::size_t below = SIZE_MAX);
+
+// Sends the spans in the order given, each reached the way cheapest_order
+// priced it, their bodies taken from bodies; t is left as the last leaves it.
+void send_spans(terminal_now& t, sink& out, const std::uint32_t* next, const span* spans, const int* order, int count,
+                const char* bodies);
 
 // ---- Moves of the terminal's cells (host/present/moves.cpp) ---------------------------------
 // Looks are one 32-bit value per cell, equal exactly when two cells show the same.
@@ -350,13 +399,13 @@ bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, cons
 // rectangle copy with style.copy, else the rows that gain from a delete and
 // an insert.  True with the part and the length of what makes the move,
 // priced from the terminal as it stands in t (left as it is after the move);
-// looks_after_move then gives the looks the move leaves in the box's rows
-// (unknown where it uncovers cells).  shown must stay as it is until the
-// move is sent.
+// plan.moved then holds the looks the move leaves in the box's rows
+// (unknown where it uncovers cells), and plan.row_shifted the rows it
+// shifts along.
 bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* shown, const std::uint32_t* next,
-               terminal_now& t, moved_part& part, std::size_t& length);
-const std::uint32_t* looks_after_move();
-// Sends the move last planned.
-void send_move(const present_style& style, terminal_now& t, sink& out, const moved_part& part);
+               terminal_now& t, moved_part& part, std::size_t& length, move_scratch& plan);
+// Sends the move planned in plan.
+void send_move(const present_style& style, const move_scratch& plan, terminal_now& t, sink& out,
+               const moved_part& part);
 
 } // namespace tesseline

@@ -215,25 +215,17 @@ bool find_moved_part(const std::uint32_t* shown, const std::uint32_t* next, cons
 // leaves behind are unknown afterwards; they and whatever else the move did
 // not give right are sent as usual.
 
-// The looks before the picture and after the move (in the box's rows), and
-// the rows shifted along.
-static struct {
-    const std::uint32_t* shown;
-    std::uint32_t moved[screen_rows * screen_cols];
-    bool row_shifted[screen_rows];
-} moves;
-
-const std::uint32_t* looks_after_move() { return moves.moved; }
-
 // DECCRA of the part from its source to its place, the source page left to
-// its default (1), the destination page left out.
+// its default (1), the destination page left out; in the terminal's rows
+// and columns, those of the view the move tables were made for.
 static void send_copy(sink& out, const moved_part& m)
 {
+    const page_view& v = move_costs.view;
     seq s;
     s.add("\x1b[", 2);
-    const int corners[6] = {terminal_row(m.top - m.down), terminal_col(m.left - m.right_by),
-                            terminal_row(m.bottom - m.down), terminal_col(m.right - m.right_by),
-                            terminal_row(m.top), terminal_col(m.left)};
+    const int corners[6] = {terminal_row(v, m.top - m.down), terminal_col(v, m.left - m.right_by),
+                            terminal_row(v, m.bottom - m.down), terminal_col(v, m.right - m.right_by),
+                            terminal_row(v, m.top), terminal_col(v, m.left)};
     for (int i = 0; i < 6; ++i) {
         if (i == 4)
             s.add(';');
@@ -245,19 +237,19 @@ static void send_copy(sink& out, const moved_part& m)
     s.to(out);
 }
 
-static void copy_looks(const moved_part& m)
+// The looks the copy of the part from shown leaves in moved.
+static void copy_looks(std::uint32_t* moved, const std::uint32_t* shown, const moved_part& m)
 {
     for (int r = m.top; r <= m.bottom; ++r)
-        std::memcpy(moves.moved + r * screen_cols + m.left,
-                    moves.shown + (r - m.down) * screen_cols + m.left - m.right_by,
+        std::memcpy(moved + r * screen_cols + m.left, shown + (r - m.down) * screen_cols + m.left - m.right_by,
                     sizeof(std::uint32_t) * static_cast<std::size_t>(m.right - m.left + 1));
 }
 
-// Row r of the part along the row: the looks it leaves in moves.moved.
-static void shift_looks(int r, const moved_part& m)
+// Row r of the part from shown along the row: the looks it leaves in moved.
+static void shift_looks(std::uint32_t* moved, const std::uint32_t* shown, int r, const moved_part& m)
 {
-    std::uint32_t* row = moves.moved + r * screen_cols;
-    std::memcpy(row + m.left, moves.shown + r * screen_cols + m.left - m.right_by,
+    std::uint32_t* row = moved + r * screen_cols;
+    std::memcpy(row + m.left, shown + r * screen_cols + m.left - m.right_by,
                 sizeof(std::uint32_t) * static_cast<std::size_t>(m.right - m.left + 1));
     const int first = m.right_by > 0 ? m.left - m.right_by : m.right + 1;
     const int n = m.right_by > 0 ? m.right_by : -m.right_by;
@@ -300,22 +292,21 @@ static std::size_t shift_length(terminal_now& t, int r, const moved_part& m)
 }
 
 // Plans a move of the terminal's cells for this picture: the part found
-// moved, the looks after the move in moves.moved (rows of the box), the
-// rows shifted along in moves.row_shifted, and the length of what makes
+// moved, the looks after the move in plan.moved (rows of the box), the
+// rows shifted along in plan.row_shifted, and the length of what makes
 // the move, from the terminal as it stands in t (left as it is after it).
 // False when there is nothing to move.
 bool plan_move(const present_style& style, const change_box& box, const std::uint32_t* shown, const std::uint32_t* next,
-               terminal_now& t, moved_part& part, std::size_t& length)
+               terminal_now& t, moved_part& part, std::size_t& length, move_scratch& plan)
 {
-    moves.shown = shown;
-    if (!find_moved_part(moves.shown, next, box, style.copy, part))
+    if (!find_moved_part(shown, next, box, style.copy, part))
         return false;
-    std::memcpy(moves.moved + box.top * screen_cols, moves.shown + box.top * screen_cols,
+    std::memcpy(plan.moved + box.top * screen_cols, shown + box.top * screen_cols,
                 sizeof(std::uint32_t) * screen_cols * static_cast<std::size_t>(box.bottom - box.top + 1));
     sink dry;
     if (style.copy) {
         send_copy(dry, part);
-        copy_looks(part);
+        copy_looks(plan.moved, shown, part);
         length = dry.length;
         return true;
     }
@@ -331,11 +322,11 @@ bool plan_move(const present_style& style, const change_box& box, const std::uin
     bool any = false;
     length = 0;
     for (int r = 0; r < screen_rows; ++r)
-        moves.row_shifted[r] = false;
+        plan.row_shifted[r] = false;
     for (int r = part.top; r <= part.bottom; ++r) {
         // The glyph bytes of the cells still to send, without the shift and
         // after it.
-        const std::uint32_t* was = moves.shown + r * screen_cols;
+        const std::uint32_t* was = shown + r * screen_cols;
         const std::uint32_t* now = next + r * screen_cols;
         // Beside the part the shift leaves cells unknown, which are sent.
         int plain = 0, shifted = 0;
@@ -355,23 +346,24 @@ bool plan_move(const present_style& style, const change_box& box, const std::uin
             shifted += bytes;
         }
         if (shifted + 6 < plain) {
-            moves.row_shifted[r] = true;
+            plan.row_shifted[r] = true;
             any = true;
-            shift_looks(r, part);
+            shift_looks(plan.moved, shown, r, part);
             length += shift_length(t, r, part);
         }
     }
     return any;
 }
 
-void send_move(const present_style& style, terminal_now& t, sink& out, const moved_part& part)
+void send_move(const present_style& style, const move_scratch& plan, terminal_now& t, sink& out,
+               const moved_part& part)
 {
     if (style.copy) {
         send_copy(out, part);
         return;
     }
     for (int r = part.top; r <= part.bottom; ++r)
-        if (moves.row_shifted[r])
+        if (plan.row_shifted[r])
             send_shift(t, out, r, part);
 }
 

@@ -10,6 +10,7 @@
 #include <tesseline/host.h>
 #include <tesseline/screen.h>
 
+#include "host/present/scratch.h"
 #include "sys/sys.h"
 
 namespace tesseline {
@@ -73,10 +74,15 @@ struct page_view {
 // than 80 columns or 20 rows: rows is 0.
 page_view view_of_page(int columns, int rows, bool top_left, int cursor_row);
 
-// What the terminal shows now, as far as the presenter knows it.
+// What the terminal shows now, as far as the presenter knows it, and the
+// presenter's working space.  Large (about 200 KB): callers keep it off the
+// stack.
 struct presenter_state {
     bool known = false;               // false: nothing is known, the next picture is sent whole
-    std::uint8_t page[page_bytes] = {}; // the page last presented, as it was handed in
+    // The page last presented, as it was handed in: the one copy of the last
+    // picture.  The rows a band leaves out are kept as they were when last
+    // shown, and nothing is kept while the page cannot be shown.
+    std::uint8_t page[page_bytes] = {};
     // Each cell as shown where the view puts it: glyph and pen.
     std::uint32_t looks[screen_rows * screen_cols] = {};
     // The same, kept for moving the terminal's cells (while looks takes a
@@ -93,8 +99,10 @@ struct presenter_state {
     int want_row = -1, want_col = -1; // the hardware cursor of the last picture
     std::uint32_t pen = 0;            // the terminal's SGR state (see present.cpp)
     bool pen_known = false;
+    // The working space of the picture being made (host/present/scratch.h).
+    picture_scratch scratch{};
+    move_scratch moves{};
 };
-
 
 // The terminal's content is unknown (a resize, a resume, the notice shown):
 // the next picture clears the terminal and is sent whole.

@@ -10,8 +10,9 @@
 
 namespace tesseline {
 
+// Made from the mode, the style and the view alone: shared by every
+// presenter, each of which has them made again for its own when they differ.
 style_tables tables;
-page_view view_now;
 move_tables move_costs;
 
 // ---- Looks ------------------------------------------------------------------------
@@ -228,9 +229,8 @@ static void step_move(seq& s, int right)
         s.csi_count(-right, 'D');
 }
 
-void build_move_costs()
+void build_move_costs(const page_view& v)
 {
-    const page_view& v = view_now;
     if (v.first_row == move_costs.view.first_row && v.rows == move_costs.view.rows && v.top == move_costs.view.top &&
         v.left == move_costs.view.left)
         return;
@@ -239,7 +239,7 @@ void build_move_costs()
         for (int c = 0; c < screen_cols; ++c) {
             // CSI r ; c H, the column left out when it is the first, both
             // when the place is the terminal's top left.
-            const int tr = terminal_row(r), tc = terminal_col(c);
+            const int tr = terminal_row(v, r), tc = terminal_col(v, c);
             seq s;
             s.add("\x1b[", 2);
             if (tr != 0 || tc != 0) {
@@ -255,7 +255,7 @@ void build_move_costs()
     for (int c = 0; c < screen_cols; ++c) {
         seq s;
         s.add('\r');
-        step_move(s, terminal_col(c));
+        step_move(s, terminal_col(v, c));
         keep(move_costs.from_left_seq[c], move_costs.from_left[c], s);
     }
     for (int d = -screen_cols; d <= screen_cols; ++d) {
