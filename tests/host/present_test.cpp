@@ -293,31 +293,20 @@ TEST_F(Presenter, MonochromeAttributesShowTheMonochromeWay)
 
 TEST_F(Presenter, TypicalChangesCostWhatTheCheapestOutputNeeds)
 {
-    const present_style style{color_depth::ansi16, false, false, false, false};
-    auto cost = [&](const picture& before, const picture& after) {
-        presenter_forget(state);
-        present(state, before, false, style);
-        return present(state, after, false, style);
-    };
+    const present_style plain{color_depth::ansi16, false, false, false, false};
+    present_style repeat_all = plain, repeat_ascii = plain;
+    repeat_all.repeat = repeat_glyphs::all;
+    repeat_ascii.repeat = repeat_glyphs::ascii;
+    const present_style copy{color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, false};
+
     page_t one_cell = blank_page();
     put(one_cell, 10, 40, 'A', 0x07);
-    // Cursor to row 11, column 41, then the glyph.
-    EXPECT_EQ(cost({blank_page(), 25, 0}, {one_cell, 25, 0}), "\x1b[11;41HA");
-
     page_t one_row = blank_page();
     for (int c = 0; c < screen_cols; ++c)
         put(one_row, 5, c, 'x', 0x1E);
-    EXPECT_EQ(cost({blank_page(), 25, 0}, {one_row, 25, 0}), "\x1b[6H\x1b[93;44m" + std::string(80, 'x'));
-
-    // Two cells apart on one row: the cell between is written again rather
-    // than stepped over, as that is shorter.
     page_t two_cells = blank_page();
     put(two_cells, 3, 10, 'a', 0x07);
     put(two_cells, 3, 12, 'b', 0x07);
-    EXPECT_EQ(cost({blank_page(), 25, 0}, {two_cells, 25, 0}), "\x1b[4;11Ha b");
-
-    // Two frame edges: each sent straight down its column (line feed and
-    // backspace between cells) rather than row by row.
     page_t edges = blank_page();
     for (int r = 5; r <= 15; ++r) {
         put(edges, r, 10, 0xB3, 0x07);
@@ -326,48 +315,69 @@ TEST_F(Presenter, TypicalChangesCostWhatTheCheapestOutputNeeds)
     std::string down;
     for (int r = 6; r <= 15; ++r)
         down += "\n\b\xe2\x94\x82";
-    EXPECT_EQ(cost({blank_page(), 25, 0}, {edges, 25, 0}),
-              "\x1b[6;11H\xe2\x94\x82" + down + "\x1b[6;61H\xe2\x94\x82" + down);
-
-    // With a terminal that repeats, a run of one glyph is sent once and counted.
     page_t line = blank_page();
     for (int c = 0; c < screen_cols; ++c)
         put(line, 7, c, 0xCD, 0x07);
-    present_style repeating = style;
-    repeating.repeat = repeat_glyphs::all;
-    presenter_forget(state);
-    present(state, {blank_page(), 25, 0}, false, repeating);
-    EXPECT_EQ(present(state, {line, 25, 0}, false, repeating), "\x1b[8H\xe2\x95\x90\x1b[79b");
-    // A terminal that repeats only ASCII glyphs gets the line in full.
-    repeating.repeat = repeat_glyphs::ascii;
-    presenter_forget(state);
-    present(state, {blank_page(), 25, 0}, false, repeating);
     std::string full_line;
     for (int c = 0; c < screen_cols; ++c)
         full_line += "\xe2\x95\x90";
-    EXPECT_EQ(present(state, {line, 25, 0}, false, repeating), "\x1b[8H" + full_line);
-
-    // The cursor alone: the shortest relative steps.
     const page_t busy = busy_page(6);
-    EXPECT_EQ(cost({busy, 3, 3}, {busy, 3, 10}), "\x1b[7C");
-    EXPECT_EQ(cost({busy, 3, 10}, {busy, 4, 0}), "\n\r");
-    EXPECT_EQ(cost({busy, 3, 10}, {busy, 2, 10}), "\x1bM");
-    EXPECT_EQ(cost({busy, 3, 10}, {busy, 3, 8}), "\b\b");
-    EXPECT_EQ(cost({busy, 3, 10}, {busy, 25, 10}), "\x1b[?25l");
+    page_t window_before = blank_page(0x17), window_after = blank_page(0x17);
+    draw_window(window_before, 8, 30, 0x4E);
+    draw_window(window_after, 8, 31, 0x4E);
+
+    struct case_ {
+        const char* name;
+        const present_style& style;
+        picture before, after;
+        std::string bytes;
+    };
+    const case_ cases[] = {
+        // Cursor to row 11, column 41, then the glyph.
+        {"one cell", plain, {blank_page(), 25, 0}, {one_cell, 25, 0}, "\x1b[11;41HA"},
+        {"one row in a new colour", plain, {blank_page(), 25, 0}, {one_row, 25, 0},
+         "\x1b[6H\x1b[93;44m" + std::string(80, 'x')},
+        // The cell between is written again rather than stepped over, as
+        // that is shorter.
+        {"two cells apart on one row", plain, {blank_page(), 25, 0}, {two_cells, 25, 0}, "\x1b[4;11Ha b"},
+        // Each sent straight down its column (line feed and backspace
+        // between cells) rather than row by row.
+        {"two frame edges", plain, {blank_page(), 25, 0}, {edges, 25, 0},
+         "\x1b[6;11H\xe2\x94\x82" + down + "\x1b[6;61H\xe2\x94\x82" + down},
+        // A run of one glyph is sent once and counted.
+        {"a line, repeated", repeat_all, {blank_page(), 25, 0}, {line, 25, 0}, "\x1b[8H\xe2\x95\x90\x1b[79b"},
+        {"a line of a glyph beyond ASCII, where only ASCII repeats", repeat_ascii, {blank_page(), 25, 0},
+         {line, 25, 0}, "\x1b[8H" + full_line},
+        // The cursor alone: the shortest relative steps.
+        {"cursor right", plain, {busy, 3, 3}, {busy, 3, 10}, "\x1b[7C"},
+        {"cursor to the next row's start", plain, {busy, 3, 10}, {busy, 4, 0}, "\n\r"},
+        {"cursor up", plain, {busy, 3, 10}, {busy, 2, 10}, "\x1bM"},
+        {"cursor two left", plain, {busy, 3, 10}, {busy, 3, 8}, "\b\b"},
+        {"cursor off the screen", plain, {busy, 3, 10}, {busy, 25, 10}, "\x1b[?25l"},
+        // Over one colour, the copy carries the uncovered column along (it
+        // is the background either way) and nothing else is left to send.
+        {"a window slid right, copied", copy, {window_before, 25, 0}, {window_after, 25, 0},
+         "\x1b[9;30;13;40;;9;31$v"},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.name);
+        presenter_forget(state);
+        present(state, k.before, false, k.style);
+        EXPECT_EQ(present(state, k.after, false, k.style), k.bytes);
+    }
 
     // A window slides one column right over a one-coloured background: per
     // row, a cursor move and the changed cells, and pen changes only where
     // the colour changes.  Bounded by the changed cells' own bytes plus, for
     // each of the five rows, a move and two pen changes.
-    page_t before = blank_page(0x17), after = blank_page(0x17);
-    draw_window(before, 8, 30, 0x4E);
-    draw_window(after, 8, 31, 0x4E);
     std::size_t changed_bytes = 0;
     for (int i = 0; i < page_bytes; i += 2)
-        if (before[static_cast<std::size_t>(i)] != after[static_cast<std::size_t>(i)] ||
-            before[static_cast<std::size_t>(i) + 1] != after[static_cast<std::size_t>(i) + 1])
-            changed_bytes += std::strlen(cp437_utf8(after[static_cast<std::size_t>(i)]));
-    const std::string slide = cost({before, 25, 0}, {after, 25, 0});
+        if (window_before[static_cast<std::size_t>(i)] != window_after[static_cast<std::size_t>(i)] ||
+            window_before[static_cast<std::size_t>(i) + 1] != window_after[static_cast<std::size_t>(i) + 1])
+            changed_bytes += std::strlen(cp437_utf8(window_after[static_cast<std::size_t>(i)]));
+    presenter_forget(state);
+    present(state, {window_before, 25, 0}, false, plain);
+    const std::string slide = present(state, {window_after, 25, 0}, false, plain);
     EXPECT_LE(slide.size(), changed_bytes + 5 * (8 + 2 * 8)) << slide.size() << " against " << changed_bytes;
 }
 
@@ -463,15 +473,6 @@ TEST_F(Presenter, MovedPartsGoAsMovesOfTheTerminalsCellsWhereThatIsShorter)
             }
         }
     }
-
-    // Over one colour, the copy carries the uncovered column along (it is the
-    // background either way) and nothing else is left to send.
-    page_t before = blank_page(0x17), after = blank_page(0x17);
-    draw_window(before, 8, 30, 0x4E);
-    draw_window(after, 8, 31, 0x4E);
-    presenter_forget(state);
-    present(state, {before, 25, 0}, false, copy);
-    EXPECT_EQ(present(state, {after, 25, 0}, false, copy), "\x1b[9;30;13;40;;9;31$v");
 }
 
 TEST(PresentFeatures, KnownTerminalsEraseAndRepeatUnknownOnesNeither)
