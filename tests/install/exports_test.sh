@@ -11,8 +11,9 @@ source=$PWD
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
-# A shared build folder's own library; in a static one, a shared build of
-# the library, the examples and the tutorial kept beside it for the next run.
+# A shared build folder's own library, examples and tutorial, built before
+# the tests run (and left alone while they do); in a static one, a shared
+# build of those beside it, kept for the next run.
 if grep -q '^BUILD_SHARED_LIBS:BOOL=ON$' "$build/CMakeCache.txt"; then
     shared=$build
 else
@@ -20,11 +21,11 @@ else
     cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
     cmake -S "$source" -B "$shared" -DBUILD_SHARED_LIBS=ON -DTESSELINE_TESTS=OFF -DCMAKE_CXX_COMPILER="$cxx" \
         >/dev/null
+    programs=()
+    for file in "$source"/examples/*.cpp; do programs+=("example-$(basename "$file" .cpp)"); done
+    for file in "$source"/docs/tutorial/*.cpp; do programs+=("tutorial-$(basename "$file" .cpp)"); done
+    cmake --build "$shared" -j 4 --target tesseline "${programs[@]}" >/dev/null
 fi
-programs=()
-for file in "$source"/examples/*.cpp; do programs+=("example-$(basename "$file" .cpp)"); done
-for file in "$source"/docs/tutorial/*.cpp; do programs+=("tutorial-$(basename "$file" .cpp)"); done
-cmake --build "$shared" -j 4 --target tesseline "${programs[@]}" >/dev/null
 cmake --install "$shared" --prefix "$prefix" --component library >/dev/null
 
 library=$(echo "$prefix"/lib*/libtesseline.so)
