@@ -32,7 +32,6 @@ void display_off()
         return;
     host_retrace_wait();
     set_display_register(false);
-    host_display_switched(false);
 }
 
 void display_on()
@@ -40,7 +39,6 @@ void display_on()
     if (mono_display == 1 || video_mode() == 7)
         return;
     set_display_register(true);
-    host_display_switched(true);
 }
 
 void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,

@@ -53,7 +53,11 @@ int format_string(char* destination, std::size_t size, const char* format, ...)
 // ---- Keyboard and console -----------------------------------------------------------
 // The key reads (read_key, key_waiting, read_key_within) are public: tesseline.h.
 
-// Write ch at the cursor as the console does and return it.
+// Write ch at the cursor as the console does and return it (sys/console.cpp):
+// the character goes into the cell at the cursor, which keeps its attribute,
+// and the cursor moves on, to the next row after the last column; carriage
+// return, line feed (out as carriage return, then line feed), backspace and
+// bell act.  A line feed on the bottom row moves the screen up one line.
 std::int16_t console_out(std::int16_t ch);
 
 // ---- Code page 437 ------------------------------------------------------------------
@@ -89,15 +93,20 @@ int utf8_decode(const char* s, std::size_t n, char32_t& code);
 void host_video_service(int function, int cells);
 // A wait for vertical retrace is starting; returns when the retrace has come.
 void host_retrace_wait();
-// The colour display was switched off or on.
-void host_display_switched(bool on);
 // The next key code, 0 to 255.
 int host_read_key();
 // True when a key can be read without waiting.
 bool host_key_waiting();
 // The next key code, 0 to 255, or -1 when none came within milliseconds.
 int host_read_key_within(int milliseconds);
-// The console's character output: ch at the cursor, the cursor moved on.
-void host_console_char(std::uint8_t ch);
+
+// ---- The video service the console writes through ------------------------------------
+// Defined in screen/ (screen/screen.h declares them all).  The console's cells
+// and cursor are the page's (<tesseline/screen.h>); its line feed on the
+// bottom row scrolls the screen with the adapter's own service, as DOS's
+// console output goes through the video BIOS.
+
+void video_scroll_up(std::uint8_t lines, std::uint8_t attribute, std::uint8_t top, std::uint8_t left,
+                     std::uint8_t bottom, std::uint8_t right);
 
 } // namespace tesseline

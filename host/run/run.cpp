@@ -205,10 +205,6 @@ void run_retrace_wait()
         present();
 }
 
-// Nothing to do at the switch itself: whether the display is on is read from
-// the adapter each time a picture falls due.
-void run_display_switched(bool) {}
-
 // ---- Keys ------------------------------------------------------------------------
 // Three ways to ask: a read that waits (read_key), a look (key_waiting), and a
 // read that waits at most a while (read_key_within).  Every read that returns

@@ -73,7 +73,6 @@ present_style resolve_style(const host_options& given, bool on_terminal);
 // The runtime's reactions to the library's calls (host/run/run.cpp).
 void run_video_service(int function, int cells);
 void run_retrace_wait();
-void run_display_switched(bool on);
 int run_read_key();
 bool run_key_waiting();
 int run_read_key_within(int milliseconds);
