@@ -28,7 +28,15 @@ static std::size_t next_key = 0;
 static key_stream taken;  // every code taken so far, for telling Ctrl-C from a key
 static long key_reads = 0;
 static long pictures = 0;
-static std::string last_picture;     // the last picture presented (a page record); empty: none yet
+// The last picture presented, page and cursor as its record holds them (empty:
+// none yet): the one copy that says whether a picture is new, for the frame
+// dump and the count alike.  The presenter's page is another thing, what the
+// terminal was last sent, for its own difference: no headless run without a
+// recording keeps it, nothing changes it while the notice is up, and the rows
+// a band leaves out stay in it as they were last shown.  A new picture told
+// by it would be missed in the first two cases and found again and again in
+// the third.
+static std::string last_picture;
 static bool showing_notice = false;  // the terminal shows the too-small notice
 static bool repaint_owed = false;    // the terminal's content is unknown: the next picture goes whole
 static bool shown_blink_off = false; // the host's blink phase of the last picture sent
@@ -39,7 +47,7 @@ static std::int64_t script_due_ns = -1;   // when the next script key is waiting
 constexpr std::int64_t poll_ns = 1'000'000;  // adapter time a look for a key lets pass
 static int terminal_key_held = -1;   // a key a look took from the terminal, for the next read; -1: none
 constexpr std::int64_t max_lag_ns = 50'000'000;  // how far real time may run ahead of the adapter's
-static presenter_state presenter;
+static presenter_state presenter;  // what the terminal (or the recording) was last sent
 static present_style style;
 
 // ---- Presenting --------------------------------------------------------------------
