@@ -18,7 +18,7 @@
 namespace tesseline {
 
 // ---- Terminal --------------------------------------------------------------------------
-// (host/transport/terminal.cpp, host/transport/browser.cpp)
+// (host/transport/terminal.cpp, restore.cpp and signals.cpp; host/transport/browser.cpp)
 // The controlling terminal (/dev/tty), never standard input or output: raw
 // mode (the terminal still turns Ctrl-C into SIGINT, Ctrl-Z into SIGTSTP), the
 // alternate screen, no auto-wrap, bracketed paste.  Restored on every ending:

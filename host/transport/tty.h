@@ -1,0 +1,61 @@
+// host/transport/tty.h -- what the controlling terminal's files share: the
+// terminal as it is held, the one way it is put back and taken again, and the
+// signals that reach it while it is ours.  For host/transport/ alone.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <csignal>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace tesseline {
+
+// ---- The terminal held (host/transport/terminal.cpp) ----------------------------------
+
+struct held_terminal {
+    int fd = -1;                  // /dev/tty; -1: not held
+    termios found{};              // its modes as found
+    termios raw{};                // its modes while ours
+    pid_t holder = -1;            // the process that took it: a forked child puts nothing back
+    // The process group the program was found in, and whether it left it
+    // for one of its own while it holds the terminal (see take_terminal).
+    pid_t found_group = -1;
+    bool own_group = false;
+    int wake_pipe[2] = {-1, -1};  // the self-pipe: signal handlers wake the key wait through it
+};
+extern held_terminal tty;
+
+// Asked for by a resize or a resume; taken by terminal_needs_repaint.
+extern volatile std::sig_atomic_t repaint_pending;
+
+// Wake the key wait (async-signal-safe).
+void wake();
+
+// ---- Taking and putting back (host/transport/restore.cpp) ------------------------------
+
+// The bytes of the restore list, made once before the terminal is taken (a
+// signal handler then only writes them).
+void prepare_restore();
+// The terminal as the program wants it: in a process group of its own, in
+// the terminal's foreground, when the program was found in the foreground
+// but did not lead its group (under make, which shares its group with every
+// command it runs): Ctrl-C and Ctrl-Z then reach the program alone.  Then
+// raw mode (output_drained: once what was written before has gone out, as
+// at open), and the entering half of the restore list.  Async-signal-safe.
+void take_terminal(bool output_drained);
+// Every ending and every suspend puts the terminal back with this: the
+// restore list's bytes, the modes as found, and the foreground and the
+// process group given back to the group found.  keys_typed_dropped: what
+// was typed and never read is dropped (a plain close; a signal handler
+// leaves the queue).  Async-signal-safe.
+void put_back_terminal(bool keys_typed_dropped);
+
+// ---- Signals (host/transport/signals.cpp) ----------------------------------------------
+
+// Catch the endings, the fatal signals, suspend, resume and resize while the
+// terminal is held, and give each back what it had.
+void install_handlers();
+void remove_handlers();
+
+} // namespace tesseline
