@@ -17,6 +17,7 @@
 //   CAN (18h)            cancel a sequence that a signal broke off half-written
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "host/transport/transport.h"
@@ -63,6 +64,55 @@ void prepare_restore()
     }
 }
 
+// ---- The process group ------------------------------------------------------------
+// The terminal sends Ctrl-C and Ctrl-Z to its whole foreground process group.
+// A program that shares its group with others (make runs its commands in its
+// own group) would have them all interrupted: make would report "Interrupt"
+// and the rest of the shell's command line would not run.  So while the
+// program holds the terminal it is alone in a group of its own, in the
+// foreground; every ending gives the foreground back to the group it found
+// and rejoins it.  tcsetpgrp and setpgid are async-signal-safe.
+
+// A group that is not in the foreground may take it only with SIGTTOU
+// blocked (the terminal would stop it otherwise).
+static void give_foreground_to(pid_t group)
+{
+    sigset_t quiet, before;
+    sigemptyset(&quiet);
+    sigaddset(&quiet, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &quiet, &before);
+    ::tcsetpgrp(tty.fd, group);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Only a program found in the foreground and not leading its group moves: a
+// shell's job leads its own already, and one in the background is left there.
+static void leave_group()
+{
+    const pid_t self = ::getpid();
+    const pid_t group = ::getpgrp();
+    if (tty.own_group || self != tty.holder || group == self || ::tcgetpgrp(tty.fd) != group)
+        return;
+    if (::setpgid(0, 0) != 0)
+        return;
+    tty.found_group = group;
+    tty.own_group = 1;
+    give_foreground_to(self);
+}
+
+// The foreground goes back only from the program that has it (not when the
+// shell has since given it to another job).
+static bool rejoin_group()
+{
+    if (!tty.own_group || ::getpid() != tty.holder)
+        return false;
+    tty.own_group = 0;
+    if (::tcgetpgrp(tty.fd) == ::getpid())
+        give_foreground_to(tty.found_group);
+    ::setpgid(0, tty.found_group);
+    return true;
+}
+
 // ---- Taking and giving back ----------------------------------------------------------
 
 void take_terminal(bool output_drained)
@@ -70,19 +120,23 @@ void take_terminal(bool output_drained)
     if (tty.fd < 0)
         return;
     const int saved_errno = errno;
+    leave_group();
     ::tcsetattr(tty.fd, output_drained ? TCSADRAIN : TCSANOW, &tty.raw);
     write_all(tty.fd, enter_bytes, enter_length);
     errno = saved_errno;
 }
 
-void put_back_terminal(bool keys_typed_dropped)
+bool put_back_terminal(bool keys_typed_dropped)
 {
     if (tty.fd < 0)
-        return;
+        return false;
     const int saved_errno = errno;
     write_all(tty.fd, leave_bytes, leave_length);
     ::tcsetattr(tty.fd, keys_typed_dropped ? TCSAFLUSH : TCSANOW, &tty.found);
+    // Last: the modes are set while the terminal still takes them from us.
+    const bool rejoined = rejoin_group();
     errno = saved_errno;
+    return rejoined;
 }
 
 } // namespace tesseline

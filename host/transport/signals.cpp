@@ -127,11 +127,14 @@ static void on_fatal_signal(int number)
 }
 
 // Suspend: the terminal goes back to the shell, then the process stops as it
-// would have without us.  It carries on here when continued.
+// would have without us.  It carries on here when continued.  A program that
+// had left its group for one of its own (under make) has rejoined it: the
+// whole group stops, so the shell sees its job stopped, and its fg continues
+// them all.
 static void on_stop_signal(int)
 {
     const int saved_errno = errno;
-    put_back_terminal(false);
+    const bool rejoined = put_back_terminal(false);
     output_show_from_signal();
     struct sigaction stop_default{};
     stop_default.sa_handler = SIG_DFL;
@@ -143,7 +146,8 @@ static void on_stop_signal(int)
     sigaddset(&unblock, SIGTSTP);
     ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
     continued = 0;
-    ::raise(SIGTSTP);
+    if (!rejoined || ::kill(-tty.found_group, SIGTSTP) != 0)
+        ::raise(SIGTSTP);
     // Carrying on.  The SIGCONT handler has re-entered raw mode, unless the
     // stop never happened (an orphaned process group is not stopped).
     if (!continued) {

@@ -153,6 +153,7 @@ int terminal_open(const key_stream* keys)
     prepare_restore();
     tty.fd = fd;
     tty.holder = ::getpid();
+    tty.own_group = 0;
     // Handlers first, so a signal during the switch still finds the way back.
     install_handlers();
     if (!exit_hook_set) {

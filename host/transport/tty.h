@@ -21,7 +21,7 @@ struct held_terminal {
     // The process group the program was found in, and whether it left it
     // for one of its own while it holds the terminal (see take_terminal).
     pid_t found_group = -1;
-    bool own_group = false;
+    volatile std::sig_atomic_t own_group = 0;
     int wake_pipe[2] = {-1, -1};  // the self-pipe: signal handlers wake the key wait through it
 };
 extern held_terminal tty;
@@ -46,10 +46,11 @@ void prepare_restore();
 void take_terminal(bool output_drained);
 // Every ending and every suspend puts the terminal back with this: the
 // restore list's bytes, the modes as found, and the foreground and the
-// process group given back to the group found.  keys_typed_dropped: what
+// process group given back to the group found (true is returned when they
+// were: the program had left that group).  keys_typed_dropped: what
 // was typed and never read is dropped (a plain close; a signal handler
 // leaves the queue).  Async-signal-safe.
-void put_back_terminal(bool keys_typed_dropped);
+bool put_back_terminal(bool keys_typed_dropped);
 
 // ---- Signals (host/transport/signals.cpp) ----------------------------------------------
 
