@@ -29,18 +29,30 @@ void presenter_resize(presenter_state& state, int columns, int rows)
 // The pen of the blanks around the page: black, as the adapter's screen.
 constexpr std::uint32_t surround_pen = 0x07;
 
+// The most cells of a terminal whose blanks around the page are written out
+// where it does not erase in colour: those of a 500 x 200 terminal.  Each
+// whole picture sends them all, and a terminal may report any size up to
+// 65535 x 65535 (4.3 G blanks, gigabytes of memory and of output at every
+// repaint); past it the terminal's own erase clears them, in whatever colour
+// it erases in.  Counted in 64 bits: the largest size overflows an int.
+constexpr long long most_cells_written_out = 500LL * 200;
+
 bool surrounded(const presenter_state& state, const page_view& view)
 {
     return state.columns > screen_cols || state.rows > view.rows;
 }
 
-// By one clear in black where the terminal erases in colour, else a clear in
-// its own colours and the blanks around the page written out.
+// By one clear in black where the terminal erases in colour, or where it is
+// too large for its blanks to be written out (it may then erase in its own
+// colours); else a clear in its own colours and the blanks around the page
+// written out.
 void clear_terminal(presenter_state& state, const page_view& view, std::string& out)
 {
     const bool around = surrounded(state, view);
+    const bool written_out = around && !state.style.erase &&
+                             static_cast<long long>(state.columns) * state.rows <= most_cells_written_out;
     state.cursor_shown = -1;
-    if (!around || !state.style.erase) {
+    if (!around || written_out) {
         out += "\x1b[0m\x1b[H\x1b[2J";
         state.pen = pen_default;
         state.pen_known = true;
@@ -58,7 +70,7 @@ void clear_terminal(presenter_state& state, const page_view& view, std::string& 
     const bool at_page = view.top == 0 && view.left == 0;
     state.cursor_row = at_page ? view.first_row : -1;
     state.cursor_col = at_page ? 0 : -1;
-    if (!around || state.style.erase)
+    if (!written_out)
         return;
     seq s;
     sgr_change(s, state.pen, state.pen_known, surround_pen);

@@ -13,7 +13,9 @@
 //   CSI 0 m  CSI H  CSI 2 J   forget: default pen, home, clear the terminal (then,
 //                              around a page smaller than the terminal, blanks
 //                              in black: by a clear in black where the terminal
-//                              erases in colour, else written out)
+//                              erases in colour, else written out, in a terminal
+//                              of at most 500 x 200 cells; a larger one is cleared
+//                              in black and shows whatever colour it erases in)
 //   CSI r ; c H, CSI r H       cursor to row r, column c (1-based, the terminal's:
 //                              the page's offset and band are added here alone)
 //   CSI n A / CSI A, ESC M     cursor up n / one (reverse index; never from the top row)

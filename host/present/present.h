@@ -31,7 +31,8 @@ struct present_style {
     bool sync = false;             // wrap each picture in synchronized output (DEC mode 2026)
     // The terminal erases in the current background colour (xterm, VTE, kitty,
     // tmux, the Linux console; not GNU screen by default): runs of blanks may
-    // then be sent as an erase.
+    // then be sent as an erase.  Where it does not, the blanks around the
+    // page are written out only in a terminal of at most 500 x 200 cells.
     bool erase = false;
     // Whether the terminal repeats the glyph just sent (REP, CSI n b), so a
     // run of one glyph may be sent once with a count: not at all (the Linux
