@@ -25,10 +25,16 @@ namespace tesseline {
 // terminal_close, exit() (registered with atexit), Ctrl-C / SIGINT (exit 130),
 // SIGTERM (143), SIGHUP (129), fatal signals (restored, then passed on to the
 // handler that was there before), every other signal whose default action
-// ends the process while that default is in force (restored, then passed on).  Those three signals end the program at once
-// with _exit, so whatever must survive them (dumps) is best written with plain
-// write(2) as it goes.  SIGTSTP restores and stops; SIGCONT re-enters raw mode
-// and the alternate screen and asks for a full repaint; SIGWINCH asks for one.
+// ends the process while that default is in force (restored, then passed on).
+// Those three signals end the program at once with _exit, so whatever must
+// survive them (dumps) is best written with plain write(2) as it goes.
+// SIGTSTP restores and stops; SIGCONT re-enters raw mode and the alternate
+// screen and asks for a full repaint; SIGWINCH asks for one.  A program found
+// in the terminal's foreground sharing its process group (under make) is, while
+// the terminal is open, alone in a group of its own in the foreground, so that
+// Ctrl-C and Ctrl-Z reach it alone; every ending gives the foreground back to
+// the group it found and rejoins it, and SIGTSTP stops that whole group (the
+// shell's job), whose SIGCONT takes the group of its own again.
 
 // The results of terminal_read_key that are not key codes.
 constexpr int key_end_of_input = -1; // the terminal hung up or cannot be read
