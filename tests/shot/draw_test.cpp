@@ -261,6 +261,29 @@ TEST_F(shot_files, GifFramesFollowTheClockAndShowEachPicture)
     EXPECT_FALSE(write_gif(path + ".gif", test_font(), {}, 1.0, {}, error));
 }
 
+TEST_F(shot_files, GifTimesPastWhereHundredthsFitAnInt)
+{
+    // 21,474,836.48 s is 2^31 hundredths.  A GIF frame shows for at most
+    // 655.35 s: a picture shown longer keeps the screen that long.
+    page_picture first = blank_page(), second = blank_page(), third = blank_page();
+    put(first, 0, 0, 'A', 0x07);
+    put(second, 0, 0, 'B', 0x07);
+    put(third, 0, 0, 'C', 0x07);
+    const std::vector<timed_picture> pictures = {{first, 0.0}, {second, 21474836.48}, {third, 21474836.51}};
+    std::string error;
+    ASSERT_TRUE(write_gif(path + ".gif", test_font(), pictures, 21474838.51, {}, error)) << error;
+    int width = 0, height = 0;
+    std::vector<decoded_frame> frames;
+    ASSERT_TRUE(read_gif(path + ".gif", width, height, frames, error)) << error;
+    ASSERT_EQ(frames.size(), 3u);
+    const int delays[] = {65535, 3, 200};
+    const page_picture* shown[] = {&first, &second, &third};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].delay, delays[i]) << "frame " << i;
+        EXPECT_TRUE(frames[i].rgb_pixels == as_rgb(draw_page(test_font(), *shown[i], {}))) << "frame " << i;
+    }
+}
+
 TEST(ShotFont, NotAFontIsRefused)
 {
     pc_font f;

@@ -53,7 +53,18 @@ static cell_box changed_cells(const page_picture& a, const page_picture& b, bool
     return box;
 }
 
-static int hundredths(double seconds) { return static_cast<int>(std::lround(seconds * 100.0)); }
+// A time on the frames' grid of hundredths of a second.  Counted in 64 bits:
+// 2^31 hundredths is under 250 days.  Held within a thousand years either
+// way, far inside what the count and a double's exact integers reach.
+static std::int64_t hundredths(double seconds)
+{
+    constexpr double most = 1e12;
+    const double h = seconds * 100.0;
+    return std::isnan(h) ? 0 : std::llround(std::clamp(h, -most, most));
+}
+
+// The most hundredths one GIF frame can show for: its delay has 16 bits.
+constexpr std::int64_t longest_delay = 65535;
 
 namespace {
 struct gif_writer {
@@ -93,9 +104,9 @@ bool write_gif(const std::string& path, const pc_font& font, const std::vector<t
     // that would show for less than two is replaced by the next, which then
     // starts in its place.
     std::vector<std::size_t> shown;
-    std::vector<int> starts;
+    std::vector<std::int64_t> starts;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const int start = hundredths(pictures[i].seconds);
+        const std::int64_t start = hundredths(pictures[i].seconds);
         if (!shown.empty() && start - starts.back() < 2) {
             shown.back() = i;
             continue;
@@ -103,7 +114,7 @@ bool write_gif(const std::string& path, const pc_font& font, const std::vector<t
         shown.push_back(i);
         starts.push_back(start);
     }
-    const int end = std::max(hundredths(end_seconds), starts.back() + 2);
+    const std::int64_t end = std::max(hundredths(end_seconds), starts.back() + 2);
 
     int gif_error = 0;
     gif_writer out;
@@ -138,7 +149,7 @@ bool write_gif(const std::string& path, const pc_font& font, const std::vector<t
     const page_picture* before = nullptr;
     for (std::size_t k = 0; out.ok && k < shown.size(); ++k) {
         const page_picture& picture = pictures[shown[k]].picture;
-        const int delay = (k + 1 < shown.size() ? starts[k + 1] : end) - starts[k];
+        const std::int64_t delay = (k + 1 < shown.size() ? starts[k + 1] : end) - starts[k];
         cell_box box;
         if (before == nullptr) {
             box = {0, page_rows, 0, page_cols};
@@ -150,7 +161,7 @@ bool write_gif(const std::string& path, const pc_font& font, const std::vector<t
                 box = {0, 1, 0, 1};
             draw_cells(font, picture, style, box.row0, box.row1, box.col0, box.col1, image);
         }
-        out.put_frame(image, box, style.scale, delay);
+        out.put_frame(image, box, style.scale, static_cast<int>(std::min(delay, longest_delay)));
         before = &picture;
     }
     int close_error = 0;
