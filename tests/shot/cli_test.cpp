@@ -84,6 +84,47 @@ TEST_F(shot_cli, StatusAndMessageForEachCommandLine)
     }
 }
 
+TEST_F(shot_cli, FilesFromElsewhere)
+{
+    // A page whose top left cell holds a brace is still a page record.
+    std::string record(record_size, '\0');
+    for (int i = 0; i < page_size; i += 2) {
+        record[i] = ' ';
+        record[i + 1] = 0x07;
+    }
+    record[0] = '{';
+    const std::string header = "{\"version\": 2, \"width\": 80, \"height\": 25}\n";
+    struct input_case {
+        std::string bytes;
+        int status;
+        std::string says;   // in standard error (empty: nothing there)
+    };
+    const input_case cases[] = {
+        {record, 0, ""},
+        {record + record, 0, ""},
+        {header + "[0.5, \"o\", \"A\"]\n", 0, ""},
+        {"{\"version\": 2, \"width\": 1001, \"height\": 25}\n[0.5, \"o\", \"A\"]\n", 2,
+         "the recording is 1001 columns wide; at most 1000"},
+        {"{\"version\": 2, \"width\": 80, \"height\": 1001}\n[0.5, \"o\", \"A\"]\n", 2,
+         "the recording is 1001 rows high; at most 1000"},
+        {"{\"version\": 2, \"width\": 0, \"height\": 25}\n", 2, "the recording is 0 columns wide; at least 1"},
+        {"{\"version\": 3, \"term\": {\"cols\": 80, \"rows\": 25}}\n", 2,
+         "an asciicast version 3 recording; only version 2 is read"},
+        {"{\"width\": 80}\n", 2, "not an asciicast v2 recording"},
+        {header + "[-1, \"o\", \"A\"]\n", 2, ":2: the time stamp -1 is not a number of seconds from 0 on"},
+        {header + "[nan, \"o\", \"A\"]\n", 2, ":2: the time stamp nan is not a number of seconds from 0 on"},
+    };
+    for (const input_case& c : cases) {
+        std::ofstream(cast, std::ios::binary) << c.bytes;
+        EXPECT_EQ(run(cast + " " + png), c.status) << c.bytes.substr(0, 60);
+        const std::string said = text(err);
+        if (c.says.empty()) {
+            EXPECT_EQ(said, "") << c.bytes.substr(0, 60);
+        }
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.bytes.substr(0, 60) << ": " << said;
+    }
+}
+
 TEST_F(shot_cli, HelpAndVersion)
 {
     EXPECT_EQ(run("--help"), 0);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -105,6 +107,46 @@ TEST(ShotTerminal, PageInALargerTerminalCentredOrAtTheTopLeft)
     EXPECT_EQ(centred.cursor_col, 1);
     EXPECT_EQ(top_left.cells[(2 * page_cols + 10) * 2], 'A');
     EXPECT_EQ(top_left.cells[0], 0x20);
+}
+
+TEST(ShotRecording, KeepsOnlyThePicturesTheOutputShows)
+{
+    // Each output event writes its letter in the top left cell; the
+    // synchronized one counts at its end, the input event not at all.
+    const std::string recording = "{\"version\": 2, \"width\": 80, \"height\": 25}\n"
+                                  "[0.5, \"o\", \"\\u001b[HA\"]\n"
+                                  "[1.0, \"o\", \"\\u001b[?2026h\\u001b[HB\"]\n"
+                                  "[1.0, \"o\", \"\\u001b[?2026l\"]\n"
+                                  "[1.5, \"i\", \"x\"]\n"
+                                  "[2.0, \"o\", \"\\u001b[HC\"]\n"
+                                  "[2.5, \"o\", \"\\u001b[HC\"]\n"
+                                  "[3.0, \"o\", \"\\u001b[HD\"]\n";
+    constexpr double never = std::numeric_limits<double>::infinity();
+    struct stretch_case {
+        recording_stretch stretch;
+        std::string kept;   // the top left cell of each picture kept
+    };
+    const stretch_case cases[] = {
+        {{}, "ABCD"},
+        {{never, never}, "D"},         // the last picture
+        {{1.5, 1.5}, "B"},             // the picture showing at 1.5 s
+        {{1.0, 1.0}, "B"},             // stamped at that very time
+        {{0.0, 0.0}, "A"},             // none yet: the first
+        {{1.5, 2.5}, "BC"},
+        {{4.0, never}, "D"},
+    };
+    for (const stretch_case& c : cases) {
+        std::istringstream in(recording);
+        std::vector<timed_picture> pictures;
+        double last = 0;
+        std::string error;
+        ASSERT_TRUE(read_recording(in, "r.cast", false, pictures, last, error, c.stretch)) << error;
+        std::string kept;
+        for (const timed_picture& p : pictures)
+            kept += static_cast<char>(p.picture.cells[0]);
+        EXPECT_EQ(kept, c.kept) << c.stretch.from << " to " << c.stretch.to;
+        EXPECT_EQ(last, 3.0);
+    }
 }
 
 // ---- The tour's recordings ------------------------------------------------------------

@@ -19,6 +19,12 @@ bool read_records(const std::string& path, std::vector<page_picture>& pictures, 
         return false;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return records_of(bytes, path, pictures, error);
+}
+
+bool records_of(std::string_view bytes, const std::string& name, std::vector<page_picture>& pictures,
+                std::string& error)
+{
     pictures.clear();
     if (bytes.size() == page_size) {
         pictures.emplace_back();
@@ -26,7 +32,7 @@ bool read_records(const std::string& path, std::vector<page_picture>& pictures, 
         return true;
     }
     if (bytes.empty() || bytes.size() % record_size != 0) {
-        error = path + " holds " + std::to_string(bytes.size()) +
+        error = name + " holds " + std::to_string(bytes.size()) +
                 " bytes: not 4002-byte page records, nor a 4000-byte page";
         return false;
     }

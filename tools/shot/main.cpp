@@ -154,16 +154,6 @@ static int parse(int argc, char** argv, shot_options& o)
     return -1;
 }
 
-static bool is_recording(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    const int first = std::fgetc(file);
-    std::fclose(file);
-    return first == '{';
-}
-
 int main(int argc, char** argv)
 {
     shot_options o;
@@ -176,8 +166,18 @@ int main(int argc, char** argv)
     double end = 0;
     std::string error;
     if (is_recording(o.input)) {
+        // Only the pictures the output shows are read in: the one at --at
+        // (the last without it), or the stretch an animation shows.
+        recording_stretch stretch;
+        if (!animation) {
+            stretch.from = stretch.to = o.has_at ? o.at : stretch.to;
+        } else {
+            stretch.from = o.from;
+            if (o.has_to)
+                stretch.to = o.to;
+        }
         double last = 0;
-        if (!read_recording(o.input, o.top_left, pictures, last, error))
+        if (!read_recording(o.input, o.top_left, pictures, last, error, stretch))
             return bad(error);
         if (!animation) {
             // The picture shown at --at: the last one stamped no later.

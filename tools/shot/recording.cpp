@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <istream>
 
 #include "tools/shot/shot.h"
 
@@ -106,26 +108,81 @@ static bool json_string(const std::string& s, std::size_t& i, std::string& out)
     return false;
 }
 
-// The number that follows "key": in a one-line JSON object, or -1.
-static long header_number(const std::string& header, const char* key)
+// The number that follows "key": in a one-line JSON object; false when the
+// key is not there or no number follows it.
+static bool header_number(std::string_view header, const char* key, long& value)
 {
     const std::string quoted = std::string("\"") + key + "\"";
     std::size_t at = header.find(quoted);
     if (at == std::string::npos)
-        return -1;
+        return false;
     at += quoted.size();
-    skip_space(header, at);
+    while (at < header.size() && (header[at] == ' ' || header[at] == '\t'))
+        ++at;
     if (at >= header.size() || header[at] != ':')
-        return -1;
-    ++at;
-    skip_space(header, at);
+        return false;
+    // strtol needs the text to end: the number is copied out first.
+    const std::string rest(header.substr(at + 1, 32));
     char* end = nullptr;
-    const long value = std::strtol(header.c_str() + at, &end, 10);
-    return end == header.c_str() + at ? -1 : value;
+    errno = 0;
+    value = std::strtol(rest.c_str(), &end, 10);
+    return end != rest.c_str() && errno == 0;
 }
 
-// An event line [seconds, "type", "data"].
-static bool event(const std::string& line, double& seconds, std::string& type, std::string& data)
+// A recording's header: one JSON object on the first line, naming its version.
+static bool is_header(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(" \t");
+    const std::size_t last = line.find_last_not_of(" \t\r");
+    long version = 0;
+    return first != std::string_view::npos && line[first] == '{' && line[last] == '}' &&
+           header_number(line, "version", version);
+}
+
+bool is_recording(std::string_view first_line, std::uintmax_t size)
+{
+    if (is_header(first_line))
+        return true;
+    const bool records_size = size == page_size || (size > 0 && size % record_size == 0);
+    return !first_line.empty() && first_line[0] == '{' && !records_size;
+}
+
+bool is_recording(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return false;
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    return size >= 0 && is_recording(line, static_cast<std::uintmax_t>(size));
+}
+
+// What is wrong with a recording's header line, or "" when it is sound: a
+// JSON object with version 2, a width and a height the terminal can have.
+static std::string header_fault(const std::string& line)
+{
+    long version = 0, width = 0, height = 0;
+    if (!is_header(line) || !header_number(line, "version", version))
+        return "is not an asciicast v2 recording (its first line gives no version 2, width and height)";
+    if (version != 2)
+        return "is an asciicast version " + std::to_string(version) + " recording; only version 2 is read";
+    if (!header_number(line, "width", width) || !header_number(line, "height", height))
+        return "is not an asciicast v2 recording (its first line gives no version 2, width and height)";
+    const std::string most = std::to_string(most_recording_cells);
+    if (width < 1 || width > most_recording_cells)
+        return ": the recording is " + std::to_string(width) + " columns wide; " +
+               (width < 1 ? "at least 1" : "at most " + most);
+    if (height < 1 || height > most_recording_cells)
+        return ": the recording is " + std::to_string(height) + " rows high; " +
+               (height < 1 ? "at least 1" : "at most " + most);
+    return "";
+}
+
+// An event line [seconds, "type", "data"]; stamp is the time stamp as written.
+static bool event(const std::string& line, double& seconds, std::string& stamp, std::string& type,
+                  std::string& data)
 {
     std::size_t i = 0;
     skip_space(line, i);
@@ -137,6 +194,7 @@ static bool event(const std::string& line, double& seconds, std::string& type, s
     seconds = std::strtod(line.c_str() + i, &end);
     if (end == line.c_str() + i)
         return false;
+    stamp.assign(line, i, static_cast<std::size_t>(end - line.c_str()) - i);
     i = static_cast<std::size_t>(end - line.c_str());
     skip_space(line, i);
     if (i >= line.size() || line[i++] != ',')
@@ -158,33 +216,50 @@ static bool same_picture(const page_picture& a, const page_picture& b)
 }
 
 bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures,
-                    double& last_seconds, std::string& error)
+                    double& last_seconds, std::string& error, const recording_stretch& stretch)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
+    return read_recording(in, path, top_left, pictures, last_seconds, error, stretch);
+}
+
+bool read_recording(std::istream& in, const std::string& name, bool top_left, std::vector<timed_picture>& pictures,
+                    double& last_seconds, std::string& error, const recording_stretch& stretch)
+{
     std::string line;
     std::getline(in, line);
-    const long width = header_number(line, "width"), height = header_number(line, "height");
-    if (header_number(line, "version") != 2 || width < 1 || height < 1 || width > 1000 || height > 1000) {
-        error = path + " is not an asciicast v2 recording (its first line gives no version 2, width and height)";
+    if (const std::string fault = header_fault(line); !fault.empty()) {
+        error = name + (fault[0] == ':' ? "" : " ") + fault;
         return false;
     }
+    long width = 0, height = 0;
+    header_number(line, "width", width);
+    header_number(line, "height", height);
     terminal_state term;
     terminal_reset(term, static_cast<int>(width), static_cast<int>(height));
     pictures.clear();
     last_seconds = 0;
+    // The page after the last event, kept or not: a picture is one that
+    // differs from it.
+    page_picture previous;
+    bool any = false;
     int line_number = 1;
     double seconds = 0;
-    std::string type, data;
+    std::string stamp, type, data;
     while (std::getline(in, line)) {
         ++line_number;
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        if (!event(line, seconds, type, data)) {
-            error = path + ":" + std::to_string(line_number) + ": not an event [seconds, \"type\", \"data\"]";
+        const std::string where = name + ":" + std::to_string(line_number) + ": ";
+        if (!event(line, seconds, stamp, type, data)) {
+            error = where + "not an event [seconds, \"type\", \"data\"]";
+            return false;
+        }
+        if (!std::isfinite(seconds) || seconds < 0) {
+            error = where + "the time stamp " + stamp + " is not a number of seconds from 0 on";
             return false;
         }
         last_seconds = std::max(last_seconds, seconds);
@@ -194,11 +269,21 @@ bool read_recording(const std::string& path, bool top_left, std::vector<timed_pi
         if (term.synchronized)
             continue;
         const page_picture page = terminal_page(term, top_left);
-        if (pictures.empty() || !same_picture(pictures.back().picture, page))
+        if (any && same_picture(previous, page))
+            continue;
+        previous = page;
+        any = true;
+        // Only what the output needs is kept: a recording of hundreds of
+        // thousands of events would otherwise hold gigabytes of pictures.
+        if (pictures.empty())
+            pictures.push_back({page, seconds});
+        else if (seconds <= stretch.from && pictures.size() == 1 && pictures[0].seconds <= stretch.from)
+            pictures[0] = {page, seconds};
+        else if (seconds <= stretch.to)
             pictures.push_back({page, seconds});
     }
     if (pictures.empty()) {
-        error = path + " holds no output";
+        error = name + " holds no output";
         return false;
     }
     return true;

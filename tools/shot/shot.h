@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,9 @@ struct page_picture {
 // cursor column), or a lone 4000-byte page with the cursor at 0, 0.  False,
 // with error set, for a file that cannot be read or has another size.
 bool read_records(const std::string& path, std::vector<page_picture>& pictures, std::string& error);
+// The same for the bytes of such a file; name is the file's, for the error.
+bool records_of(std::string_view bytes, const std::string& name, std::vector<page_picture>& pictures,
+                std::string& error);
 
 // ---- Font --------------------------------------------------------------------------
 // The 256 glyphs of code page 437, 16 rows of 8 pixels each (bit 7 the leftmost).
@@ -91,6 +96,8 @@ struct timed_picture {
 // to the next one's and the last until end_seconds.  Times are kept on a
 // grid of hundredths of a second; a picture shown for less than 2 of them is
 // replaced by the one after it, since viewers slow shorter frames down.
+// A GIF frame shows for at most 655.35 s: a picture shown longer holds the
+// screen that long, and the next one follows.
 // Each frame after the first holds only the cells that changed.
 bool write_gif(const std::string& path, const pc_font& font, const std::vector<timed_picture>& pictures,
                double end_seconds, const draw_style& style, std::string& error);
@@ -153,11 +160,40 @@ void terminal_feed(terminal_state& term, std::string_view bytes);
 // terminal as the host places it, or at its top left (the host's --top-left).
 page_picture terminal_page(const terminal_state& term, bool top_left = false);
 
-// An asciicast v2 recording's pictures: the page after each output event,
-// where it differs from the one before, stamped with the event's time; a
-// synchronized picture counts only when it is whole.  False, with error set,
-// for a file that is not such a recording.
+// Whether an input is a recording rather than page records, from its first
+// line and its size in bytes.  A first line that is a JSON object naming a
+// version makes it a recording; so does a first byte '{' in a file of a size
+// no page records have (4000 bytes, or a multiple of 4002), as a recording
+// whose header is broken.  Page records may well start with '{': a brace in
+// the top left cell.
+bool is_recording(std::string_view first_line, std::uintmax_t size);
+// The same for a file; false when it cannot be read (its reader says why).
+bool is_recording(const std::string& path);
+
+// Which pictures of a recording an output needs: the one already showing at
+// `from` (the first, when none is stamped that early), then each stamped
+// after it up to `to`.  The picture at a time T: from = to = T; the last
+// picture: both infinite.  The defaults keep every picture.
+struct recording_stretch {
+    double from = -std::numeric_limits<double>::infinity();
+    double to = std::numeric_limits<double>::infinity();
+};
+
+// The largest terminal a recording may have been made in, either way.
+constexpr long most_recording_cells = 1000;
+
+// An asciicast v2 recording's pictures in the stretch: the page after each
+// output event, where it differs from the one before, stamped with the
+// event's time; a synchronized picture counts only when it is whole.
+// last_seconds is the latest time stamp of all.  False, with error set
+// (naming the file and line), for a file that is not such a recording: no
+// version 2 header with a width and height from 1 to most_recording_cells,
+// an event that is not [seconds, "type", "data"] with seconds finite and not
+// negative, or no output at all.
 bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures,
-                    double& last_seconds, std::string& error);
+                    double& last_seconds, std::string& error, const recording_stretch& stretch = {});
+// The same, reading the recording from in; name is the file's, for the error.
+bool read_recording(std::istream& in, const std::string& name, bool top_left, std::vector<timed_picture>& pictures,
+                    double& last_seconds, std::string& error, const recording_stretch& stretch = {});
 
 } // namespace tesseline::shot
