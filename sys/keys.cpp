@@ -2,6 +2,7 @@
 // the key constants and the terminal's decoder come from.
 // SPDX-License-Identifier: MIT
 
+#include <tesseline/key_names.h>
 #include <tesseline/keys.h>
 
 #include "sys/sys.h"

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <tesseline/export.h>
+#include <tesseline/key_names.h>
 #include <tesseline/keys.h>
 #include <tesseline/tesseline.h>
 

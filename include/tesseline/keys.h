@@ -1,11 +1,12 @@
-// keys.h -- the key value a program reads, a name for every key, and the one
-// table of the PC keyboard that the constants, the names and the terminal's
-// key decoder are all made from.
+// keys.h -- the key value a program reads, a constant for every key, and the
+// one table of the PC keyboard that the constants, the key names
+// (key_names.h) and the terminal's key decoder are all made from.
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <string>
-
+// Nothing of the standard library beyond the language itself: tesseline.h
+// includes this header, and a C-style program pays for what it includes at
+// every compile.  key_name, which returns a std::string, is in key_names.h.
 #include <tesseline/export.h>
 
 namespace tesseline::keys {
@@ -324,13 +325,6 @@ constexpr int key_alt_backslash = key_row_named("\\").alt;
 constexpr int key_alt_comma = key_row_named(",").alt;
 constexpr int key_alt_period = key_row_named(".").alt;
 constexpr int key_alt_slash = key_row_named("/").alt;
-
-// The name of a key value: "Up", "Shift-F5", "Ctrl-Left", "Alt-X", "Esc",
-// "Enter", "Space", "Ctrl-C"; a character as itself in UTF-8 ("a", "%", "é",
-// "╔"); "Scan 2" for a scan code the table does not know; "" for 0 and for
-// an int that is no key value (negative, above 0xFFFF, or above 255 with a
-// low byte).
-TESSELINE_API std::string key_name(int key);
 
 } // namespace tesseline::keys
 

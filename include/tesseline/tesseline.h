@@ -4,6 +4,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+// What the calls need and no more: a program that includes this header pays
+// for it at every compile.  (key_name, which returns a std::string, is in
+// key_names.h.)
 #include <cstdint>
 
 #include <tesseline/export.h>

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tesseline/key_names.h>
 #include <tesseline/keys.h>
 
 namespace tesseline {
