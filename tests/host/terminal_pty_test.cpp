@@ -495,6 +495,68 @@ TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
+// As make runs a command: in the terminal's foreground group, which make
+// leads.  The program is forked and waited for; then what the one waiting
+// saw is said on the terminal: how the program ended, and whether the
+// foreground came back to the group.
+int under_make(const std::function<int()>& program)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(program());
+    int status = 0;
+    while (::waitpid(child, &status, 0) != child) {
+    }
+    const int fd = ::open("/dev/tty", O_RDWR);
+    const std::string line = "<program " +
+                             std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
+                             (::tcgetpgrp(fd) == ::getpgrp() ? " foreground back>" : " foreground lost>");
+    return write_all(fd, line.data(), line.size()) ? 0 : 1;
+}
+
+// Under make, Ctrl-Z stops make's whole job (the shell sees its job stopped)
+// and its continuing brings the program back; Ctrl-C ends the program alone.
+TEST_F(Terminal, UnderMakeCtrlCEndsTheProgramAloneAndCtrlZStopsTheJob)
+{
+    pty_child child(
+        [] {
+            return under_make([] {
+                open_or_fail();
+                say("make " + std::to_string(::getppid()));
+                say_job();
+                for (;;) {
+                    const int key = terminal_read_key();
+                    if (key != key_repaint)
+                        return 5;
+                    if (terminal_needs_repaint())
+                        say("repaint");
+                }
+            });
+        },
+        80, 25, true, true);
+    std::size_t at = 0;
+    const pid_t program = child.read_job(at);
+    ASSERT_GT(program, 0);
+    const pid_t make = std::atoi(child.output.c_str() + child.output.find("<make ") + 6);
+    ASSERT_GT(make, 0);
+    EXPECT_EQ(::getpgid(program), program) << "the program is in a group of its own";
+    child.type("\x1a");
+    EXPECT_TRUE(child.wait_until_stopped(program));
+    EXPECT_TRUE(child.wait_until_stopped(make)) << "make's job stops with the program";
+    EXPECT_TRUE(child.read_until(leave_screen, 1000, at));
+    EXPECT_EQ(::getpgid(program), make) << "stopped in the group it came from";
+    const std::size_t stopped_at = child.output.size();
+    ::kill(-make, SIGCONT);  // the shell's fg
+    EXPECT_TRUE(child.read_until("<repaint>", 3000, stopped_at));
+    EXPECT_EQ(::getpgid(program), program);
+    child.type("\x03");
+    EXPECT_TRUE(child.read_until("<program 130 foreground back>", 3000, stopped_at))
+        << child.output.substr(stopped_at);
+    const int status = child.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "make was not interrupted";
+}
+
 TEST_F(Terminal, SuspendThatCannotStopComesBackAtOnce)
 {
     // With no parent in its session the group is orphaned: the stop is
