@@ -124,6 +124,7 @@ void output_show_from_signal();
 void output_flush_kept();
 
 // ---- Writing ------------------------------------------------------------------------------
+// (host/transport/signals.cpp; host/transport/browser.cpp)
 
 // Write all n bytes to fd, waiting where it is not ready yet and going on
 // after a signal; false on an error.  Async-signal-safe.
