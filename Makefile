@@ -57,7 +57,7 @@ pictures: build
 # FUZZ_SECONDS, or one: make fuzz FUZZ=decoder.  Each starts from its seeds in
 # fuzz/corpus/NAME and keeps what it finds in build-fuzz/corpus/NAME; a
 # failing input is written to build-fuzz/artifacts/.
-FUZZ ?= api decoder options present
+FUZZ ?= api decoder options present shot
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS ?=
 fuzz:
