@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 # More for ctest, e.g. CTEST_ARGS="-LE slow" to leave out the slow tests.
 CTEST_ARGS ?=
 
-.PHONY: all build demo test test-sanitize bench fuzz pictures install clean web web-serve test-web
+.PHONY: all build demo test test-sanitize bench fuzz pictures install clean web web-serve test-web lint
 
 all: build
 
@@ -31,6 +31,16 @@ test-sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j $(JOBS) $(CTEST_ARGS)
+
+# clang-tidy 14 over every file the build compiles (compile_commands.json in
+# $(BUILD)), with the checks in .clang-tidy; any finding fails.  It takes about
+# ten minutes with 4 jobs, so it is no part of make test or CI: run it before a
+# change of any size.  make lint LINT_FILES="host/ tools/" checks only the files
+# whose paths hold one of those.
+RUN_CLANG_TIDY ?= $(shell command -v run-clang-tidy-14 || command -v run-clang-tidy)
+LINT_FILES ?=
+lint: build
+	$(RUN_CLANG_TIDY) -p $(BUILD) -j $(JOBS) -quiet $(LINT_FILES)
 
 # Build the benchmarks in release mode and run them all, or one: make bench BENCH=win
 BENCH ?= *
