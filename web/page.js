@@ -52,6 +52,17 @@
     const status_line = document.getElementById('status');
     const messages = document.getElementById('messages');
 
+    // The status line: how the program runs or ended, and while it runs,
+    // whether keys typed now reach it.
+    let status_text = status_line.textContent;
+    let keys_elsewhere = false;
+    function show_status(text = status_text, how = status_line.className) {
+        status_text = text;
+        status_line.className = how;
+        status_line.textContent = keys_elsewhere && !state.ended
+            ? `${text} Keys typed now go elsewhere: click the picture to type to ${program}.` : text;
+    }
+
     function show_output(line) {
         state.output.push(line);
         messages.textContent += line + '\n';
@@ -90,9 +101,10 @@
 
     // The PC's own font (fonts-pc's Px IBM VGA8), when the build found it and
     // served it with the page; else the browser's monospace.
+    const pc_font_name = 'Px IBM VGA8';
     async function pc_font() {
         try {
-            const face = new FontFace('Px IBM VGA8', 'url(Px_IBM_VGA8.ttf)');
+            const face = new FontFace(pc_font_name, 'url(Px_IBM_VGA8.ttf)');
             document.fonts.add(await face.load());
             return true;
         } catch (error) {
@@ -102,18 +114,109 @@
 
     // The PC font is 8 x 16 pixels: the largest whole multiple of that, in
     // the screen's own pixels, which fits the window keeps every pixel of it
-    // square and every box line joined to the next cell's.
-    function font_size() {
+    // square and every box line joined to the next cell's.  The window may be
+    // narrower than the picture at 1 x: the page scrolls then.
+    function scale() {
         const ratio = window.devicePixelRatio || 1;
         const room = Math.min(window.innerWidth * ratio / 640, (window.innerHeight - 64) * ratio / 400);
-        return 16 * Math.max(1, Math.floor(room)) / ratio;
+        return Math.max(1, Math.floor(room));
+    }
+
+    // The browser measures the PC font's advance a hair short of half its
+    // size (15.99998 px at 32 px, its text sizes being fixed point), and the
+    // WebGL renderer floors a cell's width to whole device pixels: every
+    // cell would lose a pixel column at 2 x and above, and the picture be
+    // squeezed.  A font size a hair larger does not help: sizes are
+    // quantized, and the next one up measures so wide that the DOM renderer,
+    // which keeps the measure as it is, rounds its 80 columns a pixel wider.
+    // So the font keeps its size and the lost column comes back as letter
+    // spacing, which the WebGL renderer adds in whole device pixels beside
+    // the glyph (drawn whole, at its own size); the DOM renderer needs none.
+    // The measure is the one xterm.js takes: the width of a W.
+    const measure = (typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(1, 1)
+                                                           : document.createElement('canvas')).getContext('2d');
+    function lost_width(font_size, family) {
+        if (state.renderer !== 'webgl' || !family.includes(pc_font_name))
+            return 0;
+        measure.font = `${font_size}px ${family}`;
+        const width = measure.measureText('W').width * (window.devicePixelRatio || 1);
+        return Math.max(0, Math.round(width) - Math.floor(width));
+    }
+
+    const font_size = () => 16 * scale() / (window.devicePixelRatio || 1);
+
+    // The status line's margin and line below the picture (page.css).
+    const status_height = 29;
+
+    // Where the picture stands: centred in the window, at whole device
+    // pixels (the DOM renderer blurs a glyph that falls between two), and
+    // at the window's left and top edges where the window is smaller, so
+    // that the page scrolls to every part of it.  Centring by the page's
+    // layout would put it half a pixel off as often as not, and a picture
+    // wider than the window as far out of reach on the left as on the right.
+    function place() {
+        const ratio = window.devicePixelRatio || 1;
+        const snap = css => Math.max(0, Math.floor(css * ratio) / ratio);
+        const root = document.documentElement;
+        const holder = document.getElementById('terminal');
+        holder.style.marginLeft = `${snap((root.clientWidth - 640 * scale() / ratio) / 2)}px`;
+        holder.style.marginTop = `${snap((root.clientHeight - 400 * scale() / ratio - status_height) / 2)}px`;
+    }
+
+    // Sizes the terminal's font for the window as it is now, and its cells
+    // for the renderer in use, and places the picture.
+    function fit(terminal) {
+        terminal.options.fontSize = font_size();
+        terminal.options.letterSpacing = lost_width(terminal.options.fontSize, terminal.options.fontFamily);
+        place();
+    }
+
+    // Fits the terminal again whenever the window's size or its device
+    // pixel ratio changes (a zoom, or the window moved to another screen,
+    // which need not resize it).
+    function follow_window(terminal) {
+        window.addEventListener('resize', () => fit(terminal));
+        const watch_ratio = () => {
+            matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+                .addEventListener('change', () => { fit(terminal); watch_ratio(); }, { once: true });
+        };
+        watch_ratio();
+    }
+
+    // Keys reach the program only while the terminal has the focus.  A press
+    // on the black margin round the picture would give it to the page's
+    // body, where keys reach nobody, with nothing to show it: the press
+    // keeps it on the terminal instead.  The lines below the picture can
+    // still be selected, to copy what the program wrote; a press there that
+    // selects nothing gives the focus back.  Where it goes elsewhere all the
+    // same, the status line says so until the terminal has it again.
+    function keep_focus(terminal) {
+        const text_below = target => target instanceof Element && target.closest('#status, #messages') !== null;
+        document.addEventListener('mousedown', event => {
+            if (terminal.element.contains(event.target) || text_below(event.target))
+                return;
+            event.preventDefault();
+            terminal.focus();
+        });
+        document.addEventListener('mouseup', event => {
+            if (text_below(event.target) && document.getSelection().isCollapsed)
+                terminal.focus();
+        });
+        // Looked at once the focus has settled; the window itself losing it
+        // is no news: the terminal has it again when the window is back.
+        const look = () => setTimeout(() => {
+            keys_elsewhere = document.hasFocus() && document.activeElement !== terminal.textarea;
+            show_status();
+        });
+        terminal.textarea.addEventListener('blur', look);
+        terminal.textarea.addEventListener('focus', look);
     }
 
     function open_terminal(with_pc_font) {
         const terminal = new Terminal({
             cols: 80,
             rows: 25,
-            fontFamily: with_pc_font ? '"Px IBM VGA8", monospace' : 'monospace',
+            fontFamily: with_pc_font ? `"${pc_font_name}", monospace` : 'monospace',
             fontSize: font_size(),
             lineHeight: 1,
             letterSpacing: 0,
@@ -139,6 +242,7 @@
             webgl.onContextLoss(() => {
                 webgl.dispose();
                 state.renderer = 'dom';
+                fit(terminal);
             });
             terminal.loadAddon(webgl);
             state.renderer = 'webgl';
@@ -154,7 +258,9 @@
         };
         terminal.parser.registerCsiHandler({ prefix: '?', final: 'h' }, cursor_mode(true));
         terminal.parser.registerCsiHandler({ prefix: '?', final: 'l' }, cursor_mode(false));
-        window.addEventListener('resize', () => { terminal.options.fontSize = font_size(); });
+        fit(terminal);
+        follow_window(terminal);
+        keep_focus(terminal);
         terminal.focus();
         return terminal;
     }
@@ -238,8 +344,8 @@
         state.waiting = false;
         state.ended = { status };
         const how = status === 0 ? 'ended' : status === 130 ? 'was interrupted (Ctrl-C)' : 'ended with an error';
-        status_line.textContent = `${program} ${how}: exit status ${status}. Reload the page to run it again.`;
-        status_line.className = status === 0 ? 'ended' : 'failed';
+        show_status(`${program} ${how}: exit status ${status}. Reload the page to run it again.`,
+                    status === 0 ? 'ended' : 'failed');
     }
 
     function run_main(module) {
@@ -252,7 +358,7 @@
             module.HEAP32[(argv >> 2) + i] = text;
         });
         module.HEAP32[(argv >> 2) + args.length] = 0;
-        status_line.textContent = `${program} is running. Ctrl-C ends it.`;
+        show_status(`${program} is running. Ctrl-C ends it.`);
         // main runs as an asynchronous call: it gives the page back its event
         // loop at every wait, and its promise is kept when it returns.  exit()
         // arrives as an ExitStatus thrown on the way out.
@@ -292,8 +398,7 @@
         const script = document.createElement('script');
         script.src = program + '.js';
         script.onerror = () => {
-            status_line.textContent = `${program}.js could not be loaded.`;
-            status_line.className = 'failed';
+            show_status(`${program}.js could not be loaded.`, 'failed');
         };
         document.body.append(script);
 

@@ -52,8 +52,10 @@ export function skip_unless_ready() {
 
 // Chromium headless with a folder of pages served (the web build's, unless
 // told); close() ends both.  Without webgl, the page has no WebGL and xterm.js
-// draws with its DOM renderer.
-export async function start_browser({ webgl = true, folder = join(web_build, 'web') } = {}) {
+// draws with its DOM renderer.  A device pixel ratio other than 1 is the
+// screen's own, not an emulated one, whose WebGL canvases come out black in
+// screenshots; pages are opened with it.
+export async function start_browser({ webgl = true, folder = join(web_build, 'web'), device_pixel_ratio = 1 } = {}) {
     const puppeteer = createRequire(join(web_build, 'npm', 'package.json'))('puppeteer-core');
     const server = await serve(folder);
     const browser = await puppeteer.launch({
@@ -62,15 +64,16 @@ export async function start_browser({ webgl = true, folder = join(web_build, 'we
         // WebGL from the CPU (SwiftShader): the renderer people get where the
         // machine has a GPU.
         args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
-               ...(webgl ? [] : ['--disable-webgl', '--disable-3d-apis'])],
+               ...(webgl ? [] : ['--disable-webgl', '--disable-3d-apis']),
+               ...(device_pixel_ratio === 1 ? [] : [`--force-device-scale-factor=${device_pixel_ratio}`])],
     });
     const base = `http://127.0.0.1:${server.address().port}/`;
     return {
         browser,
         base,
-        async open(page_name = '', query = '') {
+        async open(page_name = '', query = '', { width = 1400, height = 900 } = {}) {
             const page = await browser.newPage();
-            await page.setViewport({ width: 1400, height: 900 });
+            await page.setViewport({ width, height, deviceScaleFactor: device_pixel_ratio });
             const errors = [];
             page.on('pageerror', error => errors.push(error.message));
             page.errors = errors;
