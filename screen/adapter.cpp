@@ -22,8 +22,13 @@ static video_call trace[video_trace_capacity];
 
 static long call_count = 0;
 
+// Every video service passes here, so this is where a checking build makes
+// sure it is called from the library's one thread.
 static void record(const video_call& call)
 {
+#ifdef TESSELINE_CHECKING
+    check_library_thread();
+#endif
     ++call_count;
     if (tracing && trace_length < video_trace_capacity)
         trace[trace_length++] = call;

@@ -1,5 +1,6 @@
 // sys/sys.h -- the run-time services the library stands on: key read, console
-// output, formatting, storage, the far byte copy, and the calls into the host.
+// output, formatting, storage, the far byte copy, the one-thread check, and
+// the calls into the host.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -84,6 +85,18 @@ int cp437_from_code_point(std::uint32_t code_point);
 // the byte after it, which may begin the next.  code is set only for a
 // well-formed character.
 int utf8_decode(const char* s, std::size_t n, char32_t& code);
+
+// ---- One thread ---------------------------------------------------------------------
+// The library is single-threaded: its state is plain globals, with no lock.
+
+// The first thread that calls this is the library's; from any other it writes
+// "tesseline: called from a second thread; the library is single-threaded" to
+// standard error and aborts (sys/threads.cpp).  Only checking builds
+// (TESSELINE_CHECKING) call it, in the video services: every operation that
+// draws passes through them, each window operation that changes the stacking
+// order before it returns, and the walks along that order (which, torn by two
+// threads, can loop for ever) at every step.  Other builds never call it.
+void check_library_thread();
 
 // ---- Calls into the host ------------------------------------------------------------
 // Defined in host/.  With no host started they cost nothing and show nothing;

@@ -14,6 +14,13 @@
 
 namespace tesseline {
 
+// The library is single-threaded: its state (the page, the cursor,
+// current_color, the window table) is plain globals with no lock, so every
+// call must come from one thread.  A checking build (TESSELINE_CHECKING, as
+// CMake's Debug builds define) stops a second thread at its first call that
+// reads or draws the screen, with a message on standard error, and aborts;
+// other builds do not check.
+
 // ---- The screen -----------------------------------------------------------
 // Positions are 1-based: rows 1 to 25, columns 1 to 80.  Attributes are
 // foreground + 16 x background; bit 7 blinks.
