@@ -55,12 +55,13 @@
     // The status line: how the program runs or ended, and while it runs,
     // whether keys typed now reach it.
     let status_text = status_line.textContent;
+    let status_how = '';
     let keys_elsewhere = false;
-    function show_status(text = status_text, how = status_line.className) {
-        status_text = text;
-        status_line.className = how;
-        status_line.textContent = keys_elsewhere && !state.ended
-            ? `${text} Keys typed now go elsewhere: click the picture to type to ${program}.` : text;
+    function show_status(text = status_text, how = status_how) {
+        [status_text, status_how] = [text, how];
+        const elsewhere = keys_elsewhere && !state.ended;
+        status_line.textContent = elsewhere ? `${text} Keys go elsewhere now: click the picture to type.` : text;
+        status_line.className = elsewhere ? 'elsewhere' : how;
     }
 
     function show_output(line) {
