@@ -41,6 +41,7 @@ TEST(ShotTerminal, SequencesTheHostSends)
          {{0, 0, 'X', 0x14}, {0, 1, 'Y', 0x8E}}},
         {"256 colours", "\x1b[38;5;231;48;5;19mZ\x1b[38;5;130mW", {{0, 0, 'Z', 0x1F}, {0, 1, 'W', 0x16}}},
         {"truecolor", "\x1b[38;2;255;255;85;48;2;170;0;0mT", {{0, 0, 'T', 0x4E}}},
+        {"truecolor levels past 255", "\x1b[38;2;100000;100000;85mT", {{0, 0, 'T', 0x0E}}},
         {"blink and reset", "\x1b[5;32mB\x1b[0mN", {{0, 0, 'B', 0x82}, {0, 1, 'N', 0x07}}},
         {"underline is the monochrome foreground 1", "\x1b[4mU\x1b[97mV\x1b[24mW",
          {{0, 0, 'U', 0x01}, {0, 1, 'V', 0x09}, {0, 2, 'W', 0x0F}}},

@@ -219,7 +219,8 @@ void set_pen(terminal_state& term, const std::vector<int>& p)
                 colour = from_256(std::clamp(p[i + 2], 0, 255));
                 i += 2;
             } else if (p[i + 1] == 2 && i + 4 < p.size()) {
-                colour = nearest_colour(p[i + 2], p[i + 3], p[i + 4]);
+                // A level past 255 is taken as 255, as terminals do.
+                colour = nearest_colour(std::min(p[i + 2], 255), std::min(p[i + 3], 255), std::min(p[i + 4], 255));
                 i += 4;
             } else {
                 break;
