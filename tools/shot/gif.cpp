@@ -66,77 +66,50 @@ static std::int64_t hundredths(double seconds)
 // The most hundredths one GIF frame can show for: its delay has 16 bits.
 constexpr std::int64_t longest_delay = 65535;
 
-namespace {
-struct gif_writer {
-    GifFileType* gif = nullptr;
-    bool ok = true;
-
-    void put_frame(const indexed_image& image, const cell_box& box, int scale, int delay)
-    {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
-        control.DelayTime = delay;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
-        const int left = box.col0 * cell_width * scale, top = box.row0 * cell_height * scale;
-        const int width = (box.col1 - box.col0) * cell_width * scale;
-        const int height = (box.row1 - box.row0) * cell_height * scale;
-        ok = ok && EGifPutImageDesc(gif, left, top, width, height, false, nullptr) == GIF_OK;
-        for (int y = 0; ok && y < height; ++y) {
-            auto* line = const_cast<GifPixelType*>(image.pixels.data() +
-                                                   static_cast<std::size_t>(top + y) * image.width + left);
-            ok = EGifPutLine(gif, line, width) == GIF_OK;
-        }
-    }
-};
-} // namespace
-
-bool write_gif(const std::string& path, const pc_font& font, const std::vector<timed_picture>& pictures,
-               double end_seconds, const draw_style& style, std::string& error)
+static void put_frame(gif_animation& out, const cell_box& box, int delay)
 {
-    if (pictures.empty()) {
-        error = "no pictures to animate";
-        return false;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.DelayTime = delay;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    out.ok = out.ok && EGifPutExtension(out.gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+    const int scale = out.style.scale;
+    const int left = box.col0 * cell_width * scale, top = box.row0 * cell_height * scale;
+    const int width = (box.col1 - box.col0) * cell_width * scale;
+    const int height = (box.row1 - box.row0) * cell_height * scale;
+    out.ok = out.ok && EGifPutImageDesc(out.gif, left, top, width, height, false, nullptr) == GIF_OK;
+    for (int y = 0; out.ok && y < height; ++y) {
+        auto* line = const_cast<GifPixelType*>(out.image.pixels.data() +
+                                               static_cast<std::size_t>(top + y) * out.image.width + left);
+        out.ok = EGifPutLine(out.gif, line, width) == GIF_OK;
     }
-    // The frames to write: each picture from its start, in hundredths; one
-    // that would show for less than two is replaced by the next, which then
-    // starts in its place.
-    std::vector<std::size_t> shown;
-    std::vector<std::int64_t> starts;
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const std::int64_t start = hundredths(pictures[i].seconds);
-        if (!shown.empty() && start - starts.back() < 2) {
-            shown.back() = i;
-            continue;
-        }
-        shown.push_back(i);
-        starts.push_back(start);
-    }
-    const std::int64_t end = std::max(hundredths(end_seconds), starts.back() + 2);
+}
 
+// The file made, with the first picture: the screen, its colours, the loop.
+static bool open_animation(gif_animation& out, const page_picture& first)
+{
     int gif_error = 0;
-    gif_writer out;
     // Opened here rather than by giflib, which would make the file private to its owner.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(out.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+        out.error = "cannot create " + out.path + ": " + std::strerror(errno);
         return false;
     }
     out.gif = EGifOpenFileHandle(fd, &gif_error);
     if (out.gif == nullptr) {
         ::close(fd);
-        error = "cannot create " + path + ": " + GifErrorString(gif_error);
+        out.error = "cannot create " + out.path + ": " + GifErrorString(gif_error);
         return false;
     }
     EGifSetGifVersion(out.gif, true);
-    indexed_image image = draw_page(font, pictures[shown[0]].picture, style);
+    out.image = draw_page(*out.font, first, out.style);
     GifColorType colours[16];
     for (int i = 0; i < 16; ++i)
-        colours[i] = {image.palette[i][0], image.palette[i][1], image.palette[i][2]};
+        colours[i] = {out.image.palette[i][0], out.image.palette[i][1], out.image.palette[i][2]};
     ColorMapObject* map = GifMakeMapObject(16, colours);
-    out.ok = map != nullptr && EGifPutScreenDesc(out.gif, image.width, image.height, 4, 0, map) == GIF_OK;
+    out.ok = map != nullptr && EGifPutScreenDesc(out.gif, out.image.width, out.image.height, 4, 0, map) == GIF_OK;
     GifFreeMapObject(map);
     // Loop for ever.
     static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
@@ -145,31 +118,87 @@ bool write_gif(const std::string& path, const pc_font& font, const std::vector<t
              EGifPutExtensionBlock(out.gif, sizeof netscape, netscape) == GIF_OK &&
              EGifPutExtensionBlock(out.gif, sizeof loop, loop) == GIF_OK &&
              EGifPutExtensionTrailer(out.gif) == GIF_OK;
+    return true;
+}
 
-    const page_picture* before = nullptr;
-    for (std::size_t k = 0; out.ok && k < shown.size(); ++k) {
-        const page_picture& picture = pictures[shown[k]].picture;
-        const std::int64_t delay = (k + 1 < shown.size() ? starts[k + 1] : end) - starts[k];
-        cell_box box;
-        if (before == nullptr) {
-            box = {0, page_rows, 0, page_cols};
-        } else {
-            box = changed_cells(*before, picture, style.cursor);
-            // Unchanged (a picture between two the same): a one-cell frame
-            // keeps the time without changing anything.
-            if (box.empty())
-                box = {0, 1, 0, 1};
-            draw_cells(font, picture, style, box.row0, box.row1, box.col0, box.col1, image);
+// The waiting picture written as a frame shown for delay hundredths: the
+// whole page first, then only the cells that changed.
+static void put_waiting(gif_animation& out, std::int64_t delay)
+{
+    const page_picture& picture = out.waiting;
+    cell_box box{0, page_rows, 0, page_cols};
+    if (out.gif == nullptr) {
+        if (!open_animation(out, picture)) {
+            out.failed = true;
+            return;
         }
-        out.put_frame(image, box, style.scale, static_cast<int>(std::min(delay, longest_delay)));
-        before = &picture;
+    } else {
+        box = changed_cells(out.before, picture, out.style.cursor);
+        // Unchanged (a picture between two the same): a one-cell frame
+        // keeps the time without changing anything.
+        if (box.empty())
+            box = {0, 1, 0, 1};
+        draw_cells(*out.font, picture, out.style, box.row0, box.row1, box.col0, box.col1, out.image);
+    }
+    put_frame(out, box, static_cast<int>(std::min(delay, longest_delay)));
+    out.before = picture;
+}
+
+void gif_start(gif_animation& out, const std::string& path, const pc_font& font, const draw_style& style)
+{
+    out = gif_animation{};
+    out.path = path;
+    out.font = &font;
+    out.style = style;
+}
+
+void gif_add(gif_animation& out, const page_picture& picture, double seconds)
+{
+    if (out.failed)
+        return;
+    // A picture waits for the next one, which tells how long it shows; one
+    // that would show for less than two hundredths is replaced by the next,
+    // which then starts in its place.
+    const std::int64_t start = hundredths(seconds);
+    if (out.has_waiting && start - out.waiting_start >= 2) {
+        put_waiting(out, start - out.waiting_start);
+        out.waiting_start = start;
+    } else if (!out.has_waiting) {
+        out.waiting_start = start;
+    }
+    out.waiting = picture;
+    out.has_waiting = true;
+}
+
+bool gif_finish(gif_animation& out, double end_seconds, std::string& error)
+{
+    if (!out.failed && !out.has_waiting) {
+        error = "no pictures to animate";
+        return false;
+    }
+    if (!out.failed)
+        put_waiting(out, std::max(hundredths(end_seconds), out.waiting_start + 2) - out.waiting_start);
+    if (out.failed) {
+        error = out.error;
+        return false;
     }
     int close_error = 0;
     if (EGifCloseFile(out.gif, &close_error) != GIF_OK)
         out.ok = false;
+    out.gif = nullptr;
     if (!out.ok)
-        error = "cannot write " + path;
+        error = "cannot write " + out.path;
     return out.ok;
+}
+
+bool write_gif(const std::string& path, const pc_font& font, const std::vector<timed_picture>& pictures,
+               double end_seconds, const draw_style& style, std::string& error)
+{
+    gif_animation out;
+    gif_start(out, path, font, style);
+    for (const timed_picture& p : pictures)
+        gif_add(out, p.picture, p.seconds);
+    return gif_finish(out, end_seconds, error);
 }
 
 // ---- Reading -------------------------------------------------------------------------

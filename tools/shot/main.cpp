@@ -154,6 +154,59 @@ static int parse(int argc, char** argv, shot_options& o)
     return -1;
 }
 
+// An animation of the stretch --from to --to of a recording whose last time
+// stamp is last, drawn as the recording is read again: the pictures come one
+// at a time into the animation, which holds only its last frame and the
+// picture waiting for the next.  The status to end with.
+static int animate_recording(const shot_options& o, double last)
+{
+    const double to = o.has_to ? o.to : last;
+    if (to < o.from)
+        return bad("--to comes before --from");
+    std::string error;
+    pc_font font;
+    if (!load_font(o.font, font, error))
+        return bad(error);
+    gif_animation gif;
+    gif_start(gif, o.output, font, o.style);
+    // The picture already showing at --from starts the animation at 0: the
+    // last one stamped before it, unless the next is stamped at --from
+    // itself.  The first picture stamped after --to ends the stretch.
+    page_picture held;
+    bool has_held = false, past = false;
+    const auto each = [&](const page_picture& picture, double seconds) {
+        if (past)
+            return;
+        if (seconds > to || seconds > o.from) {
+            if (has_held)
+                gif_add(gif, held, 0);
+            has_held = false;
+        }
+        if (seconds > to) {
+            past = true;
+        } else if (seconds < o.from) {
+            held = picture;
+            has_held = true;
+        } else {
+            has_held = false;
+            gif_add(gif, picture, seconds - o.from);
+        }
+    };
+    double again = 0;
+    const bool read = read_recording(o.input, o.top_left, each, again, error);
+    if (has_held)
+        gif_add(gif, held, 0);
+    std::string write_error;
+    const bool written = gif_finish(gif, to - o.from + o.hold, write_error);
+    if (!read)
+        return bad(error);   // the file changed since it was read through
+    if (!written) {
+        std::fprintf(stderr, "tesseline-shot: %s\n", write_error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     shot_options o;
@@ -166,42 +219,25 @@ int main(int argc, char** argv)
     double end = 0;
     std::string error;
     if (is_recording(o.input)) {
-        // Only the pictures the output shows are read in: the one at --at
-        // (the last without it), or the stretch an animation shows.
+        // Only the picture the output shows is read in: the one at --at,
+        // the last without it.  An animation reads the whole recording first,
+        // to know it is sound and when it ends, keeping only its last picture.
         recording_stretch stretch;
-        if (!animation) {
-            stretch.from = stretch.to = o.has_at ? o.at : stretch.to;
-        } else {
-            stretch.from = o.from;
-            if (o.has_to)
-                stretch.to = o.to;
-        }
+        if (!animation && o.has_at)
+            stretch.from = stretch.to = o.at;
+        else
+            stretch.from = stretch.to;
         double last = 0;
         if (!read_recording(o.input, o.top_left, pictures, last, error, stretch))
             return bad(error);
-        if (!animation) {
-            // The picture shown at --at: the last one stamped no later.
-            const double at = o.has_at ? o.at : last;
-            std::size_t k = 0;
-            while (k + 1 < pictures.size() && pictures[k + 1].seconds <= at)
-                ++k;
-            pictures = {pictures[k]};
-        } else {
-            const double to = o.has_to ? o.to : last;
-            if (to < o.from)
-                return bad("--to comes before --from");
-            // The picture already showing at --from starts the animation.
-            std::vector<timed_picture> stretch;
-            for (std::size_t k = 0; k < pictures.size(); ++k) {
-                const bool next_starts_later = k + 1 == pictures.size() || pictures[k + 1].seconds > o.from;
-                if (pictures[k].seconds > to)
-                    break;
-                if (pictures[k].seconds >= o.from || next_starts_later)
-                    stretch.push_back({pictures[k].picture, std::max(pictures[k].seconds, o.from) - o.from});
-            }
-            pictures = stretch;
-            end = to - o.from + o.hold;
-        }
+        if (animation)
+            return animate_recording(o, last);
+        // The picture shown at --at: the last one stamped no later.
+        const double at = o.has_at ? o.at : last;
+        std::size_t k = 0;
+        while (k + 1 < pictures.size() && pictures[k + 1].seconds <= at)
+            ++k;
+        pictures = {pictures[k]};
     } else {
         std::vector<page_picture> records;
         if (!read_records(o.input, records, error))

@@ -215,19 +215,8 @@ static bool same_picture(const page_picture& a, const page_picture& b)
            a.cursor_shown == b.cursor_shown;
 }
 
-bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures,
-                    double& last_seconds, std::string& error, const recording_stretch& stretch)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return read_recording(in, path, top_left, pictures, last_seconds, error, stretch);
-}
-
-bool read_recording(std::istream& in, const std::string& name, bool top_left, std::vector<timed_picture>& pictures,
-                    double& last_seconds, std::string& error, const recording_stretch& stretch)
+bool read_recording(std::istream& in, const std::string& name, bool top_left, const picture_sink& each,
+                    double& last_seconds, std::string& error)
 {
     std::string line;
     std::getline(in, line);
@@ -240,10 +229,8 @@ bool read_recording(std::istream& in, const std::string& name, bool top_left, st
     header_number(line, "height", height);
     terminal_state term;
     terminal_reset(term, static_cast<int>(width), static_cast<int>(height));
-    pictures.clear();
     last_seconds = 0;
-    // The page after the last event, kept or not: a picture is one that
-    // differs from it.
+    // The page after the last event: a picture is one that differs from it.
     page_picture previous;
     bool any = false;
     int line_number = 1;
@@ -273,20 +260,52 @@ bool read_recording(std::istream& in, const std::string& name, bool top_left, st
             continue;
         previous = page;
         any = true;
-        // Only what the output needs is kept: a recording of hundreds of
-        // thousands of events would otherwise hold gigabytes of pictures.
+        each(page, seconds);
+    }
+    if (!any) {
+        error = name + " holds no output";
+        return false;
+    }
+    return true;
+}
+
+bool read_recording(const std::string& path, bool top_left, const picture_sink& each, double& last_seconds,
+                    std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return read_recording(in, path, top_left, each, last_seconds, error);
+}
+
+bool read_recording(std::istream& in, const std::string& name, bool top_left, std::vector<timed_picture>& pictures,
+                    double& last_seconds, std::string& error, const recording_stretch& stretch)
+{
+    pictures.clear();
+    // Only what the output needs is kept: a recording of hundreds of
+    // thousands of events would otherwise hold gigabytes of pictures.
+    const auto keep = [&](const page_picture& page, double seconds) {
         if (pictures.empty())
             pictures.push_back({page, seconds});
         else if (seconds <= stretch.from && pictures.size() == 1 && pictures[0].seconds <= stretch.from)
             pictures[0] = {page, seconds};
         else if (seconds <= stretch.to)
             pictures.push_back({page, seconds});
-    }
-    if (pictures.empty()) {
-        error = name + " holds no output";
+    };
+    return read_recording(in, name, top_left, keep, last_seconds, error);
+}
+
+bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures,
+                    double& last_seconds, std::string& error, const recording_stretch& stretch)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    return true;
+    return read_recording(in, path, top_left, pictures, last_seconds, error, stretch);
 }
 
 } // namespace tesseline::shot

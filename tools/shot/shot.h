@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct GifFileType;   // giflib's, for an animation being written
 
 namespace tesseline::shot {
 
@@ -101,6 +104,30 @@ struct timed_picture {
 // Each frame after the first holds only the cells that changed.
 bool write_gif(const std::string& path, const pc_font& font, const std::vector<timed_picture>& pictures,
                double end_seconds, const draw_style& style, std::string& error);
+
+// The same animation written as its pictures come, holding only the last
+// frame written and the picture waiting for the next: gif_start, gif_add
+// for each picture in the order of their times, then gif_finish with the
+// time the last one shows until.  The file is made at the first frame;
+// gif_finish closes it, false with error set when it could not be made or
+// written, or no picture came.
+struct gif_animation {
+    std::string path;
+    const pc_font* font = nullptr;
+    draw_style style;
+    ::GifFileType* gif = nullptr;   // open from the first frame on
+    bool ok = true;                 // every write so far succeeded
+    bool failed = false;            // the file could not be made (error says why)
+    std::string error;
+    indexed_image image;            // the page as the frames so far have drawn it
+    page_picture before;            // the picture of the last frame
+    page_picture waiting;           // the picture whose frame waits for the next
+    std::int64_t waiting_start = 0; // in hundredths
+    bool has_waiting = false;
+};
+void gif_start(gif_animation& out, const std::string& path, const pc_font& font, const draw_style& style);
+void gif_add(gif_animation& out, const page_picture& picture, double seconds);
+bool gif_finish(gif_animation& out, double end_seconds, std::string& error);
 
 // A GIF decoded frame by frame: each frame the whole picture as it then
 // stands (RGB), with its delay in hundredths of a second.
@@ -195,5 +222,12 @@ bool read_recording(const std::string& path, bool top_left, std::vector<timed_pi
 // The same, reading the recording from in; name is the file's, for the error.
 bool read_recording(std::istream& in, const std::string& name, bool top_left, std::vector<timed_picture>& pictures,
                     double& last_seconds, std::string& error, const recording_stretch& stretch = {});
+// The same, each picture given to each as it comes, with its time stamp,
+// in the file's order; none is kept.
+using picture_sink = std::function<void(const page_picture& picture, double seconds)>;
+bool read_recording(const std::string& path, bool top_left, const picture_sink& each, double& last_seconds,
+                    std::string& error);
+bool read_recording(std::istream& in, const std::string& name, bool top_left, const picture_sink& each,
+                    double& last_seconds, std::string& error);
 
 } // namespace tesseline::shot
