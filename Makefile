@@ -42,7 +42,8 @@ LINT_FILES ?=
 lint: build
 	$(RUN_CLANG_TIDY) -p $(BUILD) -j $(JOBS) -quiet $(LINT_FILES)
 
-# Build the benchmarks in release mode and run them all, or one: make bench BENCH=win
+# Build the benchmarks in release mode and run them all, or one: make bench BENCH=win.
+# The scripts bench/*_bench.sh run among them (headers: each public header's compile cost).
 BENCH ?= *
 # make bench BENCH=web is the web page in headless Chromium (bench/web_bench.mjs),
 # against the native build; it needs the browser tests' tools and is not among all.
@@ -55,7 +56,10 @@ else
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTESSELINE_BENCH=ON -DTESSELINE_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/$(BENCH)_bench; do echo "== $$b"; $$b || exit 1; done
+	@ran=; for b in build-bench/bench/$(BENCH)_bench bench/$(BENCH)_bench.sh; do \
+		[ -e "$$b" ] || continue; ran=1; echo "== $$b"; \
+		case $$b in *.sh) bash $$b ;; *) $$b ;; esac || exit 1; done; \
+		[ -n "$$ran" ] || { echo "no benchmark $(BENCH)" >&2; exit 1; }
 endif
 
 # Remake every picture in docs/pictures/ from the tour's and the tutorial's own

@@ -25,6 +25,9 @@ namespace tesseline::keys {
 // before Shift.  Shift leaves the grey cursor keys as they are.  The keys
 // with a character come after those without: their Ctrl forms are the ASCII
 // control codes, and Alt turns most of them into a key without a character.
+// The constants below name each row by its place and its name, checked
+// against each other when compiled: a row put in among the others makes the
+// constants after it fail to compile until their places are moved on.
 
 struct key_row {
     const char* name;  // as key_name gives it, after "Shift-", "Ctrl-" or "Alt-"
@@ -132,199 +135,211 @@ constexpr const key_row& key_row_named(const char* name)
     return key_row_missing();
 }
 
+// The row at place in the table (from 0), when it is the one named name; a
+// name that is not that row's fails to compile (and while the program runs
+// gives the row of no keys).  The constants below are found so, not by
+// key_row_named: every program that includes this header evaluates them at
+// each compile, and a search of the table by name for each of them cost the
+// compiler several times all the rest of the header.
+constexpr const key_row& key_row_at(int place, const char* name)
+{
+    const key_row& row = key_rows[place];
+    return key_same_name(row.name, name) ? row : key_row_missing();
+}
+
 // ---- Names for the keys ------------------------------------------------------------
 
 constexpr int key_none = 0;
 
 // The keys without a character.  Shift gives no code of its own with these:
 // Shift-Up is Up.
-constexpr int key_up = key_row_named("Up").plain;
-constexpr int key_down = key_row_named("Down").plain;
-constexpr int key_left = key_row_named("Left").plain;
-constexpr int key_right = key_row_named("Right").plain;
-constexpr int key_home = key_row_named("Home").plain;
-constexpr int key_end = key_row_named("End").plain;
-constexpr int key_page_up = key_row_named("PgUp").plain;
-constexpr int key_page_down = key_row_named("PgDn").plain;
-constexpr int key_insert = key_row_named("Ins").plain;
-constexpr int key_delete = key_row_named("Del").plain;
+constexpr int key_up = key_row_at(0, "Up").plain;
+constexpr int key_down = key_row_at(1, "Down").plain;
+constexpr int key_left = key_row_at(2, "Left").plain;
+constexpr int key_right = key_row_at(3, "Right").plain;
+constexpr int key_home = key_row_at(4, "Home").plain;
+constexpr int key_end = key_row_at(5, "End").plain;
+constexpr int key_page_up = key_row_at(6, "PgUp").plain;
+constexpr int key_page_down = key_row_at(7, "PgDn").plain;
+constexpr int key_insert = key_row_at(8, "Ins").plain;
+constexpr int key_delete = key_row_at(9, "Del").plain;
 
-constexpr int key_ctrl_up = key_row_named("Up").ctrl;
-constexpr int key_ctrl_down = key_row_named("Down").ctrl;
-constexpr int key_ctrl_left = key_row_named("Left").ctrl;
-constexpr int key_ctrl_right = key_row_named("Right").ctrl;
-constexpr int key_ctrl_home = key_row_named("Home").ctrl;
-constexpr int key_ctrl_end = key_row_named("End").ctrl;
-constexpr int key_ctrl_page_up = key_row_named("PgUp").ctrl;
-constexpr int key_ctrl_page_down = key_row_named("PgDn").ctrl;
-constexpr int key_ctrl_insert = key_row_named("Ins").ctrl;
-constexpr int key_ctrl_delete = key_row_named("Del").ctrl;
+constexpr int key_ctrl_up = key_row_at(0, "Up").ctrl;
+constexpr int key_ctrl_down = key_row_at(1, "Down").ctrl;
+constexpr int key_ctrl_left = key_row_at(2, "Left").ctrl;
+constexpr int key_ctrl_right = key_row_at(3, "Right").ctrl;
+constexpr int key_ctrl_home = key_row_at(4, "Home").ctrl;
+constexpr int key_ctrl_end = key_row_at(5, "End").ctrl;
+constexpr int key_ctrl_page_up = key_row_at(6, "PgUp").ctrl;
+constexpr int key_ctrl_page_down = key_row_at(7, "PgDn").ctrl;
+constexpr int key_ctrl_insert = key_row_at(8, "Ins").ctrl;
+constexpr int key_ctrl_delete = key_row_at(9, "Del").ctrl;
 
-constexpr int key_alt_up = key_row_named("Up").alt;
-constexpr int key_alt_down = key_row_named("Down").alt;
-constexpr int key_alt_left = key_row_named("Left").alt;
-constexpr int key_alt_right = key_row_named("Right").alt;
-constexpr int key_alt_home = key_row_named("Home").alt;
-constexpr int key_alt_end = key_row_named("End").alt;
-constexpr int key_alt_page_up = key_row_named("PgUp").alt;
-constexpr int key_alt_page_down = key_row_named("PgDn").alt;
-constexpr int key_alt_insert = key_row_named("Ins").alt;
-constexpr int key_alt_delete = key_row_named("Del").alt;
+constexpr int key_alt_up = key_row_at(0, "Up").alt;
+constexpr int key_alt_down = key_row_at(1, "Down").alt;
+constexpr int key_alt_left = key_row_at(2, "Left").alt;
+constexpr int key_alt_right = key_row_at(3, "Right").alt;
+constexpr int key_alt_home = key_row_at(4, "Home").alt;
+constexpr int key_alt_end = key_row_at(5, "End").alt;
+constexpr int key_alt_page_up = key_row_at(6, "PgUp").alt;
+constexpr int key_alt_page_down = key_row_at(7, "PgDn").alt;
+constexpr int key_alt_insert = key_row_at(8, "Ins").alt;
+constexpr int key_alt_delete = key_row_at(9, "Del").alt;
 
-constexpr int key_f1 = key_row_named("F1").plain;
-constexpr int key_f2 = key_row_named("F2").plain;
-constexpr int key_f3 = key_row_named("F3").plain;
-constexpr int key_f4 = key_row_named("F4").plain;
-constexpr int key_f5 = key_row_named("F5").plain;
-constexpr int key_f6 = key_row_named("F6").plain;
-constexpr int key_f7 = key_row_named("F7").plain;
-constexpr int key_f8 = key_row_named("F8").plain;
-constexpr int key_f9 = key_row_named("F9").plain;
-constexpr int key_f10 = key_row_named("F10").plain;
-constexpr int key_f11 = key_row_named("F11").plain;
-constexpr int key_f12 = key_row_named("F12").plain;
+constexpr int key_f1 = key_row_at(10, "F1").plain;
+constexpr int key_f2 = key_row_at(11, "F2").plain;
+constexpr int key_f3 = key_row_at(12, "F3").plain;
+constexpr int key_f4 = key_row_at(13, "F4").plain;
+constexpr int key_f5 = key_row_at(14, "F5").plain;
+constexpr int key_f6 = key_row_at(15, "F6").plain;
+constexpr int key_f7 = key_row_at(16, "F7").plain;
+constexpr int key_f8 = key_row_at(17, "F8").plain;
+constexpr int key_f9 = key_row_at(18, "F9").plain;
+constexpr int key_f10 = key_row_at(19, "F10").plain;
+constexpr int key_f11 = key_row_at(20, "F11").plain;
+constexpr int key_f12 = key_row_at(21, "F12").plain;
 
-constexpr int key_shift_f1 = key_row_named("F1").shift;
-constexpr int key_shift_f2 = key_row_named("F2").shift;
-constexpr int key_shift_f3 = key_row_named("F3").shift;
-constexpr int key_shift_f4 = key_row_named("F4").shift;
-constexpr int key_shift_f5 = key_row_named("F5").shift;
-constexpr int key_shift_f6 = key_row_named("F6").shift;
-constexpr int key_shift_f7 = key_row_named("F7").shift;
-constexpr int key_shift_f8 = key_row_named("F8").shift;
-constexpr int key_shift_f9 = key_row_named("F9").shift;
-constexpr int key_shift_f10 = key_row_named("F10").shift;
-constexpr int key_shift_f11 = key_row_named("F11").shift;
-constexpr int key_shift_f12 = key_row_named("F12").shift;
+constexpr int key_shift_f1 = key_row_at(10, "F1").shift;
+constexpr int key_shift_f2 = key_row_at(11, "F2").shift;
+constexpr int key_shift_f3 = key_row_at(12, "F3").shift;
+constexpr int key_shift_f4 = key_row_at(13, "F4").shift;
+constexpr int key_shift_f5 = key_row_at(14, "F5").shift;
+constexpr int key_shift_f6 = key_row_at(15, "F6").shift;
+constexpr int key_shift_f7 = key_row_at(16, "F7").shift;
+constexpr int key_shift_f8 = key_row_at(17, "F8").shift;
+constexpr int key_shift_f9 = key_row_at(18, "F9").shift;
+constexpr int key_shift_f10 = key_row_at(19, "F10").shift;
+constexpr int key_shift_f11 = key_row_at(20, "F11").shift;
+constexpr int key_shift_f12 = key_row_at(21, "F12").shift;
 
-constexpr int key_ctrl_f1 = key_row_named("F1").ctrl;
-constexpr int key_ctrl_f2 = key_row_named("F2").ctrl;
-constexpr int key_ctrl_f3 = key_row_named("F3").ctrl;
-constexpr int key_ctrl_f4 = key_row_named("F4").ctrl;
-constexpr int key_ctrl_f5 = key_row_named("F5").ctrl;
-constexpr int key_ctrl_f6 = key_row_named("F6").ctrl;
-constexpr int key_ctrl_f7 = key_row_named("F7").ctrl;
-constexpr int key_ctrl_f8 = key_row_named("F8").ctrl;
-constexpr int key_ctrl_f9 = key_row_named("F9").ctrl;
-constexpr int key_ctrl_f10 = key_row_named("F10").ctrl;
-constexpr int key_ctrl_f11 = key_row_named("F11").ctrl;
-constexpr int key_ctrl_f12 = key_row_named("F12").ctrl;
+constexpr int key_ctrl_f1 = key_row_at(10, "F1").ctrl;
+constexpr int key_ctrl_f2 = key_row_at(11, "F2").ctrl;
+constexpr int key_ctrl_f3 = key_row_at(12, "F3").ctrl;
+constexpr int key_ctrl_f4 = key_row_at(13, "F4").ctrl;
+constexpr int key_ctrl_f5 = key_row_at(14, "F5").ctrl;
+constexpr int key_ctrl_f6 = key_row_at(15, "F6").ctrl;
+constexpr int key_ctrl_f7 = key_row_at(16, "F7").ctrl;
+constexpr int key_ctrl_f8 = key_row_at(17, "F8").ctrl;
+constexpr int key_ctrl_f9 = key_row_at(18, "F9").ctrl;
+constexpr int key_ctrl_f10 = key_row_at(19, "F10").ctrl;
+constexpr int key_ctrl_f11 = key_row_at(20, "F11").ctrl;
+constexpr int key_ctrl_f12 = key_row_at(21, "F12").ctrl;
 
-constexpr int key_alt_f1 = key_row_named("F1").alt;
-constexpr int key_alt_f2 = key_row_named("F2").alt;
-constexpr int key_alt_f3 = key_row_named("F3").alt;
-constexpr int key_alt_f4 = key_row_named("F4").alt;
-constexpr int key_alt_f5 = key_row_named("F5").alt;
-constexpr int key_alt_f6 = key_row_named("F6").alt;
-constexpr int key_alt_f7 = key_row_named("F7").alt;
-constexpr int key_alt_f8 = key_row_named("F8").alt;
-constexpr int key_alt_f9 = key_row_named("F9").alt;
-constexpr int key_alt_f10 = key_row_named("F10").alt;
-constexpr int key_alt_f11 = key_row_named("F11").alt;
-constexpr int key_alt_f12 = key_row_named("F12").alt;
+constexpr int key_alt_f1 = key_row_at(10, "F1").alt;
+constexpr int key_alt_f2 = key_row_at(11, "F2").alt;
+constexpr int key_alt_f3 = key_row_at(12, "F3").alt;
+constexpr int key_alt_f4 = key_row_at(13, "F4").alt;
+constexpr int key_alt_f5 = key_row_at(14, "F5").alt;
+constexpr int key_alt_f6 = key_row_at(15, "F6").alt;
+constexpr int key_alt_f7 = key_row_at(16, "F7").alt;
+constexpr int key_alt_f8 = key_row_at(17, "F8").alt;
+constexpr int key_alt_f9 = key_row_at(18, "F9").alt;
+constexpr int key_alt_f10 = key_row_at(19, "F10").alt;
+constexpr int key_alt_f11 = key_row_at(20, "F11").alt;
+constexpr int key_alt_f12 = key_row_at(21, "F12").alt;
 
 // Keypad 5 with Num Lock off: only Ctrl gives it a code.
-constexpr int key_ctrl_keypad_5 = key_row_named("Keypad5").ctrl;
+constexpr int key_ctrl_keypad_5 = key_row_at(22, "Keypad5").ctrl;
 
 // Keys with a character, and the codes Shift, Ctrl and Alt make of them.
 // Ctrl-Space (Ctrl-@, Ctrl-2) is NUL, a key without a character.
-constexpr int key_esc = key_row_named("Esc").plain;
-constexpr int key_enter = key_row_named("Enter").plain;
-constexpr int key_tab = key_row_named("Tab").plain;
-constexpr int key_backspace = key_row_named("Backspace").plain;
-constexpr int key_space = key_row_named("Space").plain;
-constexpr int key_shift_tab = key_row_named("Tab").shift;
-constexpr int key_ctrl_tab = key_row_named("Tab").ctrl;
-constexpr int key_ctrl_enter = key_row_named("Enter").ctrl;
-constexpr int key_ctrl_backspace = key_row_named("Backspace").ctrl;
-constexpr int key_ctrl_space = key_row_named("Space").ctrl;
-constexpr int key_alt_esc = key_row_named("Esc").alt;
-constexpr int key_alt_enter = key_row_named("Enter").alt;
-constexpr int key_alt_tab = key_row_named("Tab").alt;
-constexpr int key_alt_backspace = key_row_named("Backspace").alt;
+constexpr int key_esc = key_row_at(25, "Esc").plain;
+constexpr int key_enter = key_row_at(24, "Enter").plain;
+constexpr int key_tab = key_row_at(23, "Tab").plain;
+constexpr int key_backspace = key_row_at(26, "Backspace").plain;
+constexpr int key_space = key_row_at(27, "Space").plain;
+constexpr int key_shift_tab = key_row_at(23, "Tab").shift;
+constexpr int key_ctrl_tab = key_row_at(23, "Tab").ctrl;
+constexpr int key_ctrl_enter = key_row_at(24, "Enter").ctrl;
+constexpr int key_ctrl_backspace = key_row_at(26, "Backspace").ctrl;
+constexpr int key_ctrl_space = key_row_at(27, "Space").ctrl;
+constexpr int key_alt_esc = key_row_at(25, "Esc").alt;
+constexpr int key_alt_enter = key_row_at(24, "Enter").alt;
+constexpr int key_alt_tab = key_row_at(23, "Tab").alt;
+constexpr int key_alt_backspace = key_row_at(26, "Backspace").alt;
 
 // Ctrl with a letter: the control codes 1 to 26.  Ctrl-H, Ctrl-I, Ctrl-M and
 // Ctrl-J are the codes of Backspace, Tab, Enter and Ctrl-Enter too.
-constexpr int key_ctrl_a = key_row_named("A").ctrl;
-constexpr int key_ctrl_b = key_row_named("B").ctrl;
-constexpr int key_ctrl_c = key_row_named("C").ctrl;
-constexpr int key_ctrl_d = key_row_named("D").ctrl;
-constexpr int key_ctrl_e = key_row_named("E").ctrl;
-constexpr int key_ctrl_f = key_row_named("F").ctrl;
-constexpr int key_ctrl_g = key_row_named("G").ctrl;
-constexpr int key_ctrl_h = key_row_named("H").ctrl;
-constexpr int key_ctrl_i = key_row_named("I").ctrl;
-constexpr int key_ctrl_j = key_row_named("J").ctrl;
-constexpr int key_ctrl_k = key_row_named("K").ctrl;
-constexpr int key_ctrl_l = key_row_named("L").ctrl;
-constexpr int key_ctrl_m = key_row_named("M").ctrl;
-constexpr int key_ctrl_n = key_row_named("N").ctrl;
-constexpr int key_ctrl_o = key_row_named("O").ctrl;
-constexpr int key_ctrl_p = key_row_named("P").ctrl;
-constexpr int key_ctrl_q = key_row_named("Q").ctrl;
-constexpr int key_ctrl_r = key_row_named("R").ctrl;
-constexpr int key_ctrl_s = key_row_named("S").ctrl;
-constexpr int key_ctrl_t = key_row_named("T").ctrl;
-constexpr int key_ctrl_u = key_row_named("U").ctrl;
-constexpr int key_ctrl_v = key_row_named("V").ctrl;
-constexpr int key_ctrl_w = key_row_named("W").ctrl;
-constexpr int key_ctrl_x = key_row_named("X").ctrl;
-constexpr int key_ctrl_y = key_row_named("Y").ctrl;
-constexpr int key_ctrl_z = key_row_named("Z").ctrl;
-constexpr int key_ctrl_left_bracket = key_row_named("[").ctrl;
-constexpr int key_ctrl_backslash = key_row_named("\\").ctrl;
-constexpr int key_ctrl_right_bracket = key_row_named("]").ctrl;
-constexpr int key_ctrl_6 = key_row_named("6").ctrl;
-constexpr int key_ctrl_minus = key_row_named("-").ctrl;
+constexpr int key_ctrl_a = key_row_at(28, "A").ctrl;
+constexpr int key_ctrl_b = key_row_at(29, "B").ctrl;
+constexpr int key_ctrl_c = key_row_at(30, "C").ctrl;
+constexpr int key_ctrl_d = key_row_at(31, "D").ctrl;
+constexpr int key_ctrl_e = key_row_at(32, "E").ctrl;
+constexpr int key_ctrl_f = key_row_at(33, "F").ctrl;
+constexpr int key_ctrl_g = key_row_at(34, "G").ctrl;
+constexpr int key_ctrl_h = key_row_at(35, "H").ctrl;
+constexpr int key_ctrl_i = key_row_at(36, "I").ctrl;
+constexpr int key_ctrl_j = key_row_at(37, "J").ctrl;
+constexpr int key_ctrl_k = key_row_at(38, "K").ctrl;
+constexpr int key_ctrl_l = key_row_at(39, "L").ctrl;
+constexpr int key_ctrl_m = key_row_at(40, "M").ctrl;
+constexpr int key_ctrl_n = key_row_at(41, "N").ctrl;
+constexpr int key_ctrl_o = key_row_at(42, "O").ctrl;
+constexpr int key_ctrl_p = key_row_at(43, "P").ctrl;
+constexpr int key_ctrl_q = key_row_at(44, "Q").ctrl;
+constexpr int key_ctrl_r = key_row_at(45, "R").ctrl;
+constexpr int key_ctrl_s = key_row_at(46, "S").ctrl;
+constexpr int key_ctrl_t = key_row_at(47, "T").ctrl;
+constexpr int key_ctrl_u = key_row_at(48, "U").ctrl;
+constexpr int key_ctrl_v = key_row_at(49, "V").ctrl;
+constexpr int key_ctrl_w = key_row_at(50, "W").ctrl;
+constexpr int key_ctrl_x = key_row_at(51, "X").ctrl;
+constexpr int key_ctrl_y = key_row_at(52, "Y").ctrl;
+constexpr int key_ctrl_z = key_row_at(53, "Z").ctrl;
+constexpr int key_ctrl_left_bracket = key_row_at(66, "[").ctrl;
+constexpr int key_ctrl_backslash = key_row_at(71, "\\").ctrl;
+constexpr int key_ctrl_right_bracket = key_row_at(67, "]").ctrl;
+constexpr int key_ctrl_6 = key_row_at(59, "6").ctrl;
+constexpr int key_ctrl_minus = key_row_at(64, "-").ctrl;
 
 // Alt with a letter, a digit or a sign: the scan code of the key.
-constexpr int key_alt_a = key_row_named("A").alt;
-constexpr int key_alt_b = key_row_named("B").alt;
-constexpr int key_alt_c = key_row_named("C").alt;
-constexpr int key_alt_d = key_row_named("D").alt;
-constexpr int key_alt_e = key_row_named("E").alt;
-constexpr int key_alt_f = key_row_named("F").alt;
-constexpr int key_alt_g = key_row_named("G").alt;
-constexpr int key_alt_h = key_row_named("H").alt;
-constexpr int key_alt_i = key_row_named("I").alt;
-constexpr int key_alt_j = key_row_named("J").alt;
-constexpr int key_alt_k = key_row_named("K").alt;
-constexpr int key_alt_l = key_row_named("L").alt;
-constexpr int key_alt_m = key_row_named("M").alt;
-constexpr int key_alt_n = key_row_named("N").alt;
-constexpr int key_alt_o = key_row_named("O").alt;
-constexpr int key_alt_p = key_row_named("P").alt;
-constexpr int key_alt_q = key_row_named("Q").alt;
-constexpr int key_alt_r = key_row_named("R").alt;
-constexpr int key_alt_s = key_row_named("S").alt;
-constexpr int key_alt_t = key_row_named("T").alt;
-constexpr int key_alt_u = key_row_named("U").alt;
-constexpr int key_alt_v = key_row_named("V").alt;
-constexpr int key_alt_w = key_row_named("W").alt;
-constexpr int key_alt_x = key_row_named("X").alt;
-constexpr int key_alt_y = key_row_named("Y").alt;
-constexpr int key_alt_z = key_row_named("Z").alt;
-constexpr int key_alt_0 = key_row_named("0").alt;
-constexpr int key_alt_1 = key_row_named("1").alt;
-constexpr int key_alt_2 = key_row_named("2").alt;
-constexpr int key_alt_3 = key_row_named("3").alt;
-constexpr int key_alt_4 = key_row_named("4").alt;
-constexpr int key_alt_5 = key_row_named("5").alt;
-constexpr int key_alt_6 = key_row_named("6").alt;
-constexpr int key_alt_7 = key_row_named("7").alt;
-constexpr int key_alt_8 = key_row_named("8").alt;
-constexpr int key_alt_9 = key_row_named("9").alt;
-constexpr int key_alt_minus = key_row_named("-").alt;
-constexpr int key_alt_equals = key_row_named("=").alt;
-constexpr int key_alt_left_bracket = key_row_named("[").alt;
-constexpr int key_alt_right_bracket = key_row_named("]").alt;
-constexpr int key_alt_semicolon = key_row_named(";").alt;
-constexpr int key_alt_quote = key_row_named("'").alt;
-constexpr int key_alt_backquote = key_row_named("`").alt;
-constexpr int key_alt_backslash = key_row_named("\\").alt;
-constexpr int key_alt_comma = key_row_named(",").alt;
-constexpr int key_alt_period = key_row_named(".").alt;
-constexpr int key_alt_slash = key_row_named("/").alt;
+constexpr int key_alt_a = key_row_at(28, "A").alt;
+constexpr int key_alt_b = key_row_at(29, "B").alt;
+constexpr int key_alt_c = key_row_at(30, "C").alt;
+constexpr int key_alt_d = key_row_at(31, "D").alt;
+constexpr int key_alt_e = key_row_at(32, "E").alt;
+constexpr int key_alt_f = key_row_at(33, "F").alt;
+constexpr int key_alt_g = key_row_at(34, "G").alt;
+constexpr int key_alt_h = key_row_at(35, "H").alt;
+constexpr int key_alt_i = key_row_at(36, "I").alt;
+constexpr int key_alt_j = key_row_at(37, "J").alt;
+constexpr int key_alt_k = key_row_at(38, "K").alt;
+constexpr int key_alt_l = key_row_at(39, "L").alt;
+constexpr int key_alt_m = key_row_at(40, "M").alt;
+constexpr int key_alt_n = key_row_at(41, "N").alt;
+constexpr int key_alt_o = key_row_at(42, "O").alt;
+constexpr int key_alt_p = key_row_at(43, "P").alt;
+constexpr int key_alt_q = key_row_at(44, "Q").alt;
+constexpr int key_alt_r = key_row_at(45, "R").alt;
+constexpr int key_alt_s = key_row_at(46, "S").alt;
+constexpr int key_alt_t = key_row_at(47, "T").alt;
+constexpr int key_alt_u = key_row_at(48, "U").alt;
+constexpr int key_alt_v = key_row_at(49, "V").alt;
+constexpr int key_alt_w = key_row_at(50, "W").alt;
+constexpr int key_alt_x = key_row_at(51, "X").alt;
+constexpr int key_alt_y = key_row_at(52, "Y").alt;
+constexpr int key_alt_z = key_row_at(53, "Z").alt;
+constexpr int key_alt_0 = key_row_at(63, "0").alt;
+constexpr int key_alt_1 = key_row_at(54, "1").alt;
+constexpr int key_alt_2 = key_row_at(55, "2").alt;
+constexpr int key_alt_3 = key_row_at(56, "3").alt;
+constexpr int key_alt_4 = key_row_at(57, "4").alt;
+constexpr int key_alt_5 = key_row_at(58, "5").alt;
+constexpr int key_alt_6 = key_row_at(59, "6").alt;
+constexpr int key_alt_7 = key_row_at(60, "7").alt;
+constexpr int key_alt_8 = key_row_at(61, "8").alt;
+constexpr int key_alt_9 = key_row_at(62, "9").alt;
+constexpr int key_alt_minus = key_row_at(64, "-").alt;
+constexpr int key_alt_equals = key_row_at(65, "=").alt;
+constexpr int key_alt_left_bracket = key_row_at(66, "[").alt;
+constexpr int key_alt_right_bracket = key_row_at(67, "]").alt;
+constexpr int key_alt_semicolon = key_row_at(68, ";").alt;
+constexpr int key_alt_quote = key_row_at(69, "'").alt;
+constexpr int key_alt_backquote = key_row_at(70, "`").alt;
+constexpr int key_alt_backslash = key_row_at(71, "\\").alt;
+constexpr int key_alt_comma = key_row_at(72, ",").alt;
+constexpr int key_alt_period = key_row_at(73, ".").alt;
+constexpr int key_alt_slash = key_row_at(74, "/").alt;
 
 } // namespace tesseline::keys
 
