@@ -213,6 +213,43 @@ TEST_F(shot_files, RecordFilesBySize)
     }
 }
 
+TEST_F(shot_files, RecordsReadOnlyWhereAsked)
+{
+    // Three records, the cursor's row telling them apart.
+    std::string bytes(3 * 4002, '\x11');
+    for (int k = 0; k < 3; ++k)
+        bytes[k * 4002 + 4000] = static_cast<char>(10 + k);
+    write(bytes);
+    struct range_case {
+        std::size_t first, count;
+        std::vector<int> rows;   // the cursor rows read
+    };
+    const range_case cases[] = {{0, 0, {}}, {1, 5, {11, 12}}, {2, 1, {12}}, {3, 1, {}}, {0, 3, {10, 11, 12}}};
+    for (const range_case& c : cases) {
+        std::vector<page_picture> pictures;
+        std::size_t total = 0;
+        std::string error;
+        ASSERT_TRUE(read_records(path, c.first, c.count, pictures, total, error)) << error;
+        EXPECT_EQ(total, 3u);
+        std::vector<int> rows;
+        for (const page_picture& p : pictures)
+            rows.push_back(p.cursor_row);
+        EXPECT_EQ(rows, c.rows) << c.first << " + " << c.count;
+    }
+    write(bytes.substr(0, 4000));
+    std::vector<page_picture> pictures;
+    std::size_t total = 0;
+    std::string error;
+    ASSERT_TRUE(read_records(path, 0, 1, pictures, total, error)) << error;
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(total, 1u);
+    EXPECT_EQ(pictures[0].cursor_row, 0);
+    EXPECT_EQ(pictures[0].cells[3999], 0x11);
+    write(bytes.substr(0, 4001));
+    EXPECT_FALSE(read_records(path, 0, 1, pictures, total, error));
+    EXPECT_NE(error.find("holds 4001 bytes"), std::string::npos) << error;
+}
+
 std::vector<std::uint8_t> as_rgb(const indexed_image& image)
 {
     std::vector<std::uint8_t> out;

@@ -2,24 +2,70 @@
 // drawn as the adapter puts it on the monitor: glyph, colours, underline, cursor.
 // SPDX-License-Identifier: MIT
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "tools/shot/shot.h"
 
 namespace tesseline::shot {
 
+// Whole records, one picture each.
+static void add_records(std::string_view bytes, std::vector<page_picture>& pictures)
+{
+    for (std::size_t at = 0; at + record_size <= bytes.size(); at += record_size) {
+        page_picture& picture = pictures.emplace_back();
+        std::memcpy(picture.cells.data(), bytes.data() + at, page_size);
+        picture.cursor_row = static_cast<unsigned char>(bytes[at + page_size]);
+        picture.cursor_col = static_cast<unsigned char>(bytes[at + page_size + 1]);
+    }
+}
+
+static std::string size_fault(const std::string& name, long long size)
+{
+    return name + " holds " + std::to_string(size) + " bytes: not 4002-byte page records, nor a 4000-byte page";
+}
+
 bool read_records(const std::string& path, std::vector<page_picture>& pictures, std::string& error)
 {
+    std::size_t total = 0;
+    return read_records(path, 0, static_cast<std::size_t>(-1), pictures, total, error);
+}
+
+bool read_records(const std::string& path, std::size_t first, std::size_t count, std::vector<page_picture>& pictures,
+                  std::size_t& total, std::string& error)
+{
+    pictures.clear();
+    total = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return records_of(bytes, path, pictures, error);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size == page_size) {
+        total = 1;
+    } else if (size > 0 && size % record_size == 0) {
+        total = static_cast<std::size_t>(size / record_size);
+    } else {
+        error = size_fault(path, size);
+        return false;
+    }
+    if (first >= total || count == 0)
+        return true;
+    count = std::min(count, total - first);
+    // Read in one piece; a lone page is a record whose cursor bytes are 0.
+    std::string bytes(count * record_size, '\0');
+    in.seekg(static_cast<std::streamoff>(first * record_size));
+    in.read(bytes.data(), size == page_size ? page_size : static_cast<std::streamsize>(bytes.size()));
+    if (!in) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    add_records(bytes, pictures);
+    return true;
 }
 
 bool records_of(std::string_view bytes, const std::string& name, std::vector<page_picture>& pictures,
@@ -27,21 +73,14 @@ bool records_of(std::string_view bytes, const std::string& name, std::vector<pag
 {
     pictures.clear();
     if (bytes.size() == page_size) {
-        pictures.emplace_back();
-        std::memcpy(pictures.back().cells.data(), bytes.data(), page_size);
+        add_records(std::string(bytes) + std::string(2, '\0'), pictures);
         return true;
     }
     if (bytes.empty() || bytes.size() % record_size != 0) {
-        error = name + " holds " + std::to_string(bytes.size()) +
-                " bytes: not 4002-byte page records, nor a 4000-byte page";
+        error = size_fault(name, static_cast<long long>(bytes.size()));
         return false;
     }
-    for (std::size_t at = 0; at < bytes.size(); at += record_size) {
-        page_picture& picture = pictures.emplace_back();
-        std::memcpy(picture.cells.data(), bytes.data() + at, page_size);
-        picture.cursor_row = static_cast<unsigned char>(bytes[at + page_size]);
-        picture.cursor_col = static_cast<unsigned char>(bytes[at + page_size + 1]);
-    }
+    add_records(bytes, pictures);
     return true;
 }
 

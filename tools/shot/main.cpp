@@ -207,6 +207,42 @@ static int animate_recording(const shot_options& o, double last)
     return 0;
 }
 
+// An animation of the records --first to --last of a file that holds total,
+// each shown for --delay: read a few at a time into the animation.
+static int animate_records(const shot_options& o, std::size_t total)
+{
+    const long count = static_cast<long>(total);
+    const long last = o.last < 0 ? count : std::min(o.last, count);
+    if (o.first > last)
+        return bad(o.input + " holds " + std::to_string(count) + " records: none from " + std::to_string(o.first) +
+                   " to " + std::to_string(last));
+    std::string error;
+    pc_font font;
+    if (!load_font(o.font, font, error))
+        return bad(error);
+    gif_animation gif;
+    gif_start(gif, o.output, font, o.style);
+    constexpr long batch = 256;
+    std::vector<page_picture> records;
+    for (long k = o.first - 1; k < last; k += batch) {
+        std::size_t ignored = 0;
+        if (!read_records(o.input, static_cast<std::size_t>(k), static_cast<std::size_t>(std::min(batch, last - k)),
+                          records, ignored, error)) {
+            std::string ignored_error;
+            gif_finish(gif, 0, ignored_error);
+            return bad(error);   // the file changed since its size was taken
+        }
+        for (std::size_t i = 0; i < records.size(); ++i)
+            gif_add(gif, records[i], o.delay * static_cast<double>(k + static_cast<long>(i) - o.first + 1));
+    }
+    const double end = o.delay * static_cast<double>(last - o.first) + o.hold;
+    if (!gif_finish(gif, end, error)) {
+        std::fprintf(stderr, "tesseline-shot: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     shot_options o;
@@ -216,7 +252,6 @@ int main(int argc, char** argv)
 
     // The pictures, each with the adapter time from which it shows.
     std::vector<timed_picture> pictures;
-    double end = 0;
     std::string error;
     if (is_recording(o.input)) {
         // Only the picture the output shows is read in: the one at --at,
@@ -239,36 +274,30 @@ int main(int argc, char** argv)
             ++k;
         pictures = {pictures[k]};
     } else {
+        // How many records the file holds, from its size: only the ones
+        // drawn are read.
         std::vector<page_picture> records;
-        if (!read_records(o.input, records, error))
+        std::size_t total = 0;
+        if (!read_records(o.input, 0, 0, records, total, error))
             return bad(error);
-        const long count = static_cast<long>(records.size());
-        if (!animation) {
-            const long index = o.page > 0 ? o.page - 1 : count + o.page;
-            if (index < 0 || index >= count)
-                return bad(o.input + " holds " + std::to_string(count) + " records: there is no record " +
-                           std::to_string(o.page));
-            pictures = {{records[static_cast<std::size_t>(index)], 0.0}};
-        } else {
-            const long last = o.last < 0 ? count : std::min(o.last, count);
-            if (o.first > last)
-                return bad(o.input + " holds " + std::to_string(count) + " records: none from " +
-                           std::to_string(o.first) + " to " + std::to_string(last));
-            for (long k = o.first - 1; k < last; ++k)
-                pictures.push_back({records[static_cast<std::size_t>(k)], o.delay * static_cast<double>(k - o.first + 1)});
-            end = pictures.back().seconds + o.hold;
-        }
+        if (animation)
+            return animate_records(o, total);
+        const long count = static_cast<long>(total);
+        const long index = o.page > 0 ? o.page - 1 : count + o.page;
+        if (index < 0 || index >= count)
+            return bad(o.input + " holds " + std::to_string(count) + " records: there is no record " +
+                       std::to_string(o.page));
+        if (!read_records(o.input, static_cast<std::size_t>(index), 1, records, total, error))
+            return bad(error);
+        if (records.empty())
+            return bad("cannot read " + o.input + ": it is shorter than it was");
+        pictures = {{records[0], 0.0}};
     }
 
     pc_font font;
     if (!load_font(o.font, font, error))
         return bad(error);
-    if (animation) {
-        if (!write_gif(o.output, font, pictures, end, o.style, error)) {
-            std::fprintf(stderr, "tesseline-shot: %s\n", error.c_str());
-            return 1;
-        }
-    } else if (!write_png(o.output, draw_page(font, pictures[0].picture, o.style), error)) {
+    if (!write_png(o.output, draw_page(font, pictures[0].picture, o.style), error)) {
         std::fprintf(stderr, "tesseline-shot: %s\n", error.c_str());
         return 1;
     }

@@ -38,7 +38,12 @@ struct page_picture {
 // cursor column), or a lone 4000-byte page with the cursor at 0, 0.  False,
 // with error set, for a file that cannot be read or has another size.
 bool read_records(const std::string& path, std::vector<page_picture>& pictures, std::string& error);
-// The same for the bytes of such a file; name is the file's, for the error.
+// Only the records [first, first + count) of such a file (fewer where it
+// ends sooner), with the number it holds in all: a long dump is never
+// read whole.
+bool read_records(const std::string& path, std::size_t first, std::size_t count, std::vector<page_picture>& pictures,
+                  std::size_t& total, std::string& error);
+// The pictures of the bytes of such a file; name is the file's, for the error.
 bool records_of(std::string_view bytes, const std::string& name, std::vector<page_picture>& pictures,
                 std::string& error);
 
