@@ -103,6 +103,7 @@ TEST_F(shot_cli, FilesFromElsewhere)
         {record, 0, ""},
         {record + record, 0, ""},
         {header + "[0.5, \"o\", \"A\"]\n", 0, ""},
+        {"\xEF\xBB\xBF" + header + "[0.5, \"o\", \"A\"]\n", 0, ""},   // as some editors save it
         {"{\"version\": 2, \"width\": 1001, \"height\": 25}\n[0.5, \"o\", \"A\"]\n", 2,
          "the recording is 1001 columns wide; at most 1000"},
         {"{\"version\": 2, \"width\": 80, \"height\": 1001}\n[0.5, \"o\", \"A\"]\n", 2,

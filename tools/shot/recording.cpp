@@ -129,9 +129,13 @@ static bool header_number(std::string_view header, const char* key, long& value)
     return end != rest.c_str() && errno == 0;
 }
 
-// A recording's header: one JSON object on the first line, naming its version.
+// A recording's header: one JSON object on the first line, naming its
+// version.  A byte order mark before it, as some editors save a file, is
+// passed over.
 static bool is_header(std::string_view line)
 {
+    if (line.substr(0, 3) == "\xEF\xBB\xBF")
+        line.remove_prefix(3);
     const std::size_t first = line.find_first_not_of(" \t");
     const std::size_t last = line.find_last_not_of(" \t\r");
     long version = 0;
