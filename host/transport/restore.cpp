@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include "host/transport/transport.h"
 #include "host/transport/tty.h"
@@ -34,7 +35,7 @@ struct terminal_setting {
     const char* enter;
     const char* leave;
 };
-static const terminal_setting settings[] = {
+constexpr terminal_setting settings[] = {
     {"\x1b[?1049h", "\x1b[?1049l"},              // the alternate screen
     {"", "\x1b[?25h"},                           // the cursor, which pictures hide and show
     {"\x1b[?7l", "\x1b[?7h"},                    // auto-wrap
@@ -45,8 +46,15 @@ static const terminal_setting settings[] = {
 };
 
 // The list's bytes, made once: a handler only writes them.
-static char enter_bytes[128];
-static char leave_bytes[128];
+constexpr std::size_t list_bytes()
+{
+    std::size_t n = 0;
+    for (const terminal_setting& setting : settings)
+        n += std::char_traits<char>::length(setting.enter) + std::char_traits<char>::length(setting.leave);
+    return n;
+}
+static char enter_bytes[list_bytes()];
+static char leave_bytes[list_bytes()];
 static std::size_t enter_length = 0, leave_length = 0;
 
 void prepare_restore()
