@@ -1,9 +1,13 @@
 // bench/win_bench.cpp -- what the window operations cost: restacking with more
 // or fewer windows above, opening and closing, moving, printing, and the cell
-// exchange beside a plain memory copy of the same bytes.  The C++ face's rows
+// exchange beside a plain memory copy of the same bytes, with its goal (at
+// most twice the copy) checked and printed at the end.  The C++ face's rows
 // (BM_face_...) stand beside the C-style calls' for the same work.
 // SPDX-License-Identifier: MIT
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,8 +70,54 @@ void activate_bottom(benchmark::State& state, bool full)
 }
 void BM_activate_bottom_small(benchmark::State& state) { activate_bottom(state, false); }
 void BM_activate_bottom_full(benchmark::State& state) { activate_bottom(state, true); }
-BENCHMARK(BM_activate_bottom_small)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
-BENCHMARK(BM_activate_bottom_full)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
+// With one window open it is already on top: activate returns at once.
+BENCHMARK(BM_activate_bottom_small)->Arg(1)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
+BENCHMARK(BM_activate_bottom_full)->Arg(1)->Arg(2)->Arg(16)->Arg(64)->Arg(255);
+
+// Closing the bottom window: every other window is lifted off and put back.
+// Only the close is timed; a window of the same size and colour is opened
+// again after it (on top, so the next close takes another), untimed.
+void close_bottom(benchmark::State& state, bool full)
+{
+    const int n = static_cast<int>(state.range(0));
+    open_windows(n, full);
+    for (auto _ : state) {
+        const std::int16_t id = bottom_window();
+        const window_slot slot = window_table[id];
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(close_window(id));
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        current_color = slot.attribute;
+        open_window(slot.top_row, slot.left_col, slot.bottom_row, slot.right_col);
+    }
+    state.counters["above"] = n - 1;
+    fresh_screen();
+}
+void BM_close_bottom_small(benchmark::State& state) { close_bottom(state, false); }
+void BM_close_bottom_full(benchmark::State& state) { close_bottom(state, true); }
+BENCHMARK(BM_close_bottom_small)->Arg(1)->Arg(16)->Arg(64)->Arg(255)->UseManualTime();
+BENCHMARK(BM_close_bottom_full)->Arg(1)->Arg(16)->Arg(64)->Arg(255)->UseManualTime();
+
+// Moving the bottom window one column, right and left in turn: it is brought
+// to the top first, then moved.  (Full-screen windows cannot move, but the
+// move's four copies run all the same.)
+void move_bottom(benchmark::State& state, bool full)
+{
+    const int n = static_cast<int>(state.range(0));
+    open_windows(n, full);
+    std::int16_t direction = 2;
+    for (auto _ : state) {
+        move_window(bottom_window(), direction);
+        direction = direction == 2 ? 4 : 2;
+    }
+    state.counters["above"] = n - 1;
+    fresh_screen();
+}
+void BM_move_bottom_small(benchmark::State& state) { move_bottom(state, false); }
+void BM_move_bottom_full(benchmark::State& state) { move_bottom(state, true); }
+BENCHMARK(BM_move_bottom_small)->Arg(1)->Arg(16)->Arg(64)->Arg(255);
+BENCHMARK(BM_move_bottom_full)->Arg(1)->Arg(16)->Arg(64)->Arg(255);
 
 // The same through the face's handles: activating them in the order they were
 // opened always brings up the bottom one.
@@ -259,6 +309,72 @@ void BM_memcpy_exchange_full(benchmark::State& state)
 }
 BENCHMARK(BM_memcpy_exchange_full);
 
+// ---- The exchange against memcpy, with the goal --------------------------------
+// The goal: a full-screen cell exchange costs at most twice three memcpy of
+// its 4,000 bytes.  The two are timed in turns, a round of exchanges and then
+// a round of memcpy, many times over, and the quickest round of each is kept:
+// a burst of other work on a shared machine falls on both alike and is left
+// out of both.
+
+constexpr double exchange_goal = 2.0;
+constexpr int round_length = 200;
+
+struct exchange_figures {
+    bool measured = false;
+    double exchange_ns = 0, memcpy_ns = 0;
+};
+exchange_figures full_exchange;
+
+template <typename Work>
+double round_ns(Work work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < round_length; ++k) {
+        work();
+        benchmark::ClobberMemory();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(end - start).count() / round_length;
+}
+
+void BM_exchange_against_memcpy(benchmark::State& state)
+{
+    fresh_screen();
+    const std::int16_t id = open_window(1, 1, 25, 80);
+    std::vector<std::uint8_t> scratch(scratch_size);
+    std::vector<std::uint8_t> screen(4000, 1), saved(4000, 2), spare(4000);
+    double exchange_best = 1e30, memcpy_best = 1e30;
+    for (auto _ : state) {
+        exchange_best = std::min(exchange_best, round_ns([&] { exchange_cells(id, scratch.data()); }));
+        memcpy_best = std::min(memcpy_best, round_ns([&] {
+                                   std::memcpy(spare.data(), screen.data(), 4000);
+                                   std::memcpy(screen.data(), saved.data(), 4000);
+                                   std::memcpy(saved.data(), spare.data(), 4000);
+                               }));
+    }
+    state.counters["exchange_ns"] = exchange_best;
+    state.counters["memcpy_ns"] = memcpy_best;
+    state.counters["ratio"] = exchange_best / memcpy_best;
+    full_exchange = {true, exchange_best, memcpy_best};
+    fresh_screen();
+}
+BENCHMARK(BM_exchange_against_memcpy)->Iterations(500);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (full_exchange.measured) {
+        const double ratio = full_exchange.exchange_ns / full_exchange.memcpy_ns;
+        std::printf("exchange_cells, full screen: %.0f ns; three memcpy of 4,000 bytes: %.0f ns; "
+                    "ratio %.2f, goal at most %.0f: %s\n",
+                    full_exchange.exchange_ns, full_exchange.memcpy_ns, ratio, exchange_goal,
+                    ratio <= exchange_goal ? "met" : "not met");
+    }
+    return 0;
+}

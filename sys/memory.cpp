@@ -49,9 +49,11 @@ static std::uint8_t* address(const far_side& side, std::uint32_t i)
     return side.base + static_cast<std::uint16_t>(side.offset + i);
 }
 
-void far_copy(std::uint16_t source_segment, std::uintptr_t source_offset,
-              std::uint16_t destination_segment, std::uintptr_t destination_offset,
-              std::uint16_t count)
+// Every case of the far copy.  far_copy (sys.h) does the common one itself,
+// inline, and comes here for the rest.
+void far_copy_in_runs(std::uint16_t source_segment, std::uintptr_t source_offset,
+                      std::uint16_t destination_segment, std::uintptr_t destination_offset,
+                      std::uint16_t count)
 {
     const far_side from = resolve(source_segment, source_offset);
     const far_side to = resolve(destination_segment, destination_offset);

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <tesseline/tesseline.h>
 
@@ -26,11 +27,53 @@ constexpr std::size_t display_memory_bytes = 4000;
 // The adapter's display memory.  Only screen/ touches it by name.
 extern std::uint8_t display_memory[display_memory_bytes];
 
+// The far copy's general way, every case (sys/memory.cpp).  far_copy, below,
+// comes here for all but its common case.
+void far_copy_in_runs(std::uint16_t source_segment, std::uintptr_t source_offset,
+                      std::uint16_t destination_segment, std::uintptr_t destination_offset,
+                      std::uint16_t count);
+
+// far_copy for a copy its caller knows to be the common case: between the
+// program's memory and the page, wholly inside the page, the program's bytes
+// apart from it.  Forwards one at a time is then the same as one memcpy.
+// save_restore checks that once for a whole rectangle and copies its rows so.
+inline void far_copy_checked(std::uint16_t source_segment, std::uintptr_t source_offset,
+                             std::uint16_t /*destination_segment*/, std::uintptr_t destination_offset,
+                             std::uint16_t count)
+{
+    if (source_segment == program_segment)
+        std::memcpy(display_memory + static_cast<std::uint16_t>(destination_offset),
+                    reinterpret_cast<const std::uint8_t*>(source_offset), count);
+    else
+        std::memcpy(reinterpret_cast<std::uint8_t*>(destination_offset),
+                    display_memory + static_cast<std::uint16_t>(source_offset), count);
+}
+
 // Copy count bytes forwards, one at a time.  Bytes whose display-memory offset
 // lies outside the 4000 bytes are not copied; other segments copy nothing.
-void far_copy(std::uint16_t source_segment, std::uintptr_t source_offset,
-              std::uint16_t destination_segment, std::uintptr_t destination_offset,
-              std::uint16_t count);
+// Inline, so that its common case (far_copy_checked) costs its checks and a
+// memcpy and no call of its own; a copy past the page, a 16-bit offset
+// wrapping at 64K, an unknown segment or overlapping bytes go the general way.
+inline void far_copy(std::uint16_t source_segment, std::uintptr_t source_offset,
+                     std::uint16_t destination_segment, std::uintptr_t destination_offset,
+                     std::uint16_t count)
+{
+    const bool to_page = source_segment == program_segment &&
+                         (destination_segment == colour_segment || destination_segment == mono_segment);
+    const bool from_page = destination_segment == program_segment &&
+                           (source_segment == colour_segment || source_segment == mono_segment);
+    if (to_page || from_page) {
+        const auto at = static_cast<std::uint16_t>(to_page ? destination_offset : source_offset);
+        const std::uintptr_t program = to_page ? source_offset : destination_offset;
+        const auto page = reinterpret_cast<std::uintptr_t>(display_memory) + at;  // past the page, a number only
+        if (at + std::uint32_t{count} <= display_memory_bytes &&
+            (program >= page + count || page >= program + count)) {
+            far_copy_checked(source_segment, source_offset, destination_segment, destination_offset, count);
+            return;
+        }
+    }
+    far_copy_in_runs(source_segment, source_offset, destination_segment, destination_offset, count);
+}
 
 // ---- Storage ------------------------------------------------------------------
 

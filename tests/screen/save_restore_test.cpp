@@ -164,5 +164,29 @@ TEST_F(SaveRestore, CopyBytesForwardsAndNothingForZeroOrLess)
     EXPECT_EQ(destination[3], 9);
 }
 
+TEST_F(SaveRestore, OverlappingCopiesGoForwardsByteByByte)
+{
+    // A buffer inside the page itself: the rectangle's copy meets its own
+    // bytes.  Forwards, one byte at a time, a destination starting inside its
+    // source repeats the first bytes; one starting before it is a plain shift.
+    std::uint8_t* page = video_page();
+    for (int i = 0; i < 12; ++i)
+        page[i] = static_cast<std::uint8_t>('a' + i);
+    save_restore(1, 2, 1, 5, page, 1);  // page bytes 0-7 onto bytes 2-9
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(page), 12), "abababababkl");
+    for (int i = 0; i < 12; ++i)
+        page[i] = static_cast<std::uint8_t>('a' + i);
+    save_restore(1, 2, 1, 5, page, 0);  // page bytes 2-9 into bytes 0-7
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(page), 12), "cdefghijijkl");
+
+    std::uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    copy_bytes(bytes, bytes + 2, 4);
+    EXPECT_EQ(std::vector<int>(bytes, bytes + 6), (std::vector<int>{1, 2, 1, 2, 1, 2}));
+    const std::uint8_t fresh[6] = {1, 2, 3, 4, 5, 6};
+    std::memcpy(bytes, fresh, 6);
+    copy_bytes(bytes + 2, bytes, 4);
+    EXPECT_EQ(std::vector<int>(bytes, bytes + 6), (std::vector<int>{3, 4, 5, 6, 5, 6}));
+}
+
 } // namespace
 } // namespace tesseline
