@@ -1,5 +1,6 @@
-// screen/adapter.cpp -- the adapter's state (cursor, mode, display enable) and
-// the six video services over the page in display memory.
+// screen/adapter.cpp -- the adapter's state (cursor, mode, display enable), the
+// six video services over the page in display memory, the display segment and
+// the rectangle save and restore, which copies display memory directly.
 // SPDX-License-Identifier: MIT
 
 #include "screen/screen.h"
@@ -190,6 +191,94 @@ std::uint8_t video_state()
     record({0x0F, cursor_row, cursor_col, 0, 0, 0, 0, 0, 0, 0});
     host_video_service(0x0F, 0);
     return static_cast<std::uint8_t>(adapter_mode);
+}
+
+// ---- The segments and the rectangle copy --------------------------------------------
+// Here beside the video services, not in a file of its own, because every row
+// of a rectangle asks for the mode (0Fh): in one file the service is inlined
+// into the row loop, and a full-screen window's exchange makes fifty of them.
+
+std::uint16_t video_segment()
+{
+    if (video_state() == 7) {
+        mono_display = 1;
+        return mono_segment;
+    }
+    mono_display = 0;
+    return colour_segment;
+}
+
+std::uint16_t data_segment() { return program_segment; }
+
+// Each row of a rectangle, from the top down: the display segment asked for
+// (every row asks the video BIOS for the mode afresh, and sets mono_display
+// from it), then the row's count bytes copied by copy, one of the far copies.
+template <void (*copy)(std::uint16_t, std::uintptr_t, std::uint16_t, std::uintptr_t, std::uint16_t)>
+static void copy_rows(long rows, std::int16_t offset, std::uint8_t* at, std::uint16_t count,
+                      std::int16_t direction)
+{
+    for (long row = 0; row < rows; ++row, at += count, offset = static_cast<std::int16_t>(offset + 160)) {
+        const std::uint16_t segment = video_segment();
+        const auto screen_offset = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(offset));
+        const auto buffer_offset = reinterpret_cast<std::uintptr_t>(at);
+        if (direction == 0)
+            copy(segment, screen_offset, data_segment(), buffer_offset, count);
+        else
+            copy(data_segment(), buffer_offset, segment, screen_offset, count);
+    }
+}
+
+// A row of more than 64K bytes (a rectangle reaching far outside the
+// screen) goes to the far copy in pieces it can count.
+static void copy_wide_rows(long rows, std::int16_t offset, std::uint8_t* at, long width, std::int16_t direction)
+{
+    for (long row = 0; row < rows; ++row, at += width, offset = static_cast<std::int16_t>(offset + 160)) {
+        const std::uint16_t segment = video_segment();
+        for (long done = 0; done < width;) {
+            const long piece = width - done < 0xFFFF ? width - done : 0xFFFF;
+            const auto screen_offset = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(offset + done));
+            const auto buffer_offset = reinterpret_cast<std::uintptr_t>(at + done);
+            const auto count = static_cast<std::uint16_t>(piece);
+            if (direction == 0)
+                far_copy(segment, screen_offset, data_segment(), buffer_offset, count);
+            else
+                far_copy(data_segment(), buffer_offset, segment, screen_offset, count);
+            done += piece;
+        }
+    }
+}
+
+void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
+                  std::uint8_t* buffer, std::int16_t direction)
+{
+    // The rectangle's size is counted in full: in 16 bits a row counter would
+    // wrap past 32767 and never end, and the width of an inverted rectangle
+    // far enough apart would wrap to a positive one.  The caller's buffer is
+    // exactly rows x width bytes, so nothing past it is ever touched.
+    if (bottom < top || right < left)
+        return;
+    const long rows = static_cast<long>(bottom) - top + 1;
+    const long width = (static_cast<long>(right) - left + 1) * 2;
+    // The display offset is 16-bit, as the adapter's are: the far copy wraps
+    // it at 64K and drops every byte that falls outside the page.
+    const auto offset = static_cast<std::int16_t>((top - 1) * 160 + (left - 1) * 2);
+    if (width > 0xFFFF) {
+        copy_wide_rows(rows, offset, buffer, width, direction);
+        return;
+    }
+    const auto count = static_cast<std::uint16_t>(width);
+    // A rectangle on the screen with a buffer apart from display memory, as
+    // every window's is: what the far copy would check at each row (inside
+    // the page, no wrap, nothing overlapping) holds for all of them, so it is
+    // checked here once.
+    const auto first = reinterpret_cast<std::uintptr_t>(buffer);
+    const auto page = reinterpret_cast<std::uintptr_t>(display_memory);
+    const bool on_screen = top >= 1 && bottom <= screen_rows && left >= 1 && right <= screen_cols;
+    const bool apart = first >= page + display_memory_bytes || page >= first + rows * width;
+    if (on_screen && apart)
+        copy_rows<far_copy_checked>(rows, offset, buffer, count, direction);
+    else
+        copy_rows<far_copy>(rows, offset, buffer, count, direction);
 }
 
 } // namespace tesseline
