@@ -33,26 +33,43 @@ void far_copy_in_runs(std::uint16_t source_segment, std::uintptr_t source_offset
                       std::uint16_t destination_segment, std::uintptr_t destination_offset,
                       std::uint16_t count);
 
+// count bytes between two places apart.  A row of the screen, 160 bytes at
+// most, goes in 16-byte pieces, the last one ending at the row's end, with
+// no call: the rectangle copy makes one a row, fifty for a full-screen
+// exchange, and on them memcpy's call and choice of method cost as much as
+// the copying.
+inline void copy_apart(std::uint8_t* destination, const std::uint8_t* source, std::size_t count)
+{
+    if (count < 16 || count > 160) {
+        std::memcpy(destination, source, count);
+        return;
+    }
+    std::size_t i = 0;
+    for (; i + 16 < count; i += 16)
+        std::memcpy(destination + i, source + i, 16);
+    std::memcpy(destination + count - 16, source + count - 16, 16);
+}
+
 // far_copy for a copy its caller knows to be the common case: between the
 // program's memory and the page, wholly inside the page, the program's bytes
-// apart from it.  Forwards one at a time is then the same as one memcpy.
+// apart from it.  Forwards one at a time is then the same as any copy.
 // save_restore checks that once for a whole rectangle and copies its rows so.
 inline void far_copy_checked(std::uint16_t source_segment, std::uintptr_t source_offset,
                              std::uint16_t /*destination_segment*/, std::uintptr_t destination_offset,
                              std::uint16_t count)
 {
     if (source_segment == program_segment)
-        std::memcpy(display_memory + static_cast<std::uint16_t>(destination_offset),
-                    reinterpret_cast<const std::uint8_t*>(source_offset), count);
+        copy_apart(display_memory + static_cast<std::uint16_t>(destination_offset),
+                   reinterpret_cast<const std::uint8_t*>(source_offset), count);
     else
-        std::memcpy(reinterpret_cast<std::uint8_t*>(destination_offset),
-                    display_memory + static_cast<std::uint16_t>(source_offset), count);
+        copy_apart(reinterpret_cast<std::uint8_t*>(destination_offset),
+                   display_memory + static_cast<std::uint16_t>(source_offset), count);
 }
 
 // Copy count bytes forwards, one at a time.  Bytes whose display-memory offset
 // lies outside the 4000 bytes are not copied; other segments copy nothing.
-// Inline, so that its common case (far_copy_checked) costs its checks and a
-// memcpy and no call of its own; a copy past the page, a 16-bit offset
+// Inline, so that its common case (far_copy_checked) costs its checks and the
+// copy and no call of its own; a copy past the page, a 16-bit offset
 // wrapping at 64K, an unknown segment or overlapping bytes go the general way.
 inline void far_copy(std::uint16_t source_segment, std::uintptr_t source_offset,
                      std::uint16_t destination_segment, std::uintptr_t destination_offset,
