@@ -136,13 +136,15 @@ constexpr const key_row& key_row_named(const char* name)
 }
 
 // The row at place in the table (from 0), when it is the one named name; a
-// name that is not that row's fails to compile (and while the program runs
-// gives the row of no keys).  The constants below are found so, not by
-// key_row_named: every program that includes this header evaluates them at
-// each compile, and a search of the table by name for each of them cost the
-// compiler several times all the rest of the header.
+// name that is not that row's, or a place past the table, fails to compile
+// (and while the program runs gives the row of no keys).  The constants
+// below are found so, not by key_row_named: every program that includes this
+// header evaluates them at each compile, and a search of the table by name
+// for each of them cost the compiler several times all the rest of the header.
 constexpr const key_row& key_row_at(int place, const char* name)
 {
+    if (place < 0 || place >= static_cast<int>(sizeof key_rows / sizeof key_rows[0]))
+        return key_row_missing();
     const key_row& row = key_rows[place];
     return key_same_name(row.name, name) ? row : key_row_missing();
 }
