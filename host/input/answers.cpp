@@ -9,10 +9,13 @@
 //                                 direct colours gives the colour back as it was set
 //   CSI 0 m                       the pen back to normal
 //   DCS + q 524742 ST             XTGETTCAP: has the terminal the capability RGB?
-//   CSI H, space, CSI b, CSI 6 n  at the top left a space and a repeat of it (REP),
-//                                 then where is the cursor (CPR)?  Column 3 when
-//                                 the terminal repeated the space, 2 when not
-//   CSI H, U+00A0, CSI b, CSI 6 n the same with a no-break space, a glyph outside
+//   CSI 2 H, space, CSI b, CSI 6 n  at the start of the second row a space and a
+//                                 repeat of it (REP), then where is the cursor
+//                                 (CPR)?  Column 3 when the terminal repeated the
+//                                 space, 2 when not.  Not the first row: there a
+//                                 report, CSI 1 ; c R, is what F3 with a modifier
+//                                 sends, and a late one would be a key
+//   CSI 2 H, U+00A0, CSI b, CSI 6 n  the same with a no-break space, a glyph outside
 //                                 ASCII (tmux repeats only ASCII ones); neither
 //                                 glyph shows, and the first picture clears them
 //   CSI H                         the cursor back to the top left
@@ -24,7 +27,11 @@
 //                                 permanently); 0 not known
 //   DCS 1 $ r ... m ST            the pen, e.g. 0;38:2::17:34:51 (0 $ r: not understood)
 //   DCS 1 + r 524742 [=...] ST    RGB is there (0 + r: it is not)
-//   CSI r ; c R                   where the cursor is, twice (taken as keys once both came)
+//   CSI 2 ; c R                   where the cursor is, twice; a report from any row
+//                                 but the first is never a key (the decoder drops
+//                                 one that comes late), CSI 1 ; m R always is.  The
+//                                 plain form CSI 6 n is asked rather than DEC's
+//                                 CSI ? 6 n, which some terminals leave unanswered
 //   CSI ? ... c                   the device attributes (28 in them: rectangular editing)
 
 #include <string_view>
@@ -43,7 +50,7 @@ const std::string& start_up_questions()
     static const std::string questions = "\x1b[?2026$p"
                                          "\x1b[38;2;17;34;51m\x1bP$qm\x1b\\\x1b[0m"
                                          "\x1bP+q524742\x1b\\"
-                                         "\x1b[H \x1b[b\x1b[6n\x1b[H\xc2\xa0\x1b[b\x1b[6n\x1b[H"
+                                         "\x1b[2H \x1b[b\x1b[6n\x1b[2H\xc2\xa0\x1b[b\x1b[6n\x1b[H"
                                          "\x1b[c";
     return questions;
 }
@@ -89,11 +96,12 @@ static bool holds_probe_colour(std::string_view pen)
 static bool note_csi(char marker, std::string_view params, std::string_view intermediates, char final,
                      terminal_answers& answers)
 {
-    // A cursor position report, while one asked for has yet to come: a key
-    // would be Shift-F3 with a modifier, typed in the same moment.
+    // A cursor position report, while one asked for has yet to come.  The
+    // position is asked off the first row: CSI 1 ; m R is F3 with a modifier,
+    // typed in the same moment.
     if (marker == 0 && final == 'R' && intermediates.empty() && answers.positions < 2) {
         const std::vector<int> n = numbers_of(params);
-        if (n.size() != 2)
+        if (n.size() != 2 || n[0] == 1)
             return false;
         answers.position_cols[answers.positions++] = n[1];
         return true;
@@ -149,8 +157,12 @@ static std::size_t sequence_length(std::string_view s)
         return i < s.size() ? i + 1 : 0;
     }
     if (s[1] == 'P') {
-        const std::size_t end = s.find("\x1b\\", 2);
-        return end == std::string_view::npos ? 0 : end + 2;
+        // Up to its ST; an Esc that begins no ST breaks it off (Alt-P typed,
+        // then an answer), and what came before that Esc goes on as keys.
+        const std::size_t end = s.find('\x1b', 2);
+        if (end == std::string_view::npos || end + 1 >= s.size())
+            return 0;
+        return s[end + 1] == '\\' ? end + 2 : end;
     }
     return 1;
 }
@@ -178,7 +190,7 @@ void take_answers(std::string& bytes, terminal_answers& answers, std::string& ke
         }
         const std::string_view seq = rest.substr(0, length);
         bool reply = false;
-        if (seq.size() >= 4 && seq[1] == 'P') {
+        if (seq.size() >= 4 && seq[1] == 'P' && seq.substr(seq.size() - 2) == "\x1b\\") {
             note_dcs(seq.substr(2, seq.size() - 4), answers);
             reply = true;
         } else if (seq.size() >= 3 && seq[1] == '[') {

@@ -25,12 +25,21 @@ namespace tesseline {
 // its scan code (Up is "\0H"); a modified key DOS has no code for gives
 // nothing.  xterm/VT (CSI, SS3, with modifiers), Linux console and rxvt
 // sequences are understood; unknown sequences are swallowed whole; text between
-// bracketed-paste markers comes as plain characters.
+// bracketed-paste markers comes as plain characters.  The terminal's control
+// strings (DCS ESC P, OSC ESC ], APC ESC _, PM ESC ^, SOS ESC X, each to its
+// ST ESC \, an OSC to BEL too) are never keys: they are dropped whole, at any
+// time and however long, so that a late answer to the start-up questions is
+// not typed.  Their 8-bit forms (90h, 9Dh...) are not taken: the terminal is
+// never asked for them, and in UTF-8 those bytes only stand inside characters.
 
 struct key_decoder {
     std::string pending;   // bytes of a sequence not yet whole (or a lone Esc)
     bool in_paste = false; // between ESC [ 200 ~ and ESC [ 201 ~
     bool swallowing = false; // inside an over-long sequence, dropping to its end
+    // Inside a control string, dropping it to its end: the letter after the
+    // Esc that began it ('P', ']', '_', '^', 'X'), 0 outside one.  Its body is
+    // never kept, so a string of any length holds no memory.
+    char in_string = 0;
 };
 
 // How long a lone Esc waits for a following byte before it counts as the Esc key.
@@ -45,10 +54,13 @@ void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::s
 // dropping an over-long sequence whose end has not come.
 bool decoder_waiting(const key_decoder& decoder);
 // Milliseconds to wait for more bytes before decode_timeout: -1 when nothing is
-// waited for, escape_timeout_ms for a lone Esc (or Esc O, Esc [), else sequence_timeout_ms.
+// waited for, escape_timeout_ms for what a person types (a lone Esc, Esc O,
+// Esc [, or a control string's Esc P, Esc ], Esc _, Esc ^, Esc X with nothing
+// after it), else sequence_timeout_ms.
 int decoder_wait_ms(const key_decoder& decoder);
 // Nothing more came in time: a held lone Esc gives 27 (Esc Esc 27 27, Esc O and
-// Esc [ Alt-O and Alt-[); a cut-short sequence, or an over-long one being
+// Esc [ Alt-O and Alt-[, Esc P Alt-P and so on for the strings' introducers);
+// a cut-short sequence, an over-long one or a control string being
 // dropped, is dropped; held paste text that began like the end marker comes
 // out as it stands, a cut-short character in a paste is dropped.  The decoder
 // is empty afterwards: the next byte starts a new key.

@@ -237,6 +237,14 @@ void interpret_csi(key_decoder& decoder, std::string_view marker, std::string_vi
         emit_named(codes, arrows[final - 'a'], mods | mod_shift);
         return;
     }
+    case 'R':
+        // F3 with a modifier is CSI 1 ; m R, which a cursor position report
+        // from the first row looks like; the host asks for the position only
+        // with the cursor below it, so a report is told from the key by its row.
+        if (p.size() >= 2 && parameter(p, 0) != 1)
+            return;
+        emit_named(codes, row_f1 + 2, mods | to_mods(parameter(p, 1)));
+        return;
     default:
         if (letter_key(final, key))
             emit_named(codes, key, mods | to_mods(parameter(p, 1)));

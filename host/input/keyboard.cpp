@@ -1,6 +1,7 @@
 // host/input/keyboard.cpp -- the keyboard decoder: raw terminal bytes cut into
 // keys (characters, CSI and SS3 sequences, pastes), held across reads until
-// whole and settled by a timeout; what each key means is key_meaning.cpp's.
+// whole and settled by a timeout, the terminal's control strings dropped whole;
+// what each key means is key_meaning.cpp's.
 // SPDX-License-Identifier: MIT
 
 #include <string_view>
@@ -115,6 +116,56 @@ static step parse_ss3(std::string_view s, std::size_t start, std::string& codes,
     return i + 1;
 }
 
+// ---- Control strings -----------------------------------------------------------------
+// DCS, OSC, APC, PM and SOS come only from the terminal (its late answers to
+// the start-up questions, most of all), but their introducers Esc P, Esc ],
+// Esc _, Esc ^ and Esc X are also what Alt with P, ], _, ^ and X sends.  The
+// introducer alone, with nothing after it within the Esc timeout, or with an
+// Esc straight after it (Alt-P, then Esc or another Alt key), is the Alt key;
+// anything else after it begins a string.
+
+static bool string_introducer(char c) { return c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X'; }
+
+// After "Esc" and an introducer at s[0]: a string begun (its body is dropped
+// by skip_string), an empty one ended at once, or the Alt key.
+static step parse_string_start(key_decoder& decoder, std::string_view s, std::string& codes)
+{
+    if (s.size() < 3)
+        return need_more;
+    if (s[2] == '\x1B') {
+        if (s.size() < 4)
+            return need_more;
+        if (s[3] == '\\')
+            return 4;  // an empty string, ended at once
+        emit_char(codes, s[1], mod_alt);
+        return 2;
+    }
+    decoder.in_string = s[1];
+    return 2;
+}
+
+// Inside a control string: its bytes are dropped up to the ST (Esc \) that
+// ends it, or the BEL that also ends an OSC.  An Esc that does not begin an
+// ST breaks the string off, as terminals have it, and begins the next key:
+// a string that lost its end takes no more than that with it.  An Esc last
+// in s may be half an ST and is held.
+static step skip_string(key_decoder& decoder, std::string_view s)
+{
+    for (std::size_t j = 0; j < s.size(); ++j) {
+        if (s[j] == '\a' && decoder.in_string == ']') {
+            decoder.in_string = 0;
+            return j + 1;
+        }
+        if (s[j] != '\x1B')
+            continue;
+        if (j + 1 == s.size())
+            return j == 0 ? need_more : j;
+        decoder.in_string = 0;
+        return s[j + 1] == '\\' ? j + 2 : j;
+    }
+    return s.size();
+}
+
 // One key (or one swallowed sequence) at the start of s, outside a paste.
 static step parse_key(key_decoder& decoder, std::string_view s, std::string& codes)
 {
@@ -138,6 +189,8 @@ static step parse_key(key_decoder& decoder, std::string_view s, std::string& cod
         codes += '\x1B';
         return 1;
     }
+    case 'P': case ']': case '_': case '^': case 'X':
+        return parse_string_start(decoder, s, codes);
     default: {
         const step inner = parse_char(s.substr(1), codes, mod_alt);  // Alt with a character
         return inner == need_more ? need_more : inner + 1;
@@ -174,6 +227,14 @@ void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::s
     std::size_t done = 0;
     while (done < decoder.pending.size()) {
         const std::string_view rest = std::string_view(decoder.pending).substr(done);
+        if (decoder.in_string != 0) {
+            // Nothing used with the string ended is an Esc that broke it off.
+            const step used = skip_string(decoder, rest);
+            if (used == need_more && decoder.in_string != 0)
+                break;
+            done += used;
+            continue;
+        }
         if (decoder.swallowing) {
             // Dropping an over-long sequence: everything up to its final byte
             // goes; a byte that cannot be in a sequence ends it and is a key.
@@ -200,18 +261,29 @@ void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::s
     decoder.pending.erase(0, done);
 }
 
-// An over-long sequence being dropped holds nothing, but waits all the same:
-// if its end never comes, the timeout ends it, so the next key typed is a key.
-bool decoder_waiting(const key_decoder& decoder) { return !decoder.pending.empty() || decoder.swallowing; }
+// An over-long sequence or a control string being dropped holds nothing, but
+// waits all the same: if its end never comes, the timeout ends it, so the
+// next key typed is a key.
+bool decoder_waiting(const key_decoder& decoder)
+{
+    return !decoder.pending.empty() || decoder.swallowing || decoder.in_string != 0;
+}
 
-// Esc, Esc Esc, Esc O and Esc [ are what a person types; anything longer held
-// is a sequence cut across reads, which may take a while over a slow line.
+// A string's introducer held, perhaps with an Esc after it (Esc P, Esc P Esc).
+static bool held_introducer(const std::string& p)
+{
+    return (p.size() == 2 || (p.size() == 3 && p[2] == '\x1B')) && p[0] == '\x1B' && string_introducer(p[1]);
+}
+
+// Esc, Esc Esc, Esc O, Esc [ and the strings' introducers are what a person
+// types; anything longer held is a sequence cut across reads, or a string
+// under way, which may take a while over a slow line.
 static bool held_keys_typed(const key_decoder& decoder)
 {
     const std::string& p = decoder.pending;
-    if (decoder.in_paste)
+    if (decoder.in_paste || decoder.in_string != 0)
         return false;
-    return p == "\x1B" || p == "\x1B\x1B" || p == "\x1B[" || p == "\x1BO";
+    return p == "\x1B" || p == "\x1B\x1B" || p == "\x1B[" || p == "\x1BO" || held_introducer(p);
 }
 
 int decoder_wait_ms(const key_decoder& decoder)
@@ -224,8 +296,12 @@ int decoder_wait_ms(const key_decoder& decoder)
 void decode_timeout(key_decoder& decoder, std::string& codes)
 {
     const std::string held = decoder.pending;
+    const bool in_string = decoder.in_string != 0;
     decoder.pending.clear();
     decoder.swallowing = false;
+    decoder.in_string = 0;
+    if (in_string)
+        return;  // a string whose end never came, and half an ST with it
     if (decoder.in_paste) {
         // Paste text that looked like the start of the end marker was text;
         // a character cut short is dropped, as outside a paste.
@@ -241,6 +317,11 @@ void decode_timeout(key_decoder& decoder, std::string& codes)
         emit_char(codes, 'O', mod_alt);
     else if (held == "\x1B[")
         emit_char(codes, '[', mod_alt);
+    else if (held_introducer(held)) {
+        emit_char(codes, held[1], mod_alt);
+        if (held.size() == 3)
+            codes += '\x1B';
+    }
     // Anything else held is a sequence cut short for good: dropped whole.
 }
 

@@ -45,6 +45,7 @@ TEST(TakeAnswers, RepliesAreNotedAndTakenOutOfTheKeys)
         {"no answer: the keys as typed, an Esc at the end too", {"ab", "\x1b"}, false, false, false, "ab\x1b"},
         {"an unknown DCS is a reply, never keys", {"\x1bPxyz\x1b\\k"}, false, false, false, "k"},
         {"Alt-P typed and nothing more", {"\x1bP"}, false, false, false, "\x1bP"},
+        {"Alt-P typed, then the answers", {"\x1bP\x1bP1$r0;38:2::17:34:51m\x1b\\\x1b[?62c"}, true, false, true, "\x1bP"},
         {"a reply to no question asked goes on as it came", {"\x1b[>1;2c"}, false, false, false, "\x1b[>1;2c"},
     };
     for (const case_& k : cases) {
@@ -74,7 +75,8 @@ TEST(TakeAnswers, DeviceAttributesKeepTheirParameters)
 
 TEST(TakeAnswers, PositionReportsSayWhichGlyphsAreRepeated)
 {
-    // After a space and a no-break space, each repeated once at the top left.
+    // After a space and a no-break space, each repeated once at the start of
+    // the second row.
     struct case_ {
         const char* what;
         std::string reads;
@@ -83,15 +85,17 @@ TEST(TakeAnswers, PositionReportsSayWhichGlyphsAreRepeated)
         std::string keys;
     };
     const case_ cases[] = {
-        {"xterm: both repeated", "\x1b[1;3R\x1b[1;3R\x1b[?64;1;2;6;9;15;18;21;22;28c", true, repeat_glyphs::all, ""},
-        {"tmux: only the space", "\x1b[1;3R\x1b[1;2R\x1b[?1;2c", true, repeat_glyphs::ascii, ""},
-        {"no repeats", "\x1b[1;2R\x1b[1;2R\x1b[?62c", true, repeat_glyphs::none, ""},
-        {"the other glyph taken as wide", "\x1b[1;3R\x1b[1;5R\x1b[?62c", true, repeat_glyphs::ascii, ""},
-        {"one report only", "\x1b[1;3R\x1b[?62c", false, repeat_glyphs::none, ""},
+        {"xterm: both repeated", "\x1b[2;3R\x1b[2;3R\x1b[?64;1;2;6;9;15;18;21;22;28c", true, repeat_glyphs::all, ""},
+        {"tmux: only the space", "\x1b[2;3R\x1b[2;2R\x1b[?1;2c", true, repeat_glyphs::ascii, ""},
+        {"no repeats", "\x1b[2;2R\x1b[2;2R\x1b[?62c", true, repeat_glyphs::none, ""},
+        {"the other glyph taken as wide", "\x1b[2;3R\x1b[2;5R\x1b[?62c", true, repeat_glyphs::ascii, ""},
+        {"one report only", "\x1b[2;3R\x1b[?62c", false, repeat_glyphs::none, ""},
         {"no reports", "\x1b[?62c", false, repeat_glyphs::none, ""},
-        {"a third report is a key (Shift-F3 with a modifier)", "\x1b[1;3R\x1b[1;3R\x1b[1;2R", true, repeat_glyphs::all,
+        {"a third report is a key (Shift-F3 with a modifier)", "\x1b[2;3R\x1b[2;3R\x1b[1;2R", true, repeat_glyphs::all,
          "\x1b[1;2R"},
-        {"keys between", "x\x1b[1;3Ry\x1b[1;3R", true, repeat_glyphs::all, "xy"},
+        {"keys between", "x\x1b[2;3Ry\x1b[2;3R", true, repeat_glyphs::all, "xy"},
+        {"from the first row it is Shift-F3, typed before the reports", "\x1b[1;2R\x1b[2;3R\x1b[2;2R\x1b[?62c", true,
+         repeat_glyphs::ascii, "\x1b[1;2R"},
     };
     for (const case_& k : cases) {
         SCOPED_TRACE(k.what);
@@ -104,9 +108,9 @@ TEST(TakeAnswers, PositionReportsSayWhichGlyphsAreRepeated)
         EXPECT_EQ(keys, k.keys);
     }
     // The probes stand between the other questions and the device attributes
-    // request, the cursor home after them.
+    // request, on the second row, the cursor home after them.
     const std::string& q = start_up_questions();
-    EXPECT_NE(q.find("\x1b[H \x1b[b\x1b[6n\x1b[H\xc2\xa0\x1b[b\x1b[6n\x1b[H\x1b[c"), std::string::npos);
+    EXPECT_NE(q.find("\x1b[2H \x1b[b\x1b[6n\x1b[2H\xc2\xa0\x1b[b\x1b[6n\x1b[H\x1b[c"), std::string::npos);
 }
 
 TEST(TakeAnswers, DeviceAttributesSayWhatTheTerminalEdits)

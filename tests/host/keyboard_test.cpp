@@ -131,6 +131,17 @@ const std::vector<sequence_case> sequences = {
     {"unknown Linux console", "\x1b[[Z" "d", "d"},
     {"CSI broken by a control byte", "\x1b[12\r", k({13})},
     {"CSI broken by Esc", "\x1b[1\x1b[B", k({0, 80})},
+    // the terminal's answers to the start-up questions, come late: never keys
+    {"a DCS answer", "\x1bP1$r0;38:2::17:34:51m\x1b\\" "a", "a"},
+    {"the same answer twice", "\x1bP1+r524742\x1b\\\x1bP1+r524742\x1b\\" "a", "a"},
+    {"Alt-P typed, then an answer", "\x1bP\x1bP1$r0m\x1b\\" "a", k({0, 25}) + "a"},
+    {"Alt-P thrice, then an arrow", "\x1bP\x1bP\x1bP\x1b[A", k({0, 25, 0, 25, 0, 25, 0, 72})},
+    {"OSC to BEL or ST, APC, PM, SOS", "\x1b]11;rgb:0/0/0\x07\x1b]0;t\x1b\\\x1b_a\x1b\\\x1b^b\x1b\\\x1bXc\x1b\\" "d", "d"},
+    {"BEL ends an OSC only", "\x1bPa\x07b\x1b\\" "c", "c"},
+    {"an empty string", "\x1bP\x1b\\" "a", "a"},
+    {"a string broken off by the Esc of a key", "\x1bPab\x1b[A", k({0, 72})},
+    {"late position reports; F3 with modifiers", "\x1b[2;3R\x1b[24;80R\x1b[1;2R\x1b[1;5R\x1b[1;3R\x1b[R",
+     k({0, 86, 0, 96, 0, 106, 0, 61})},
     // text
     {"code page characters as their codes", "\xc3\xa9\xc2\xa3\xe2\x94\x80\xc2\xa0", k({0x82, 0x9c, 0xc4, 0xff})},
     {"other characters dropped whole", "\xf0\x9f\x98\x80\xe2\x99\xa5\xc3\xb8" "e", "e"},
@@ -194,6 +205,11 @@ TEST(KeyDecoder, TimeoutSettlesWhatIsHeld)
         {"paste text that began like the end marker", "\x1b[200~ab\x1b[20", "ab" + k({27}) + "[20"},
         {"a character cut short in a paste is dropped", "\x1b[200~ab\xe2\x94", "ab"},
         {"an over-long sequence never ended", "\x1b[" + std::string(100, '1'), ""},
+        {"Esc P alone is Alt-P", "\x1bP", k({0, 25})},
+        {"Esc X alone is Alt-X", "\x1bX", k({0, 45})},
+        {"Alt-P, then Esc", "\x1bP\x1b", k({0, 25, 27})},
+        {"a string whose end never came", "\x1bP1$r0m", ""},
+        {"a string cut in its ST", "\x1b]0;t\x1b", ""},
     };
     for (const timeout_case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
@@ -227,7 +243,7 @@ TEST(KeyDecoder, OnlyTheStartOfACharacterIsHeld)
 
 TEST(KeyDecoder, EscapeWaitsOnlyTheShortTimeout)
 {
-    for (const char* held : {"\x1b", "\x1b\x1b", "\x1bO", "\x1b["}) {
+    for (const char* held : {"\x1b", "\x1b\x1b", "\x1bO", "\x1b[", "\x1bP", "\x1b]", "\x1bP\x1b"}) {
         SCOPED_TRACE(printable(held));
         key_decoder decoder;
         std::string codes;
@@ -257,12 +273,32 @@ TEST(KeyDecoder, OverlongSequenceIsSwallowedToItsEnd)
     EXPECT_EQ(codes, "x");
 }
 
+// A control string of any length holds nothing in the decoder, waits the
+// long timeout however often it is cut, and the key after its end is a key.
+TEST(KeyDecoder, ControlStringIsDroppedWithoutBeingKept)
+{
+    key_decoder decoder;
+    std::string codes;
+    decode_bytes(decoder, "\x1bP1+r", 5, codes);
+    const std::string body(1000, '5');
+    for (int i = 0; i < 100; ++i) {
+        decode_bytes(decoder, body.data(), body.size(), codes);
+        ASSERT_TRUE(decoder.pending.empty());
+        ASSERT_EQ(decoder_wait_ms(decoder), sequence_timeout_ms);
+    }
+    decode_bytes(decoder, "\x1b", 1, codes);
+    EXPECT_EQ(decoder_wait_ms(decoder), sequence_timeout_ms) << "half an ST is no Esc key";
+    decode_bytes(decoder, "\\x", 2, codes);
+    EXPECT_EQ(codes, "x");
+    EXPECT_FALSE(decoder_waiting(decoder));
+}
+
 TEST(KeyDecoder, RandomBytesDecodeAlikeHoweverTheyAreCut)
 {
     // Noise made mostly of the bytes sequences are built from, long runs
     // included, fed whole and in random pieces: the codes must not depend on
     // where the reads were cut.
-    static const char alphabet[] = "\x1b\x1b\x1b[[[OOO0123456789;;;;~~~$^@ABCDHFPQRSZuamq\r\x7f\x03\xc3\xa9\xe2\x94";
+    static const char alphabet[] = "\x1b\x1b\x1b[[[OOO0123456789;;;;~~~$^@ABCDHFPQRSZuamq\r\x7f\x03\xc3\xa9\xe2\x94]X\\\x07";
     unsigned x = 12345;
     const auto next = [&x] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7FFF; };
     for (int round = 0; round < 3000; ++round) {

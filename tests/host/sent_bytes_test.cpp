@@ -349,22 +349,22 @@ TEST_F(SentBytesTerminal, TourOnATerminal)
             hex(hash.value);
     }
     check_hashes(found, {
-        {"linux cga 80x25", "03075fae8937c1f4"},
-        {"rxvt-unicode-256color cga 80x25", "e34b5723e8d83a58"},
-        {"screen cga 80x25", "c58edb37f956fb51"},
-        {"tmux-256color cga 80x25", "a2be1c287ef4fbb9"},
-        {"vt100 cga 80x25", "e52429fa33566df2"},
-        {"xterm cga 80x25", "03075fae8937c1f4"},
-        {"xterm-256color cga 120x40", "abf1570f5b6b379a"},
-        {"xterm-256color cga 200x60", "82bc2fe0c89e8496"},
-        {"xterm-256color cga 80x20", "ff8f18a5dad8cdc7"},
-        {"xterm-256color cga 80x24", "641d569bb840c7d9"},
-        {"xterm-256color cga 80x25", "6a7570c523914b7a"},
-        {"xterm-256color mda 120x40", "f3dc142c5637dd17"},
-        {"xterm-256color mda 200x60", "0db3d552230eaad7"},
-        {"xterm-256color mda 80x20", "fb4345e674c6c9ef"},
-        {"xterm-256color mda 80x24", "6500af73e080bc6a"},
-        {"xterm-256color mda 80x25", "e4a53120e690dcb1"},
+        {"linux cga 80x25", "e8123ead79c01d64"},
+        {"rxvt-unicode-256color cga 80x25", "ad5922b1b939af08"},
+        {"screen cga 80x25", "ebdcbae3a2ed5221"},
+        {"tmux-256color cga 80x25", "523c5553e524b989"},
+        {"vt100 cga 80x25", "b074adc082c20642"},
+        {"xterm cga 80x25", "e8123ead79c01d64"},
+        {"xterm-256color cga 120x40", "c08b456c099050ca"},
+        {"xterm-256color cga 200x60", "e9e06bffeda7b4c6"},
+        {"xterm-256color cga 80x20", "caf486b72530a297"},
+        {"xterm-256color cga 80x24", "929a83c377dc4549"},
+        {"xterm-256color cga 80x25", "2186d109e69ad60a"},
+        {"xterm-256color mda 120x40", "10eb2c26b594e787"},
+        {"xterm-256color mda 200x60", "b4fd758da0d696c7"},
+        {"xterm-256color mda 80x20", "ae8a19d2ae2c557f"},
+        {"xterm-256color mda 80x24", "5971a6851728fffa"},
+        {"xterm-256color mda 80x25", "0ae80c5cc64708c1"},
     });
 }
 

@@ -197,13 +197,13 @@ TEST_F(Terminal, TheAnswersChooseRepeatsInsertsAndRectangleCopies)
         const char* style; // copy, repeats, inserts and deletes
     };
     const case_ cases[] = {
-        {"xterm", "xterm-256color", false, "\x1b[1;3R\x1b[1;3R\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
+        {"xterm", "xterm-256color", false, "\x1b[2;3R\x1b[2;3R\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
          "copy all shift"},
         {"an xterm look-alike that repeats, without rectangles", "xterm-256color", false,
-         "\x1b[1;3R\x1b[1;3R\x1b[?65;1;9c", "nocopy all shift"},
-        {"tmux, whatever it lists", "tmux-256color", true, "\x1b[1;3R\x1b[1;2R\x1b[?62;28c", "nocopy ascii shift"},
+         "\x1b[2;3R\x1b[2;3R\x1b[?65;1;9c", "nocopy all shift"},
+        {"tmux, whatever it lists", "tmux-256color", true, "\x1b[2;3R\x1b[2;2R\x1b[?62;28c", "nocopy ascii shift"},
         {"no answers: by the name alone", "xterm-256color", false, "", "nocopy none shift"},
-        {"a terminal of no known name that says it is a VT220", "vt100", false, "\x1b[1;2R\x1b[1;2R\x1b[?62c",
+        {"a terminal of no known name that says it is a VT220", "vt100", false, "\x1b[2;2R\x1b[2;2R\x1b[?62c",
          "nocopy none shift"},
         {"one of no known name that says it is a VT100", "vt100", false, "\x1b[?1;2c", "nocopy none noshift"},
     };
@@ -244,6 +244,32 @@ TEST_F(Terminal, AnswersThatComeAfterTheWaitAreNotTyped)
     // A slow terminal: every answer after the wait, then a key.
     child.type("\x1b[?2026;2$y\x1bP1$r0;38:2::17:34:51m\x1b\\\x1bP0+r524742\x1b\\\x1b[?62cy");
     EXPECT_TRUE(child.read_until("<key 121>"));
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+}
+
+// A slow link: the answers come after the wait, each cut across reads, and
+// the device attributes never come, so the answers are looked for in every
+// read of the run.  Nothing of them is typed, and Shift-F3 (CSI 1 ; 2 R, what
+// a report from the first row would look like) is still a key.
+TEST_F(Terminal, LateAnswersCutAcrossReadsAreNotTypedAndShiftF3IsAKey)
+{
+    pty_child child([] {
+        open_or_fail();
+        say("waited");
+        for (;;) {
+            const int key = terminal_read_key(3000);
+            say(std::to_string(key));
+            if (key == 'y' || key < 0)
+                return 0;
+        }
+    });
+    ASSERT_TRUE(child.read_until("<waited>"));
+    for (const char* piece : {"\x1bP1$r0;38:2", "::17:34:51m\x1b", "\\\x1b[2;", "3R\x1b[2;3R\x1bP1+r52", "4742\x1b\\"}) {
+        child.type(piece);
+        ::usleep(60 * 1000);  // longer than the Esc timeout: each piece a read of its own
+    }
+    child.type("\x1b[1;2Ry");
+    EXPECT_TRUE(child.read_until("<0><86><121>")) << child.output.substr(child.output.find("<waited>"));
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
