@@ -215,12 +215,16 @@ int terminal_columns() { return columns; }
 int terminal_rows() { return rows; }
 bool terminal_fits() { return view_of_page(columns, rows, false, 0).rows > 0; }
 
-// The notice's words; the two sizes are words of their own, never broken.
+// The notice's words; the sizes are words of their own, never broken.  It
+// names both sizes: the program runs from least_rows rows (a band of the
+// page), and shows the whole page only at its full height.
 static std::vector<std::string> notice_words()
 {
     const std::string have = std::to_string(columns) + " x " + std::to_string(rows) + ";";
-    const std::string need = std::to_string(screen_cols) + " x " + std::to_string(screen_rows) + ":";
-    return {"terminal", "is", have, "TESSELINE", "needs", need, "enlarge", "the", "window"};
+    const std::string least = std::to_string(screen_cols) + " x " + std::to_string(least_rows);
+    const std::string all = std::to_string(screen_cols) + " x " + std::to_string(screen_rows) + ":";
+    return {"terminal", "is", have, "TESSELINE", "needs", least, "and", "shows", "all", "at", all,
+            "enlarge", "the", "window"};
 }
 
 // Words in lines of at most width characters (a word longer than a line is cut).

@@ -356,14 +356,14 @@ TEST_F(Terminal, ResizeAsksForRepaintAndSmallShowsTheNoticeFittedToIt)
     };
     const case_ cases[] = {
         {70, 20, {"", "", "", "", "", "", "", "", "",
-                  "   terminal is 70 x 20; TESSELINE needs 80 x 25: enlarge the window",
-                  "", "", "", "", "", "", "", "", "", ""}},
-        {40, 10, {"", "", "", "", "  terminal is 40 x 10; TESSELINE needs", "      80 x 25: enlarge the window",
-                  "", "", "", ""}},
+                  "terminal is 70 x 20; TESSELINE needs 80 x 20 and shows all at 80 x 25:",
+                  "                          enlarge the window", "", "", "", "", "", "", "", "", ""}},
+        {40, 10, {"", "", "", "  terminal is 40 x 10; TESSELINE needs", "   80 x 20 and shows all at 80 x 25:",
+                  "           enlarge the window", "", "", "", ""}},
         {10, 4, {" terminal", "is 10 x 4;", "TESSELINE", "  needs"}},
-        {80, 19, {"", "", "", "", "", "", "", "", "",
-                  "        terminal is 80 x 19; TESSELINE needs 80 x 25: enlarge the window",
-                  "", "", "", "", "", "", "", "", ""}},
+        {80, 19, {"", "", "", "", "", "", "", "",
+                  " terminal is 80 x 19; TESSELINE needs 80 x 20 and shows all at 80 x 25: enlarge",
+                  "                                   the window", "", "", "", "", "", "", "", "", ""}},
         {80, 20, {}},
         {120, 40, {}},
     };
@@ -645,7 +645,7 @@ TEST_F(Terminal, TooSmallHoldsTheProgramAndItsClockAndDropsTheKeys)
         },
         60, 20);
     const long long started = now_ms();
-    ASSERT_TRUE(child.read_until("terminal is 60 x 20; TESSELINE needs 80 x 25: enlarge the"));
+    ASSERT_TRUE(child.read_until("terminal is 60 x 20; TESSELINE needs 80 x 20 and shows all"));
     EXPECT_EQ(child.output.find("the page"), std::string::npos);
     child.type("z");
     ::usleep(1000 * 1000);

@@ -47,7 +47,7 @@ done
 
 # ---- A pane too small: the notice, and the program waits until it is large enough --------
 start 70 20 16 foreground "$keys" --dump-pages "$work/pages"
-wait_until 50 shows "terminal is 70 x 20; TESSELINE needs 80 x 25: enlarge the window" ||
+wait_until 50 shows "terminal is 70 x 20; TESSELINE needs 80 x 20 and shows all at 80 x 25:" ||
     fail "70 x 20: no notice: $(capture_text | grep -v '^$' | head -3)"
 # Typed while the page cannot be seen: dropped.
 typed q
@@ -58,7 +58,7 @@ file_has "$work/status" && fail "a q typed while the pane was too small ended th
 # compared afterwards (tmux does not reflow a screen kept under the alternate
 # one), and ended there with Ctrl-C, which a paused program still takes.
 tm resize-window -t t -x 70 -y 20
-wait_until 50 shows "terminal is 70 x 20; TESSELINE needs 80 x 25: enlarge the window" || fail "shrunk to 70 x 20: no notice"
+wait_until 50 shows "terminal is 70 x 20; TESSELINE needs 80 x 20 and shows all at 80 x 25:" || fail "shrunk to 70 x 20: no notice"
 tm send-keys -t t C-c
 finished 130 "70 x 20"
 

@@ -14,7 +14,7 @@ demo=$build/tesseline-demo
 
 source "$(dirname "$0")/tmux_support.sh" "$demo"
 
-notice() { echo "terminal is $1 x $2; TESSELINE needs 80 x 25: enlarge the window"; }
+notice() { echo "terminal is $1 x $2; TESSELINE needs 80 x 20 and shows all at 80 x 25:"; }
 left_nothing() { nothing_left || { fail "$1: the pane keeps some of the pictures"; grep -v '^$' "$work/everything" | head -5; }; }
 
 # ---- The whole tour in a band of 24 rows, and in one of 20 cut short by Ctrl-C ------------
@@ -59,9 +59,10 @@ left_nothing "70 x 25, widened"
 
 # ---- The notice wrapped in 40 x 10; grown, shrunk to a band, too small again ----------------
 start 40 10 16 foreground "$demo" --speed instant --dump-pages "$work/pages"
-wait_until 50 shows "80 x 25: enlarge the window" || fail "40 x 10: no notice"
-[ "$(capture_text | sed -n 5,6p)" = "  terminal is 40 x 10; TESSELINE needs
-      80 x 25: enlarge the window" ] || fail "40 x 10: the notice is not centred: $(capture_text | sed -n 5,6p)"
+wait_until 50 shows "enlarge the window" || fail "40 x 10: no notice"
+[ "$(capture_text | sed -n 4,6p)" = "  terminal is 40 x 10; TESSELINE needs
+   80 x 20 and shows all at 80 x 25:
+           enlarge the window" ] || fail "40 x 10: the notice is not centred: $(capture_text | sed -n 4,6p)"
 tm resize-window -t t -x 100 -y 30
 walk 1 2 100 30
 tm resize-window -t t -x 80 -y 22
@@ -69,7 +70,7 @@ walk 3 6 80 22
 # Shrunk at the seventh key wait, once the program is there.
 wait_until 100 has_records 7 || fail "80 x 22: no seventh key wait"
 tm resize-window -t t -x 40 -y 10
-wait_until 50 shows "80 x 25: enlarge the window" || fail "shrunk to 40 x 10: no notice"
+wait_until 50 shows "enlarge the window" || fail "shrunk to 40 x 10: no notice"
 typed Space Space
 [ "$(records)" = 7 ] || fail "40 x 10: keys typed while too small were taken"
 tm send-keys -t t C-c
