@@ -111,6 +111,15 @@ int terminal_open(const key_stream* keys)
 {
     if (tty.fd >= 0)
         return 0;
+    // A terminal of this name takes no control sequences: the alternate
+    // screen, the cursor's moves and the colours would all come out as text
+    // among the glyphs.  A headless run (a key script without --show) never
+    // comes here, and still works.
+    if (const char* term = std::getenv("TERM"); term && std::strcmp(term, "dumb") == 0) {
+        std::fprintf(stderr, "%s: TERM is dumb: this terminal takes no control sequences, so cannot show the page\n",
+                     host_program_name().c_str());
+        return 2;
+    }
     const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(stderr, "%s: no controlling terminal (/dev/tty): %s\n", host_program_name().c_str(),

@@ -147,6 +147,48 @@ TEST_F(Terminal, WithoutATerminalTheKeyOptionsAreNamedToACommandLine)
     }
 }
 
+// TERM=dumb: the terminal cannot take the page's control sequences, so a run
+// that would show the page there is refused before anything is sent; a
+// headless run does not need it and starts.
+TEST_F(Terminal, ADumbTerminalIsRefusedUnlessTheRunIsHeadless)
+{
+    struct dumb_case {
+        const char* what;
+        std::vector<std::string> args;  // after the program's name
+        int status;
+        bool hint;  // the key options are named
+    };
+    const dumb_case cases[] = {
+        {"keys from the keyboard", {}, 2, true},
+        {"a key script shown on the terminal", {"--keys", "x", "--show"}, 2, false},
+        {"a key script, headless", {"--keys", "x"}, 0, false},
+        {"pages dumped from a headless run", {"--keys", "x", "--dump-pages", "/dev/null"}, 0, false},
+    };
+    for (const dumb_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pty_child child([&c] {
+            ::setenv("TERM", "dumb", 1);
+            std::vector<std::string> all = {"prog"};
+            all.insert(all.end(), c.args.begin(), c.args.end());
+            std::vector<char*> argv;
+            for (auto& a : all)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            int argc = static_cast<int>(all.size());
+            if (const auto end = host_start(argc, argv.data()))
+                return *end;
+            host_guard guard;
+            return read_key() == 'x' ? 0 : 5;
+        });
+        const int status = child.finish();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << child.errors;
+        EXPECT_EQ(child.output.find('\x1b'), std::string::npos) << "nothing is sent to a dumb terminal";
+        EXPECT_EQ(child.errors.find("prog: TERM is dumb:") == 0, c.status == 2) << child.errors;
+        EXPECT_EQ(child.errors.find("--keys") != std::string::npos, c.hint) << child.errors;
+    }
+}
+
 struct answer_case {
     const char* what;
     std::string answer;
