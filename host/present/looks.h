@@ -29,6 +29,8 @@ constexpr std::uint32_t unknown_look = 0xFFFFFFFFu;
 
 inline std::uint32_t pen_fg(std::uint32_t pen) { return pen & 15u; }
 inline std::uint32_t pen_bg(std::uint32_t pen) { return (pen >> 4) & 15u; }
+// 1 where the pen's foreground is bright (a pen after a reset has none).
+inline std::uint32_t pen_bright(std::uint32_t pen) { return (pen >> 3) & 1u; }
 
 // ---- Tables of the style in force (host/present/present_bytes.cpp) ---------------------------
 
@@ -47,9 +49,11 @@ struct style_tables {
     bool hidden_of[256];           // attribute -> hidden in the host's blink-off phase
     std::uint8_t glyph_of[256];    // code -> glyph byte of the look
     glyph_bytes out_of[256];       // glyph byte -> what is sent
-    char fg_param[16][20];         // SGR parameters of each colour
+    // SGR parameters of each colour; a foreground's by whether the one it
+    // replaces is bright (the console's bold stays on until cleared).
+    char fg_param[2][16][20];
     char bg_param[16][20];
-    std::uint8_t fg_length[16], bg_length[16];
+    std::uint8_t fg_length[2][16], bg_length[16];
 };
 extern style_tables tables;
 
@@ -136,7 +140,7 @@ inline int page_sgr_length(std::uint32_t from, std::uint32_t to)
         return 0;
     const std::uint32_t d = from ^ to;
     int length = 2;
-    length += (d & 15u) ? tables.fg_length[pen_fg(to)] + 1 : 0;
+    length += (d & 15u) ? tables.fg_length[pen_bright(from)][pen_fg(to)] + 1 : 0;
     length += (d & 0xF0u) ? tables.bg_length[pen_bg(to)] + 1 : 0;
     length += (d & pen_blink) ? ((to & pen_blink) ? 2 : 3) : 0;
     length += (d & pen_underline) ? ((to & pen_underline) ? 2 : 3) : 0;
@@ -158,7 +162,7 @@ inline int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
     }
     const bool defaults = (from & pen_default) != 0;
     if (defaults || pen_fg(from) != pen_fg(to))
-        length += tables.fg_length[pen_fg(to)], ++parts;
+        length += tables.fg_length[pen_bright(from)][pen_fg(to)], ++parts;
     if (defaults || pen_bg(from) != pen_bg(to))
         length += tables.bg_length[pen_bg(to)], ++parts;
     if ((from ^ to) & pen_blink)

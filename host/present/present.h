@@ -52,6 +52,11 @@ struct present_style {
     // the caller says are off (for terminals that do not blink).
     bool host_blink = false;
     bool top_left = false;         // the page at the terminal's top left, not centred
+    // The Linux console's pens, in 16 colours: it takes 90-97 as bold and
+    // 30-37, and 100-107 as 40-47.  A bright foreground is sent as bold (1,
+    // cleared by 22) with 30-37, a bright background as blink (5), which the
+    // console shows as a bright background or as blinking, as it is set up.
+    bool console_pens = false;
 };
 
 // The fewest rows a terminal may have and still show the page, as a band of

@@ -68,7 +68,10 @@ static const std::uint8_t palette_rgb[16][3] = {
 static const std::uint8_t palette_256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
                                              240, 63, 83, 87, 203, 207, 227, 231};
 
-static std::uint8_t colour_param(char* to, bool background, int index, color_depth depth)
+// The SGR parameters of colour index as a foreground (from_bright: in
+// place of a bright one) or a background.
+static std::uint8_t colour_param(char* to, bool background, int index, color_depth depth, bool console,
+                                 bool from_bright)
 {
     int n = 0;
     switch (depth) {
@@ -76,7 +79,16 @@ static std::uint8_t colour_param(char* to, bool background, int index, color_dep
         // The terminal's colour order is red in bit 0 and blue in bit 2: the
         // adapter's the other way round.
         const int ansi = (index & 8) | (index & 1) << 2 | (index & 2) | (index & 4) >> 2;
-        n = std::snprintf(to, 20, "%d", (ansi < 8 ? 30 : 90 - 8) + ansi + (background ? 10 : 0));
+        if (console && !background) {
+            // Bold is the bright half, and stays until 22 clears it: only a
+            // change of brightness says so.
+            const bool bright = (index & 8) != 0;
+            n = std::snprintf(to, 20, "%s%d", bright == from_bright ? "" : bright ? "1;" : "22;", 30 + (ansi & 7));
+        } else {
+            // (The console's bright backgrounds never come here: they are
+            // blinking pens by then.)
+            n = std::snprintf(to, 20, "%d", (ansi < 8 ? 30 : 90 - 8) + ansi + (background ? 10 : 0));
+        }
         break;
     }
     case color_depth::ansi256:
@@ -95,7 +107,7 @@ bool same_style(const present_style& a, const present_style& b)
     // sync changes only the wrapping, not what a cell looks like.
     return a.depth == b.depth && a.ascii == b.ascii && a.blink_as_bright == b.blink_as_bright &&
            a.erase == b.erase && a.repeat == b.repeat && a.host_blink == b.host_blink &&
-           a.top_left == b.top_left;
+           a.console_pens == b.console_pens && a.top_left == b.top_left;
 }
 
 void build_tables(bool monochrome, const present_style& style)
@@ -105,9 +117,15 @@ void build_tables(bool monochrome, const present_style& style)
     tables.built = true;
     tables.monochrome = monochrome;
     tables.style = style;
+    // The console's pens matter only where it is sent its 16 colours.
+    const bool console = style.console_pens && style.depth == color_depth::ansi16;
     for (int code = 0; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
         tables.pen_of[code] = attribute_pen(c, monochrome, style.blink_as_bright);
+        // The console has no bright background but its blink: the two are
+        // one pen there.
+        if (console && (tables.pen_of[code] & 0x80u) != 0)
+            tables.pen_of[code] = (tables.pen_of[code] & ~0x80u) | pen_blink;
         tables.blank_of[code] = invisible(c, monochrome);
         // The host blinks: the pen itself never blinks, and in the off phase
         // the cell shows its background alone (an underline blinks with it).
@@ -126,8 +144,10 @@ void build_tables(bool monochrome, const present_style& style)
         }
     }
     for (int i = 0; i < 16; ++i) {
-        tables.fg_length[i] = colour_param(tables.fg_param[i], false, i, style.depth);
-        tables.bg_length[i] = colour_param(tables.bg_param[i], true, i, style.depth);
+        for (const int from_bright : {0, 1})
+            tables.fg_length[from_bright][i] =
+                colour_param(tables.fg_param[from_bright][i], false, i, style.depth, console, from_bright != 0);
+        tables.bg_length[i] = colour_param(tables.bg_param[i], true, i, style.depth, console, false);
     }
 }
 
@@ -135,7 +155,8 @@ void build_tables(bool monochrome, const present_style& style)
 
 // The SGR that turns pen from into pen to (from_known false: the terminal's
 // pen is not known, so it is reset first).  Only the parts that change are
-// sent: the colours are always given outright, so a reset is never shorter.
+// sent: the colours are always given outright, so a reset is never shorter
+// (the console's bold goes with the foreground, as its brightness).
 void sgr_change(seq& s, std::uint32_t from, bool from_known, std::uint32_t to)
 {
     if (from_known && from == to)
@@ -155,7 +176,7 @@ void sgr_change(seq& s, std::uint32_t from, bool from_known, std::uint32_t to)
     const bool defaults = (from & pen_default) != 0;
     if (defaults || pen_fg(from) != pen_fg(to)) {
         sep();
-        s.add(tables.fg_param[pen_fg(to)], tables.fg_length[pen_fg(to)]);
+        s.add(tables.fg_param[pen_bright(from)][pen_fg(to)], tables.fg_length[pen_bright(from)][pen_fg(to)]);
     }
     if (defaults || pen_bg(from) != pen_bg(to)) {
         sep();

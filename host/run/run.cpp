@@ -453,6 +453,7 @@ int host_start(const host_options& given)
     frame_dump.path = options.dump_frames;
     cast.path = options.record;
     output_file* const outputs[] = {&page_dump, &frame_dump, &cast};
+    open_standard_descriptors();  // a closed 1 would be taken by a dump
     if (const int status = output_files_open(outputs, 3); status != 0)
         return status;
     if (options.use_terminal) {

@@ -74,6 +74,7 @@ void present_features(present_style& style, const std::string& term, bool inside
     style.erase = false;
     style.repeat = repeat_glyphs::none;
     style.copy = false;
+    style.console_pens = false;
     // Every terminal known here inserts and deletes characters; a VT100 does not.
     style.shift = true;
     if (inside_tmux || starts_with(term, "tmux")) {
@@ -93,7 +94,11 @@ void present_features(present_style& style, const std::string& term, bool inside
         // colour, but not all of them repeat.
         style.erase = true;
         style.repeat = real_xterm ? repeat_glyphs::all : repeat_glyphs::none;
-    } else if (term == "linux" || starts_with(term, "rxvt") || starts_with(term, "alacritty") ||
+    } else if (term == "linux") {
+        // The console's bold and blink are its bright halves.
+        style.erase = true;
+        style.console_pens = true;
+    } else if (starts_with(term, "rxvt") || starts_with(term, "alacritty") ||
                starts_with(term, "vte") || starts_with(term, "gnome") || starts_with(term, "konsole") ||
                starts_with(term, "st-") || term == "st" || starts_with(term, "putty") || starts_with(term, "wezterm")) {
         style.erase = true;
@@ -167,6 +172,7 @@ present_style resolve_style(const host_options& given, bool on_terminal)
     resolved.erase = known.erase;
     resolved.repeat = known.repeat;
     resolved.shift = known.shift;
+    resolved.console_pens = known.console_pens;
     if (on_terminal) {
         const terminal_answers& answers = terminal_answered();
         bool answered = false;

@@ -129,8 +129,11 @@ void take_terminal(bool output_drained)
         return;
     const int saved_errno = errno;
     leave_group();
+    // A program in the background is stopped here (SIGTTOU) until the shell
+    // brings it back to the foreground: the handler finds nothing taken yet.
     ::tcsetattr(tty.fd, output_drained ? TCSADRAIN : TCSANOW, &tty.raw);
     write_all(tty.fd, enter_bytes, enter_length);
+    tty.taken = 1;
     errno = saved_errno;
 }
 
@@ -139,8 +142,14 @@ bool put_back_terminal(bool keys_typed_dropped)
     if (tty.fd < 0)
         return false;
     const int saved_errno = errno;
-    write_all(tty.fd, leave_bytes, leave_length);
-    ::tcsetattr(tty.fd, keys_typed_dropped ? TCSAFLUSH : TCSANOW, &tty.found);
+    // Put back already (a suspend, then a stop in the background): the
+    // leaving bytes again would clear the shell's own screen, and the modes
+    // are the shell's now.
+    if (tty.taken) {
+        tty.taken = 0;
+        write_all(tty.fd, leave_bytes, leave_length);
+        ::tcsetattr(tty.fd, keys_typed_dropped ? TCSAFLUSH : TCSANOW, &tty.found);
+    }
     // Last: the modes are set while the terminal still takes them from us.
     const bool rejoined = rejoin_group();
     errno = saved_errno;

@@ -31,6 +31,9 @@ static const int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SI
 static const int defaulted_signals[] = {SIGPIPE, SIGALRM,   SIGUSR1,   SIGUSR2, SIGXCPU, SIGXFSZ,
                                         SIGPROF, SIGVTALRM, SIGSTKFLT, SIGPOLL, SIGPWR};
 
+// The stops that can be caught (SIGSTOP cannot: it leaves the terminal as it is).
+static const int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
 static struct sigaction old_actions[NSIG];
 static bool action_saved[NSIG];
 
@@ -102,8 +105,26 @@ void wake()
 
 // ---- The handlers ---------------------------------------------------------------------
 
+// A child made without the fork handler (clone, vfork) still has the host's
+// handlers: there the signal gets what it had before the host, and the
+// terminal, the parent's, is left alone.  True when that was done.
+static bool passed_on_in_child(int number)
+{
+    if (::getpid() == tty.holder)
+        return false;
+    if (action_saved[number])
+        ::sigaction(number, &old_actions[number], nullptr);
+    else
+        ::signal(number, SIG_DFL);
+    // Blocked while the handler runs: it comes once the handler returns.
+    ::raise(number);
+    return true;
+}
+
 static void on_ending_signal(int number)
 {
+    if (passed_on_in_child(number))
+        return;
     put_back_terminal(false);
     output_give_back_from_signal();
     for (const ending_signal& s : ending_signals)
@@ -116,6 +137,8 @@ static void on_ending_signal(int number)
 // default: a core dump, or a sanitizer's report) gets the signal.
 static void on_fatal_signal(int number)
 {
+    if (passed_on_in_child(number))
+        return;
     put_back_terminal(false);
     output_give_back_from_signal();
     if (action_saved[number])
@@ -126,13 +149,18 @@ static void on_fatal_signal(int number)
     // A fault re-raises itself when the handler returns and the instruction runs again.
 }
 
-// Suspend: the terminal goes back to the shell, then the process stops as it
-// would have without us.  It carries on here when continued.  A program that
-// had left its group for one of its own (under make) has rejoined it: the
-// whole group stops, so the shell sees its job stopped, and its fg continues
-// them all.
-static void on_stop_signal(int)
+// Suspend (SIGTSTP), and the stops for a program in the background that
+// reads the terminal or sets its modes (SIGTTIN, SIGTTOU: the shell's bg
+// after a Ctrl-Z): the terminal goes back to the shell, then the process
+// stops as it would have without us.  It carries on here when continued.  A
+// program that had left its group for one of its own (under make) has
+// rejoined it: the whole group stops, so the shell sees its job stopped, and
+// its fg continues them all.  While it runs, the other two stops wait (see
+// install): so the modes are put back even from the background.
+static void on_stop_signal(int number)
 {
+    if (passed_on_in_child(number))
+        return;
     const int saved_errno = errno;
     const bool rejoined = put_back_terminal(false);
     output_show_from_signal();
@@ -140,14 +168,14 @@ static void on_stop_signal(int)
     stop_default.sa_handler = SIG_DFL;
     sigemptyset(&stop_default.sa_mask);
     struct sigaction ours{};
-    ::sigaction(SIGTSTP, &stop_default, &ours);
+    ::sigaction(number, &stop_default, &ours);
     sigset_t unblock;
     sigemptyset(&unblock);
-    sigaddset(&unblock, SIGTSTP);
+    sigaddset(&unblock, number);
     ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
     continued = 0;
-    if (!rejoined || ::kill(-tty.found_group, SIGTSTP) != 0)
-        ::raise(SIGTSTP);
+    if (!rejoined || ::kill(-tty.found_group, number) != 0)
+        ::raise(number);
     // Carrying on.  The SIGCONT handler has re-entered raw mode, unless the
     // stop never happened (an orphaned process group is not stopped).
     if (!continued) {
@@ -155,20 +183,24 @@ static void on_stop_signal(int)
         repaint_pending = 1;
         wake();
     }
-    ::sigaction(SIGTSTP, &ours, nullptr);
+    ::sigaction(number, &ours, nullptr);
     errno = saved_errno;
 }
 
-static void on_continue_signal(int)
+static void on_continue_signal(int number)
 {
+    if (passed_on_in_child(number))
+        return;
     continued = 1;
     take_terminal(false);
     repaint_pending = 1;
     wake();
 }
 
-static void on_resize_signal(int)
+static void on_resize_signal(int number)
 {
+    if (passed_on_in_child(number))
+        return;
     repaint_pending = 1;
     wake();
 }
@@ -185,6 +217,11 @@ static void install(int number, void (*handler)(int), int flags, keep_found keep
     // While one ending handler restores, the others wait.
     for (const ending_signal& s : ending_signals)
         sigaddset(&action.sa_mask, s.number);
+    // While one stop puts the terminal back, the others wait: a program in
+    // the background may set the modes with SIGTTOU blocked.
+    if (handler == on_stop_signal)
+        for (const int stop : stop_signals)
+            sigaddset(&action.sa_mask, stop);
     action.sa_flags = flags;
     struct sigaction old{};
     if (::sigaction(number, nullptr, &old) != 0)
@@ -208,7 +245,8 @@ void install_handlers()
         install(number, on_fatal_signal, 0, keep_found::all_but_default);
     for (int number = SIGRTMIN; number <= SIGRTMAX; ++number)
         install(number, on_fatal_signal, 0, keep_found::all_but_default);
-    install(SIGTSTP, on_stop_signal, SA_RESTART, keep_found::ignored);
+    for (const int number : stop_signals)
+        install(number, on_stop_signal, SA_RESTART, keep_found::ignored);
     install(SIGCONT, on_continue_signal, SA_RESTART, keep_found::nothing);
     install(SIGWINCH, on_resize_signal, SA_RESTART, keep_found::nothing);
 }
@@ -228,6 +266,16 @@ void remove_handlers()
             now.sa_handler == on_stop_signal || now.sa_handler == on_continue_signal ||
             now.sa_handler == on_resize_signal)
             ::sigaction(number, &old_actions[number], nullptr);
+    }
+}
+
+void forget_handlers()
+{
+    for (int number = 1; number < NSIG; ++number) {
+        if (!action_saved[number])
+            continue;
+        action_saved[number] = false;
+        ::sigaction(number, &old_actions[number], nullptr);
     }
 }
 

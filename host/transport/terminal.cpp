@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -105,6 +106,30 @@ static void ask_terminal()
     last_byte_ms = now_ms();
 }
 
+// ---- A fork ---------------------------------------------------------------------------
+
+// A forked child (a worker, a helper that outlives the program) is not the
+// host: it must not put the terminal back under the parent's picture when it
+// is signalled or exits, nor write into the parent's kept file.  It gets the
+// signals' dispositions and the standard output and error as they were
+// before the host took them; the terminal's descriptors are closed.
+static void unhook_child()
+{
+    if (tty.fd < 0)
+        return;
+    forget_handlers();
+    output_forget();
+    ::close(tty.fd);
+    tty.fd = -1;
+    tty.taken = 0;
+    tty.own_group = 0;
+    for (int& end : tty.wake_pipe) {
+        ::close(end);
+        end = -1;
+    }
+    repaint_pending = 0;
+}
+
 // ---- Opening and closing ------------------------------------------------------------
 
 int terminal_open(const key_stream* keys)
@@ -120,7 +145,10 @@ int terminal_open(const key_stream* keys)
                      host_program_name().c_str());
         return 2;
     }
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // A closed 0, 1 or 2 (prog >&-) would be taken by the next file opened,
+    // the terminal's or the program's own.
+    open_standard_descriptors();
+    const int fd = above_standard(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (fd < 0) {
         std::fprintf(stderr, "%s: no controlling terminal (/dev/tty): %s\n", host_program_name().c_str(),
                      std::strerror(errno));
@@ -132,16 +160,14 @@ int terminal_open(const key_stream* keys)
         ::close(fd);
         return 2;
     }
-    if (::pipe(tty.wake_pipe) != 0) {
+    if (::pipe2(tty.wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         std::fprintf(stderr, "%s: cannot make a pipe: %s\n", host_program_name().c_str(),
                      std::strerror(errno));
         ::close(fd);
         return 2;
     }
-    for (int end : tty.wake_pipe) {
-        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
-        ::fcntl(end, F_SETFD, FD_CLOEXEC);
-    }
+    for (int& end : tty.wake_pipe)
+        end = above_standard(end);
 
     // Raw, except that the terminal still makes SIGINT of Ctrl-C and SIGTSTP of
     // Ctrl-Z: Ctrl-C then ends the program at any moment, not only at a key read.
@@ -167,6 +193,7 @@ int terminal_open(const key_stream* keys)
     install_handlers();
     if (!exit_hook_set) {
         std::atexit(terminal_close);
+        ::pthread_atfork(nullptr, nullptr, unhook_child);
         exit_hook_set = true;
     }
     // From here on what the program prints must not land in the picture.

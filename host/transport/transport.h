@@ -28,13 +28,17 @@ namespace tesseline {
 // ends the process while that default is in force (restored, then passed on).
 // Those three signals end the program at once with _exit, so whatever must
 // survive them (dumps) is best written with plain write(2) as it goes.
-// SIGTSTP restores and stops; SIGCONT re-enters raw mode and the alternate
+// SIGTSTP, SIGTTIN and SIGTTOU restore and stop (SIGSTOP cannot be caught: it
+// leaves the picture up); SIGCONT re-enters raw mode and the alternate
 // screen and asks for a full repaint; SIGWINCH asks for one.  A program found
 // in the terminal's foreground sharing its process group (under make) is, while
 // the terminal is open, alone in a group of its own in the foreground, so that
 // Ctrl-C and Ctrl-Z reach it alone; every ending gives the foreground back to
 // the group it found and rejoins it, and SIGTSTP stops that whole group (the
-// shell's job), whose SIGCONT takes the group of its own again.
+// shell's job), whose SIGCONT takes the group of its own again.  A forked
+// child is not the host: the fork handler gives it the signals' dispositions
+// as they were before the host, closes its copy of the terminal and points
+// its 1 and 2 back where the program's went (see output_forget).
 
 // The results of terminal_read_key that are not key codes.
 constexpr int key_end_of_input = -1; // the terminal hung up or cannot be read
@@ -106,9 +110,16 @@ void terminal_sleep(std::int64_t ns);
 // Descriptors 1 and 2, where they are the controlling terminal, are pointed at
 // an unlinked temporary file from output_keep (terminal_open calls it) until the
 // terminal is given back; then they point where they did and get what the file
-// holds, in the order it came.  Nothing is kept when neither is the terminal or
-// no temporary file can be made.  A forked child gives nothing back.
+// holds, in the order it came.  Nothing is kept when neither is the terminal.
+// The file is in TMPDIR (else /tmp), else in memory; where none can be made,
+// the output is dropped, and where the file's file system filled, some was:
+// a line on standard error says so after the rest.  A forked child gives
+// nothing back: its 1 and 2 point where they did before (output_forget).
 
+// Descriptors 0, 1 and 2 that are closed (prog >&-) opened on /dev/null, so
+// that no file the host or the program opens takes their place (the host's
+// own are 3 or above).  terminal_open calls it; a host start calls it first.
+void open_standard_descriptors();
 void output_keep();
 // Flushes stdio first; undoes output_keep's terminate handler (which flushes
 // standard output before an uncaught exception's message).

@@ -18,6 +18,11 @@ struct held_terminal {
     termios found{};              // its modes as found
     termios raw{};                // its modes while ours
     pid_t holder = -1;            // the process that took it: a forked child puts nothing back
+    // The terminal is in raw mode with the entering half of the restore list
+    // sent: what put_back_terminal undoes.  Not yet, or no longer (put back
+    // by a suspend and not taken again): nothing is sent, so that the
+    // shell's screen is never cleared.
+    volatile std::sig_atomic_t taken = 0;
     // The process group the program was found in, and whether it left it
     // for one of its own while it holds the terminal (see take_terminal).
     pid_t found_group = -1;
@@ -32,10 +37,12 @@ extern volatile std::sig_atomic_t repaint_pending;
 // Wake the key wait (async-signal-safe).
 void wake();
 
+
 // ---- Taking and putting back (host/transport/restore.cpp) ------------------------------
 
-// The bytes of the restore list, made once before the terminal is taken (a
-// signal handler then only writes them).
+// The bytes of the restore list, made at each open for the terminal TERM
+// names, before the terminal is taken (a signal handler then only writes
+// them).
 void prepare_restore();
 // The terminal as the program wants it: in a process group of its own, in
 // the terminal's foreground, when the program was found in the foreground
@@ -58,5 +65,20 @@ bool put_back_terminal(bool keys_typed_dropped);
 // terminal is held, and give each back what it had.
 void install_handlers();
 void remove_handlers();
+// In a forked child: every signal the host caught gets back what it had
+// before the host took it (the child ends, stops and so on as the program
+// would have without the host).  Called by the fork handler alone.
+void forget_handlers();
+
+// ---- The standard descriptors and a forked child (host/transport/kept_output.cpp) -------
+
+// fd itself when it is 3 or above, else a copy of it there (close-on-exec)
+// with fd closed: the host's own descriptors never take 0, 1 or 2, which
+// the program's standard input, output and error own.  -1 stays -1.
+int above_standard(int fd);
+
+// In a forked child: descriptors 1 and 2 back where the program's were before
+// they were kept, the kept file closed, keeping off.  For the fork handler.
+void output_forget();
 
 } // namespace tesseline

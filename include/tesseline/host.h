@@ -93,7 +93,19 @@ struct host_options {
 // flushed is lost then (the host flushes standard output at each key wait).
 // A suspend (Ctrl-Z) shows what was kept so far in the shell's screen, and
 // keeping goes on when the program is resumed.
-// Output sent to a file or a pipe goes there as before.
+// Output sent to a file or a pipe goes there as before.  Where the temporary
+// folder (TMPDIR, else /tmp) cannot hold the file, it is kept in memory; where
+// nothing can keep it, or the file system fills, it is lost, never shown over
+// the picture, and one line on standard error says so at the end.  A closed
+// descriptor 0, 1 or 2 is opened on /dev/null at the start.
+// A child forked while the terminal is the host's (without exec) gets the
+// signal dispositions the program had before the host took them, no copy of
+// the terminal, and descriptors 1 and 2 put back where the program's were
+// before they were kept: whatever ends it puts nothing back under the
+// program's picture, and what it writes goes where it would have without the
+// host (to the terminal: over the picture while the program still shows it,
+// into the shell's screen once the program has ended).  Commands started by
+// system() or popen() write into the kept file like the program itself.
 // Returns 0, or the exit status the program should end with after the
 // one-line message already written to standard error: 2 for bad options
 // (a wrong-sized initial page, no controlling terminal without a key script:

@@ -2,7 +2,8 @@
 // to standard output and standard error while the host owns the terminal comes
 // after the run, in order, however the run ends, and never into the picture
 // (what came before a suspend shows at the suspend); output sent elsewhere is
-// left alone; Ctrl-C taken as a key.
+// left alone; output that cannot be kept is lost with a word; Ctrl-C taken as a
+// key.
 // SPDX-License-Identifier: MIT
 
 #include <cstdio>
@@ -192,6 +193,68 @@ TEST_F(KeptOutput, OutputSentElsewhereGoesThereAtOnce)
     child.type("q");
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
     EXPECT_EQ(child.output.find("to-the-pipe"), std::string::npos);
+}
+
+// Where the temporary folder fails the output is kept in memory; where
+// nothing can keep it, or the file's file system is full, it is lost, never
+// shown in the picture, and a line at the end says so.
+TEST_F(KeptOutput, WhereItCannotBeKeptItIsLostWithAWordAndNeverInThePicture)
+{
+    struct keeping_case {
+        const char* what;
+        const char* variable;
+        const char* value;
+        bool given_back;
+        const char* line;  // the last line on standard error (without its end), or nullptr
+    };
+    const keeping_case cases[] = {
+        {"TMPDIR names no folder: kept in memory", "TMPDIR", "/nonexistent/folder", true, nullptr},
+        {"the file system is full", "TESSELINE_TEST_KEPT_FILE", "/dev/full", false,
+         "prog: some of the program's output was lost: the file system of /dev/full is full"},
+        {"no file can be made", "TESSELINE_TEST_KEPT_FILE", "/nonexistent/file", false,
+         "prog: the program's output while the terminal was ours was lost: no file to keep it could be made "
+         "in /nonexistent/file: No such file or directory"},
+    };
+    for (const keeping_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pty_child child([&c] {
+            const int tty = ::open("/dev/tty", O_RDWR);
+            ::dup2(tty, 1);
+            ::dup2(tty, 2);
+            ::close(tty);
+            ::setenv(c.variable, c.value, 1);
+            host_options options;
+            options.program_name = "prog";
+            options.speed = host_speed::instant;
+            if (host_start(options) != 0)
+                return 99;
+            write_all(1, "kept-out\n", 9);
+            write_all(2, "kept-err\n", 9);
+            say("running");
+            host_stop();
+            return 0;
+        });
+        ASSERT_TRUE(child.read_until("<running>"));
+        EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+        const std::string& out = child.output;
+        const std::size_t left = out.rfind(leave_screen);
+        ASSERT_NE(left, std::string::npos);
+        for (const char* text : {"kept-out", "kept-err"}) {
+            const std::size_t found = out.find(text);
+            EXPECT_EQ(found != std::string::npos, c.given_back) << text;
+            if (found != std::string::npos) {
+                EXPECT_GT(found, left) << text << " reached the picture";
+            }
+        }
+        if (c.line) {
+            // The terminal is cooked again: the line ends as \r\n.
+            const std::string line = std::string(c.line) + "\r\n";
+            EXPECT_TRUE(out.size() >= line.size() && out.compare(out.size() - line.size(), line.size(), line) == 0)
+                << out.substr(left);
+        } else {
+            EXPECT_EQ(out.find("prog:"), std::string::npos) << out.substr(left);
+        }
+    }
 }
 
 TEST_F(KeptOutput, CtrlCAsAKeyWhenAsked)

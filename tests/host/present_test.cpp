@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "tests/demo/tour_run.h"
 #include "tests/support/fixture.h"
+#include "tests/support/linux_console_model.h"
 #include "tests/support/terminal_model.h"
 
 namespace {
@@ -505,3 +507,48 @@ TEST(PresentFeatures, KnownTerminalsEraseAndRepeatUnknownOnesNeither)
 }
 
 } // namespace
+// ---- The Linux console's pens ----------------------------------------------------------
+
+// Every picture of the tour, after a page of every attribute, played on the
+// console's own SGR rules, in its two setups of blink (bright background or
+// blinking) and the presenter's two ways with bit 7: the console shows each.
+// The pens of other terminals (90-97, 100-107, no bold) do not show there:
+// the title's blue frame is the first to come out bright.
+TEST_F(Presenter, LinuxConsolePensShowEveryPictureOfTheTour)
+{
+    const tour_result tour = run_tour(tour_keys('Y'), {"--speed", "pc", "--key-delay", "0"}, true);
+    ASSERT_EQ(tour.status, 0) << tour.error;
+    picture every{busy_page(3), 12, 40};
+    for (int i = 0; i < page_bytes; i += 2)
+        every.page[static_cast<std::size_t>(i) + 1] = static_cast<std::uint8_t>(i / 2);
+    for (const bool bright : {false, true})
+        for (const bool console : {true, false}) {
+            SCOPED_TRACE(std::string(bright ? "bright backgrounds" : "blinking") +
+                         (console ? ", console pens" : ", other terminals' pens"));
+            present_style style;
+            style.depth = color_depth::ansi16;
+            style.erase = style.shift = true;
+            style.blink_as_bright = bright;
+            style.console_pens = console;
+            linux_console_model con(80, 25, bright);
+            presenter_forget(state);
+            con.feed(present(state, every, false, style));
+            std::string wrong = picture_mismatch(con.screen, every.page.data(), every.row, every.col, false, style);
+            std::size_t first_wrong = wrong.empty() ? tour.frames.size() : 0;
+            for (std::size_t i = 0; i < tour.frames.size() && wrong.empty(); ++i) {
+                const screen_record& frame = tour.frames[i];
+                const auto* page = reinterpret_cast<const std::uint8_t*>(frame.bytes.data());
+                std::string bytes;
+                present_picture(state, page, frame.cursor_row(), frame.cursor_col(), false, style, bytes);
+                con.feed(bytes);
+                wrong = picture_mismatch(con.screen, page, frame.cursor_row(), frame.cursor_col(), false, style);
+                first_wrong = i;
+            }
+            EXPECT_EQ(con.errors, "");
+            if (console)
+                EXPECT_EQ(wrong, "") << "picture " << first_wrong;
+            else
+                EXPECT_NE(wrong, "") << "the console would show every picture without its own pens";
+        }
+}
+

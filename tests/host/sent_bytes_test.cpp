@@ -349,7 +349,7 @@ TEST_F(SentBytesTerminal, TourOnATerminal)
             hex(hash.value);
     }
     check_hashes(found, {
-        {"linux cga 80x25", "e8123ead79c01d64"},
+        {"linux cga 80x25", "3e284d7072498268"},
         {"rxvt-unicode-256color cga 80x25", "ad5922b1b939af08"},
         {"screen cga 80x25", "ebdcbae3a2ed5221"},
         {"tmux-256color cga 80x25", "523c5553e524b989"},

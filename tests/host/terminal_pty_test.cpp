@@ -563,6 +563,43 @@ TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
     EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
+// The stops a program in the background is given for reading the terminal or
+// setting its modes (after the shell's bg) put the terminal back as a suspend
+// does, and the resume takes it again.
+TEST_F(Terminal, BackgroundStopsRestoreAndResumeReentersWithRepaint)
+{
+    for (const int number : {SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(strsignal(number));
+        pty_child child(
+            [] {
+                open_or_fail();
+                say_job();
+                for (;;) {
+                    const int key = terminal_read_key();
+                    if (key != key_repaint)
+                        return key == 'q' ? 0 : 5;
+                    if (terminal_needs_repaint())
+                        say("repaint");
+                }
+            },
+            80, 25, true, true);
+        std::size_t at = 0;
+        const pid_t job = child.read_job(at);
+        ASSERT_GT(job, 0);
+        ::kill(job, number);
+        ASSERT_TRUE(child.wait_until_stopped(job)) << "the job did not stop";
+        EXPECT_TRUE(child.read_until(leave_screen, 1000, at));
+        EXPECT_NE(child.mode().c_lflag & ECHO, 0u) << "the shell gets a cooked terminal back";
+        const std::size_t stopped_at = child.output.size();
+        ::kill(job, SIGCONT);
+        EXPECT_TRUE(child.read_until(enter_screen, 3000, stopped_at));
+        EXPECT_TRUE(child.read_until("<repaint>", 3000, stopped_at));
+        EXPECT_EQ(child.mode().c_lflag & ECHO, 0u);
+        child.type("q");
+        EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+    }
+}
+
 // As make runs a command: in the terminal's foreground group, which make
 // leads.  The program is forked and waited for; then what the one waiting
 // saw is said on the terminal: how the program ended, and whether the

@@ -43,6 +43,10 @@ TEST(ShotTerminal, SequencesTheHostSends)
         {"truecolor", "\x1b[38;2;255;255;85;48;2;170;0;0mT", {{0, 0, 'T', 0x4E}}},
         {"truecolor levels past 255", "\x1b[38;2;100000;100000;85mT", {{0, 0, 'T', 0x0E}}},
         {"blink and reset", "\x1b[5;32mB\x1b[0mN", {{0, 0, 'B', 0x82}, {0, 1, 'N', 0x07}}},
+        {"bold is the bright half of 30-37 and the default, until 22 or a reset",
+         "\x1b[1;34mA\x1b[31mB\x1b[22mC\x1b[1;39mD\x1b[0mE\x1b[1;38;5;1mF",
+         {{0, 0, 'A', 0x09}, {0, 1, 'B', 0x0C}, {0, 2, 'C', 0x04}, {0, 3, 'D', 0x0F}, {0, 4, 'E', 0x07},
+          {0, 5, 'F', 0x04}}},
         {"underline is the monochrome foreground 1", "\x1b[4mU\x1b[97mV\x1b[24mW",
          {{0, 0, 'U', 0x01}, {0, 1, 'V', 0x09}, {0, 2, 'W', 0x0F}}},
         {"code page 437 glyphs from UTF-8", "\xe2\x95\x94\xe2\x98\xba\xc2\xa0\xe2\x96\x88",
@@ -183,6 +187,8 @@ TEST_F(tour_recording, DrawsAsTheFrameDumpInEveryStyle)
         {"TERM=tmux-256color", "--colors 256 --blink bright", false},
         {"TERM=dumb", "--colors truecolor --charset utf8", false},
         {"TERM=linux", "--adapter mda --colors 16", true},
+        {"TERM=linux", "--colors 16", false},
+        {"TERM=linux", "--colors 16 --blink bright", false},
     };
     for (const style_case& c : cases) {
         const std::string command = std::string("env -u COLORTERM -u TMUX -u XTERM_VERSION ") + c.environment + " " +

@@ -166,6 +166,9 @@ struct terminal_state {
     // The pen: palette indices (-1: the terminal's default), blink, underline.
     int fg = -1, bg = -1;
     bool blink = false, underline = false;
+    // Bold (1, until 22 or a reset) shows a foreground of 30-37, or the
+    // default one, in its bright half, as the Linux console and xterm do.
+    bool bold = false, fg_plain = false;
     std::uint8_t last_code = 0x20;   // the glyph a repeat repeats
     // The parser: the bytes of an escape sequence or a UTF-8 character not yet whole.
     std::string pending;

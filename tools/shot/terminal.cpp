@@ -6,10 +6,10 @@
 // Understood (CSI is ESC [): CR LF BS TAB; ESC 7 / ESC 8, ESC M, ESC D, ESC E,
 // ESC c; CSI H f A B C D E F G d (moves), J K X (erases), @ P (insert,
 // delete cells), L M S T (lines), b (repeat), r (scroll region), s u,
-// m (the pen: 0, 4 24, 5 25, 30-37 39 40-47 49 90-97 100-107, 38/48 with 5;n
-// or 2;r;g;b), ? h / ? l for 7 (wrap), 25 (cursor), 2026 (synchronized
-// pictures), 47 1047 1049 (the alternate screen), and CSI ... $ v (a
-// rectangle copy).  Other sequences, OSC and DCS strings are passed over.
+// m (the pen: 0, 1 22 (bold: 30-37 bright), 4 24, 5 25, 30-37 39 40-47 49
+// 90-97 100-107, 38/48 with 5;n or 2;r;g;b), ? h / ? l for 7 (wrap), 25
+// (cursor), 2026 (synchronized pictures), 47 1047 1049 (the alternate
+// screen), and CSI ... $ v (a rectangle copy).  Other sequences, OSC and DCS strings are passed over.
 
 #include <algorithm>
 

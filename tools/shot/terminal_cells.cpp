@@ -76,7 +76,7 @@ static int from_256(int index)
 // adapter's foreground 1.
 static std::uint8_t pen_attribute(const terminal_state& term, bool with_underline)
 {
-    const int fg = term.fg < 0 ? 7 : term.fg;
+    const int fg = (term.fg < 0 ? 7 : term.fg) | (term.bold && (term.fg_plain || term.fg < 0) ? 8 : 0);
     const int bg = term.bg < 0 ? 0 : term.bg;
     auto attribute = static_cast<std::uint8_t>(fg | (bg & 7) << 4);
     if (term.blink || bg >= 8)
@@ -185,14 +185,18 @@ void set_pen(terminal_state& term, const std::vector<int>& p)
 {
     if (p.empty()) {
         term.fg = term.bg = -1;
-        term.blink = term.underline = false;
+        term.blink = term.underline = term.bold = false;
         return;
     }
     for (std::size_t i = 0; i < p.size(); ++i) {
         const int n = p[i];
         if (n == 0) {
             term.fg = term.bg = -1;
-            term.blink = term.underline = false;
+            term.blink = term.underline = term.bold = false;
+        } else if (n == 1) {
+            term.bold = true;
+        } else if (n == 22) {
+            term.bold = false;
         } else if (n == 4) {
             term.underline = true;
         } else if (n == 24) {
@@ -203,8 +207,10 @@ void set_pen(terminal_state& term, const std::vector<int>& p)
             term.blink = false;
         } else if (n >= 30 && n <= 37) {
             term.fg = from_ansi(n - 30);
+            term.fg_plain = true;
         } else if (n >= 90 && n <= 97) {
             term.fg = from_ansi(n - 90 + 8);
+            term.fg_plain = false;
         } else if (n == 39) {
             term.fg = -1;
         } else if (n >= 40 && n <= 47) {
@@ -226,6 +232,8 @@ void set_pen(terminal_state& term, const std::vector<int>& p)
                 break;
             }
             (n == 38 ? term.fg : term.bg) = colour;
+            if (n == 38)
+                term.fg_plain = false;
         }
     }
 }
