@@ -65,6 +65,10 @@ bool copies_rectangles(const terminal_answers& answers);
 // The device attributes say a VT102 or a VT220 or later, which insert and
 // delete characters.
 bool inserts_characters(const terminal_answers& answers);
+// What the answers tell beside the name: the repeats, inserts and deletes,
+// and rectangle copies (never inside a multiplexer); xterm itself
+// (real_xterm) without rectangle copies gets no inserts or deletes.
+void answered_features(present_style& style, const terminal_answers& answers, bool multiplexer, bool real_xterm);
 
 // The style of the pictures from the options, the environment and, on a
 // terminal (on_terminal), what it answered when it was opened (host/run/style.cpp).

@@ -107,6 +107,22 @@ void present_features(present_style& style, const std::string& term, bool inside
     }
 }
 
+void answered_features(present_style& style, const terminal_answers& answers, bool multiplexer, bool real_xterm)
+{
+    bool answered = false;
+    const repeat_glyphs repeats = repeats_answered(answers, answered);
+    if (answered)
+        style.repeat = repeats;
+    style.shift = style.shift || inserts_characters(answers);
+    style.copy = copies_rectangles(answers) && !multiplexer;
+    // xterm as a terminal without rectangular editing (-ti vt100, vt220)
+    // shows a picture's inserts and deletes before the cells written after
+    // them: gaps and shifted rows that belong to no picture.  There the
+    // cells are sent as they are.
+    if (real_xterm && !multiplexer && answers.device_attributes && !style.copy)
+        style.shift = false;
+}
+
 present_style resolve_style(const host_options& given, bool on_terminal)
 {
     present_style resolved;
@@ -173,15 +189,8 @@ present_style resolve_style(const host_options& given, bool on_terminal)
     resolved.repeat = known.repeat;
     resolved.shift = known.shift;
     resolved.console_pens = known.console_pens;
-    if (on_terminal) {
-        const terminal_answers& answers = terminal_answered();
-        bool answered = false;
-        const repeat_glyphs repeats = repeats_answered(answers, answered);
-        if (answered)
-            resolved.repeat = repeats;
-        resolved.shift = resolved.shift || inserts_characters(answers);
-        resolved.copy = copies_rectangles(answers) && !multiplexer;
-    }
+    if (on_terminal)
+        answered_features(resolved, terminal_answered(), multiplexer, !environment("XTERM_VERSION").empty());
     terminal_adjust_style(resolved);
     return resolved;
 }
