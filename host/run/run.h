@@ -69,6 +69,12 @@ bool inserts_characters(const terminal_answers& answers);
 // and rectangle copies (never inside a multiplexer); xterm itself
 // (real_xterm) without rectangle copies gets no inserts or deletes.
 void answered_features(present_style& style, const terminal_answers& answers, bool multiplexer, bool real_xterm);
+// The host blinks the blinking cells itself: for rxvt-unicode, by TERM, or
+// inside tmux by the terminal tmux itself runs in (outer_term).
+bool host_blinks(const std::string& term, bool inside_tmux, const std::string& outer_term);
+// The terminal tmux runs in, as tmux names it (#{client_termname}); empty
+// when tmux does not say within half a second.
+std::string tmux_outer_terminal();
 
 // The style of the pictures from the options, the environment and, on a
 // terminal (on_terminal), what it answered when it was opened (host/run/style.cpp).

@@ -5,6 +5,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -123,6 +128,62 @@ void answered_features(present_style& style, const terminal_answers& answers, bo
         style.shift = false;
 }
 
+bool host_blinks(const std::string& term, bool inside_tmux, const std::string& outer_term)
+{
+    return starts_with(inside_tmux ? outer_term : term, "rxvt");
+}
+
+std::string tmux_outer_terminal()
+{
+    // No shell: tmux itself, its output through a pipe, for at most half a
+    // second; an answer that does not come in time is no answer.
+    int out[2];
+    if (::pipe(out) != 0)
+        return "";
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return "";
+    }
+    if (child == 0) {
+        const int none = ::open("/dev/null", O_RDWR);
+        ::dup2(none, 0);
+        ::dup2(out[1], 1);
+        ::dup2(none, 2);
+        ::execlp("tmux", "tmux", "display-message", "-p", "#{client_termname}", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    for (int waited = 0; waited < 500;) {
+        pollfd p{out[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready < 0)
+            break;
+        if (ready == 0) {
+            waited += 50;
+            continue;
+        }
+        char buffer[256];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > 1024)
+            break;
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 present_style resolve_style(const host_options& given, bool on_terminal)
 {
     present_style resolved;
@@ -135,8 +196,10 @@ present_style resolve_style(const host_options& given, bool on_terminal)
     case host_colors::automatic: {
         // The terminal's own answer beside COLORTERM: a stock xterm says
         // TERM=xterm and no COLORTERM, yet shows direct colours.
-        const std::string colorterm = environment("COLORTERM");
-        if (colorterm == "truecolor" || colorterm == "24bit" || (on_terminal && terminal_answered().direct_colour))
+        // st answers neither question, but shows direct colours exactly.
+        const std::string colorterm = environment("COLORTERM"), term = environment("TERM");
+        if (colorterm == "truecolor" || colorterm == "24bit" || (on_terminal && terminal_answered().direct_colour) ||
+            term == "st" || starts_with(term, "st-"))
             resolved.depth = color_depth::truecolor;
         else if (environment("TERM").find("256") != std::string::npos)
             resolved.depth = color_depth::ansi256;
@@ -165,8 +228,12 @@ present_style resolve_style(const host_options& given, bool on_terminal)
     case host_blink::host: resolved.host_blink = true; break;
     case host_blink::automatic:
         // rxvt-unicode takes blinking cells and shows them steady: the host
-        // blinks them there.
-        resolved.host_blink = environment("TERM").rfind("rxvt", 0) == 0 && environment("TMUX").empty();
+        // blinks them there, and inside tmux when rxvt is tmux's own
+        // terminal (asked of tmux only on a terminal: a headless run's
+        // recording does not depend on where it was made).
+        const bool tmux = !environment("TMUX").empty();
+        resolved.host_blink =
+            host_blinks(environment("TERM"), tmux, tmux && on_terminal ? tmux_outer_terminal() : std::string());
         break;
     }
     // A variable that says anything but 0 keeps the page at the top left.

@@ -1,9 +1,12 @@
 // tests/host/terminal_kinds_test.cpp -- what the host chooses for a kind of
-// terminal beside its name: xterm without rectangle copies.
+// terminal beside its name: xterm without rectangle copies, st's colours,
+// and who blinks inside tmux.
 // SPDX-License-Identifier: MIT
 
+#include <cstdlib>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -80,6 +83,74 @@ TEST_F(TerminalKindsTour, XtermAsAVt100IsSentNoInsertOrDelete)
         term.feed(bytes);
         ASSERT_EQ(picture_mismatch(term, page, frame.cursor_row(), frame.cursor_col(), false, style), "")
             << "picture " << i;
+    }
+}
+
+// The variables the choice of colours reads, set for one case and put back.
+struct colour_environment {
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::vector<std::string> missing;
+    explicit colour_environment(const char* term)
+    {
+        for (const char* name : {"TERM", "COLORTERM", "TESSELINE_COLORS", "NO_COLOR"}) {
+            if (const char* value = std::getenv(name))
+                saved.emplace_back(name, value);
+            else
+                missing.emplace_back(name);
+            ::unsetenv(name);
+        }
+        ::setenv("TERM", term, 1);
+    }
+    ~colour_environment()
+    {
+        for (const auto& [name, value] : saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        for (const std::string& name : missing)
+            ::unsetenv(name.c_str());
+    }
+};
+
+// st answers no question of colours, but shows 24-bit colours exactly: its
+// name says so.  rxvt-unicode gets them only when asked for.
+TEST(TerminalKinds, StByItsNameTakesDirectColours)
+{
+    struct case_ {
+        const char* term;
+        color_depth depth;
+    };
+    const case_ cases[] = {
+        {"st-256color", color_depth::truecolor},
+        {"st", color_depth::truecolor},
+        {"stterm-256color", color_depth::ansi256},
+        {"rxvt-unicode-256color", color_depth::ansi256},
+        {"linux", color_depth::ansi16},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.term);
+        const colour_environment environment(k.term);
+        EXPECT_EQ(resolve_style(host_options{}, false).depth, k.depth);
+    }
+}
+
+TEST(TerminalKinds, HostBlinksForRxvtAlsoAsTmuxsOuterTerminal)
+{
+    struct case_ {
+        const char* term;
+        bool tmux;
+        const char* outer;
+        bool host_blinks;
+    };
+    const case_ cases[] = {
+        {"rxvt-unicode-256color", false, "", true},
+        {"xterm-256color", false, "", false},
+        {"tmux-256color", true, "rxvt-unicode-256color", true},
+        {"screen-256color", true, "rxvt-unicode", true},
+        {"tmux-256color", true, "xterm-256color", false},
+        {"rxvt-unicode", true, "", false}, // tmux did not say: tmux blinks
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(std::string(k.term) + (k.tmux ? std::string(" in tmux in ") + k.outer : ""));
+        EXPECT_EQ(host_blinks(k.term, k.tmux, k.outer), k.host_blinks);
     }
 }
 
