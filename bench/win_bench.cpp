@@ -246,7 +246,8 @@ void BM_face_print_line_utf8(benchmark::State& state)
 BENCHMARK(BM_face_print_line_utf8);
 
 // The cell exchange of a full-screen window (3 x 4000 bytes moved) beside the
-// same bytes moved by memcpy: how far the byte-wise far copy is from memory speed.
+// same bytes moved by memcpy (BM_memcpy_exchange_full); the two timed in turns,
+// with the goal, are BM_exchange_against_memcpy below.
 void BM_exchange_full(benchmark::State& state)
 {
     fresh_screen();
@@ -369,9 +370,11 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // On standard error, so that a report in JSON or CSV on standard output
+    // stays whole (the figures are among its counters as well).
     if (full_exchange.measured) {
         const double ratio = full_exchange.exchange_ns / full_exchange.memcpy_ns;
-        std::printf("exchange_cells, full screen: %.0f ns; three memcpy of 4,000 bytes: %.0f ns; "
+        std::fprintf(stderr, "exchange_cells, full screen: %.0f ns; three memcpy of 4,000 bytes: %.0f ns; "
                     "ratio %.2f, goal at most %.0f: %s\n",
                     full_exchange.exchange_ns, full_exchange.memcpy_ns, ratio, exchange_goal,
                     ratio <= exchange_goal ? "met" : "not met");
