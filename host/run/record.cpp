@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,19 +19,31 @@ namespace tesseline {
 
 // ---- Files ---------------------------------------------------------------------
 
-// Opens one output without cutting it, creating it where it is missing.
+// Opens one output without cutting it, creating it where it is missing.  A
+// FIFO is opened without waiting for its reader: with none there, the open
+// fails at once (ENXIO) and the run is refused, rather than hanging in open()
+// with no word said.
 static bool open_uncut(output_file& file)
 {
     file.created = false;
-    file.fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC);
+    file.fd = ::open(file.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (file.fd < 0 && errno == ENOENT) {
         file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         file.created = file.fd >= 0;
     }
     struct stat status{};
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+    if (file.fd < 0 && errno == ENXIO && ::stat(file.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+        std::fprintf(stderr, "%s: nothing is reading the pipe %s: start its reader first\n",
+                     host_program_name().c_str(), message_text(file.path).c_str());
+        return false;
+    }
+    // The records are written whole, so the writes wait as they always have.
+    if (file.fd < 0 || ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        ::fstat(file.fd, &status) != 0) {
         std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(),
                      message_text(file.path).c_str(), std::strerror(errno));
+        if (file.fd >= 0)
+            output_file_close(file);
         return false;
     }
     file.regular = S_ISREG(status.st_mode);
@@ -72,17 +85,66 @@ int output_files_open(output_file* const files[], int n)
     return 0;
 }
 
-bool output_files_truncate(output_file* const files[], int n)
+// Whether an old regular file has room for its first bytes before anything
+// is cut: no file size limit below them (the write would stop part-way, as on
+// a full disk), and their blocks taken now, the file's size kept, so that
+// writing them over its old start needs no more of the disk.  A file system
+// that cannot set blocks aside is taken at its word.
+static bool room_for_start(const output_file& file)
 {
+    const std::size_t bytes = file.start.size();
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && bytes > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
+#if defined(__linux__)
+    if (::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        return false;
+#endif
+    return true;
+}
+
+bool output_files_begin(output_file* const files[], int n)
+{
+    const auto give_up = [&] {
+        output_files_discard(files, n);
+        return false;
+    };
+    // First what cuts nothing: the first bytes of the files just made, and of
+    // pipes and devices, which cannot be cut at all.
     for (int i = 0; i < n; ++i) {
         output_file& file = *files[i];
-        if (file.fd >= 0 && file.regular && ::ftruncate(file.fd, 0) != 0) {
-            std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(),
-                         message_text(file.path).c_str(), std::strerror(errno));
-            return false;
-        }
-        file.created = false;
+        if (file.fd >= 0 && (file.created || !file.regular) && !output_file_write(file, file.start))
+            return give_up();
     }
+    for (int i = 0; i < n; ++i) {
+        output_file& file = *files[i];
+        if (file.fd >= 0 && file.regular && !file.created && !file.start.empty() && !room_for_start(file)) {
+            host_report(host_program_name() + ": cannot write " + message_text(file.path) + ": " +
+                        std::strerror(errno));
+            return give_up();
+        }
+    }
+    // Then the old files: those with first bytes have them written over
+    // their start and are cut after them; only then are the others emptied,
+    // which cannot fail for want of room.
+    for (const bool with_start : {true, false})
+        for (int i = 0; i < n; ++i) {
+            output_file& file = *files[i];
+            if (file.fd < 0 || !file.regular || file.created || file.start.empty() == with_start)
+                continue;
+            if (!output_file_write(file, file.start))
+                return give_up();
+            if (::ftruncate(file.fd, static_cast<off_t>(file.whole)) != 0) {
+                host_report(host_program_name() + ": cannot create " + message_text(file.path) + ": " +
+                            std::strerror(errno));
+                return give_up();
+            }
+        }
+    for (int i = 0; i < n; ++i)
+        files[i]->created = false;
     return true;
 }
 

@@ -49,6 +49,7 @@ static int terminal_key_held = -1;   // a key a look took from the terminal, for
 constexpr std::int64_t max_lag_ns = 50'000'000;  // how far real time may run ahead of the adapter's
 static presenter_state presenter;  // what the terminal (or the recording) was last sent
 static present_style style;
+static bool monochrome_look = false;  // NO_COLOR: every mode shown the monochrome adapter's way
 
 // ---- Presenting --------------------------------------------------------------------
 
@@ -447,11 +448,13 @@ int host_start(const host_options& given)
         return 2;
     }
     options = given;
-    // Every output is opened, and the terminal taken, before any file is cut:
-    // a start that fails leaves the files as they were.
+    // Every output is opened, and the terminal taken, before any file is cut,
+    // and the recording's header is known then: a start that fails leaves the
+    // files as they were.
     page_dump.path = options.dump_pages;
     frame_dump.path = options.dump_frames;
     cast.path = options.record;
+    cast.start.clear();
     output_file* const outputs[] = {&page_dump, &frame_dump, &cast};
     open_standard_descriptors();  // a closed 1 would be taken by a dump
     if (const int status = output_files_open(outputs, 3); status != 0)
@@ -469,11 +472,18 @@ int host_start(const host_options& given)
         }
         on_terminal = true;
     }
-    if (!output_files_truncate(outputs, 3)) {
+    if (cast.fd >= 0) {
+        const int columns = on_terminal ? terminal_columns() : screen_cols;
+        const int rows = on_terminal ? terminal_rows() : screen_rows;
+        const char* term = std::getenv("TERM");
+        // The terminal's set-up is sent before the first picture; the one part
+        // a player must know is that lines do not wrap at the right edge.
+        cast.start = cast_header(columns, rows, term ? term : "xterm-256color") + cast_event(0, "\x1b[?7l");
+    }
+    if (!output_files_begin(outputs, 3)) {
         if (on_terminal)
             terminal_close();
         on_terminal = false;
-        close_files();
         return 1;
     }
     // A headless run with no script has no keys: its first key read ends it.
@@ -509,22 +519,10 @@ int host_start(const host_options& given)
                                                                   : options.terminal_speed;
     clock_start(speed);
     style = resolve_style(options, on_terminal);
+    monochrome_look = colors_declined(options);
     presenter_forget(presenter);
     real_origin = steady::now();
     started = true;
-
-    if (cast.fd >= 0) {
-        const int columns = on_terminal ? terminal_columns() : screen_cols;
-        const int rows = on_terminal ? terminal_rows() : screen_rows;
-        const char* term = std::getenv("TERM");
-        // The terminal's set-up is sent before the first picture; the one part
-        // a player must know is that lines do not wrap at the right edge.
-        if (!output_file_write(cast, cast_header(columns, rows, term ? term : "xterm-256color")) ||
-            !output_file_write(cast, cast_event(0, "\x1b[?7l"))) {
-            shut_down(false);
-            return 1;
-        }
-    }
     return 0;
 }
 
@@ -556,7 +554,7 @@ static const std::string& picture_bytes(bool full, bool blink_off)
     read_cursor(row, col);
     static std::string out;  // its room made once, not a picture at a time
     out.clear();
-    present_picture(presenter, video_page(), row, col, video_mode() == 7, style, out, blink_off);
+    present_picture(presenter, video_page(), row, col, video_mode() == 7 || monochrome_look, style, out, blink_off);
     return out;
 }
 

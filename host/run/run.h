@@ -79,6 +79,10 @@ std::string tmux_outer_terminal();
 // The style of the pictures from the options, the environment and, on a
 // terminal (on_terminal), what it answered when it was opened (host/run/style.cpp).
 present_style resolve_style(const host_options& given, bool on_terminal);
+// NO_COLOR is set (not empty) and no colour depth is asked for by --colors or
+// TESSELINE_COLORS: the page is then shown the monochrome adapter's way,
+// whatever the video mode (host/run/style.cpp).
+bool colors_declined(const host_options& given);
 
 // The runtime's reactions to the library's calls (host/run/run.cpp).
 void run_video_service(int function, int cells);
@@ -97,17 +101,22 @@ struct output_file {
     int fd = -1;
     std::string path;        // empty: no such output
     bool regular = false;    // a regular file: cut to size at start and after a failed write
-    bool created = false;    // made by output_files_open and not yet truncated
+    bool created = false;    // made by output_files_open, not yet begun
     std::uint64_t device = 0, inode = 0;
     std::int64_t whole = 0;  // bytes of the whole records and lines written
+    std::string start;       // what the file begins with (a recording's header)
 };
 // Open every output that has a path, creating the missing ones, cutting none.
 // Returns 0, or after a message on standard error (none left open then, and
 // the files it made removed): 1 when one cannot be opened, 2 when one regular
 // file is named for two outputs, however the names differ.
 int output_files_open(output_file* const files[], int n);
-// Then empty the regular ones: false after a message.
-bool output_files_truncate(output_file* const files[], int n);
+// Then give each its start and cut the old regular ones after it, in an
+// order that leaves every file as it was when one fails (no disk or file size
+// left): the new files and the pipes and devices first, then room made sure
+// of for an old file's start, and only then are the old ones rewritten.
+// False after a message, all closed then and the files it made removed.
+bool output_files_begin(output_file* const files[], int n);
 // Or, when the start fails after all, close them, removing those it made.
 void output_files_discard(output_file* const files[], int n);
 // Write all bytes (nothing when not open); false after a message.

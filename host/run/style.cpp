@@ -1,6 +1,6 @@
 // host/run/style.cpp -- how the page is to look in this terminal: the options
-// first, then the TESSELINE_ variables, then what the terminal answered, its
-// TERM and COLORTERM, and the locale; last, what the transport changes.
+// first, then the TESSELINE_ variables and NO_COLOR, then what the terminal
+// answered, its TERM and COLORTERM, and the locale; last, what the transport changes.
 // SPDX-License-Identifier: MIT
 
 #include <cctype>
@@ -184,12 +184,28 @@ std::string tmux_outer_terminal()
     return text;
 }
 
+// The colour depth asked for: --colors, else TESSELINE_COLORS, else automatic.
+static host_colors colors_asked(const host_options& given)
+{
+    return from_environment(given.colors, "TESSELINE_COLORS",
+                            {{"16", host_colors::ansi16}, {"256", host_colors::ansi256},
+                             {"truecolor", host_colors::truecolor}});
+}
+
+bool colors_declined(const host_options& given)
+{
+    // NO_COLOR asks a program not to colour what it prints.  Here the
+    // colours are the page's own, drawn by the program, but the wish is the
+    // user's: the page loses its hues and keeps its text and highlights, as
+    // the monochrome adapter shows it.  A depth named on purpose brings the
+    // colours back.
+    return !environment("NO_COLOR").empty() && colors_asked(given) == host_colors::automatic;
+}
+
 present_style resolve_style(const host_options& given, bool on_terminal)
 {
     present_style resolved;
-    switch (from_environment(given.colors, "TESSELINE_COLORS",
-                             {{"16", host_colors::ansi16}, {"256", host_colors::ansi256},
-                              {"truecolor", host_colors::truecolor}})) {
+    switch (colors_asked(given)) {
     case host_colors::ansi16: resolved.depth = color_depth::ansi16; break;
     case host_colors::ansi256: resolved.depth = color_depth::ansi256; break;
     case host_colors::truecolor: resolved.depth = color_depth::truecolor; break;

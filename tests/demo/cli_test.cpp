@@ -50,7 +50,7 @@ outcome run_demo(const std::vector<std::string>& args, const std::vector<std::st
     const pid_t child = fork();
     if (child == 0) {
         for (const char* name : {"COLORTERM", "TERM", "LANG", "LC_ALL", "LC_CTYPE", "TMUX", "TESSELINE_COLORS",
-                                 "TESSELINE_CHARSET", "TESSELINE_BLINK", "TESSELINE_SYNC"})
+                                 "TESSELINE_CHARSET", "TESSELINE_BLINK", "TESSELINE_SYNC", "NO_COLOR"})
             unsetenv(name);
         for (const auto& setting : environment)
             putenv(const_cast<char*>(setting.c_str()));

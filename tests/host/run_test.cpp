@@ -1,10 +1,12 @@
 // tests/host/run_test.cpp -- the host's runtime in-process: key scripts and the
-// endings they give, page and frame dumps, initial pages, the scope guard, and
-// asciicast recordings stamped with the adapter clock.
+// endings they give, page and frame dumps, initial pages, the scope guard,
+// asciicast recordings stamped with the adapter clock, and the files of a
+// start that fails.
 // SPDX-License-Identifier: MIT
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -13,8 +15,11 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <tesseline/host.h>
@@ -262,6 +267,150 @@ TEST_F(run_test, ARecordingIntoAClosedPipeIsAFileThatCannotBeWritten)
             std::_Exit(status);
         },
         ::testing::ExitedWithCode(1), "cannot write /dev/fd/[0-9]+: Broken pipe");
+}
+
+TEST_F(run_test, AStartOnAFullDiskCutsNoFileAndLeavesNoNewOne)
+{
+    // A file size limit below a recording's first line stands for a full
+    // disk: the old page dump keeps its records, the recording is as it was,
+    // and the files the start made are gone again.  The limit holds for
+    // standard error too: a long TERM makes the first line longer than the
+    // message.
+    const std::string kept(2 * record_bytes, 'k');
+    for (const bool old_recording : {false, true}) {
+        SCOPED_TRACE(old_recording ? "an old recording" : "a new recording");
+        std::ofstream(pages) << kept;
+        std::remove(cast.c_str());
+        if (old_recording)
+            std::ofstream(cast) << "old";
+        EXPECT_EXIT(
+            {
+                rlimit limit{};
+                limit.rlim_cur = limit.rlim_max = 300;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::setenv("TERM", std::string(400, 'x').c_str(), 1);
+                host_options options = headless("");
+                options.record = cast;
+                std::_Exit(host_start(options));
+            },
+            ::testing::ExitedWithCode(1), "cannot write .*cast: File too large");
+        EXPECT_EQ(file_bytes(pages), kept);
+        EXPECT_NE(::access(frames.c_str(), F_OK), 0);
+        if (old_recording)
+            EXPECT_EQ(file_bytes(cast), "old");
+        else
+            EXPECT_NE(::access(cast.c_str(), F_OK), 0);
+    }
+}
+
+TEST_F(run_test, AnOldRecordingOnAFullDiskIsKeptWhole)
+{
+    // A real full disk, where one can be mounted: the room for an old
+    // recording's header is looked for before anything is cut.  A long TERM
+    // makes the header longer than the page of the disk the old file holds.
+    char folder_name[] = "/tmp/tesseline-run-test-full-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder_name), nullptr);
+    const std::string folder = folder_name;
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        const int error = errno;
+        ::rmdir(folder.c_str());
+        GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(error);
+    }
+    const std::string kept(2 * record_bytes, 'k'), old_cast = folder + "/old.cast";
+    std::ofstream(folder + "/keep.bin") << kept;
+    std::ofstream(old_cast) << "old";
+    {
+        std::ofstream fill(folder + "/fill", std::ios::binary);
+        const std::string block(4096, '\0');
+        while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+        }
+    }
+    EXPECT_EXIT(
+        {
+            ::setenv("TERM", std::string(5000, 'x').c_str(), 1);
+            host_options options = headless("");
+            options.dump_pages = folder + "/keep.bin";
+            options.dump_frames = folder + "/new.bin";
+            options.record = old_cast;
+            std::_Exit(host_start(options));
+        },
+        ::testing::ExitedWithCode(1), "cannot write .*old.cast: No space left on device");
+    EXPECT_EQ(file_bytes(folder + "/keep.bin"), kept);
+    EXPECT_EQ(file_bytes(old_cast), "old");
+    EXPECT_NE(::access((folder + "/new.bin").c_str(), F_OK), 0);
+    ::umount(folder.c_str());
+    ::rmdir(folder.c_str());
+}
+
+TEST_F(run_test, AnOldRecordingIsWrittenOverFromItsStart)
+{
+    host_options options = headless("a");
+    options.record = cast;
+    ASSERT_EQ(host_start(options), 0);
+    read_key();
+    host_stop();
+    const std::string fresh = file_bytes(cast);
+    std::ofstream(cast) << std::string(3 * fresh.size(), 'z');
+    ASSERT_EQ(host_start(options), 0);
+    read_key();
+    host_stop();
+    EXPECT_EQ(file_bytes(cast), fresh);
+}
+
+TEST_F(run_test, APipeWithNoReaderIsRefusedAtOnce)
+{
+    const std::string fifo = temp_path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    host_options options = headless("");
+    options.dump_pages = options.dump_frames = "";
+    options.record = fifo;
+    // The alarm ends a start that waits in open() for a reader.
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            std::_Exit(host_start(options));
+        },
+        ::testing::ExitedWithCode(1), "nothing is reading the pipe .*fifo: start its reader first");
+    // With a reader there, the recording goes into the pipe.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(host_start(options), 0);
+    host_stop();
+    char bytes[256];
+    const ssize_t got = ::read(reader, bytes, sizeof bytes);
+    EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0).rfind("{\"version\": 2", 0), 0u);
+    ::close(reader);
+    std::remove(fifo.c_str());
+}
+
+TEST_F(run_test, NoColorRecordsThePageTheMonochromeWay)
+{
+    // Yellow on blue everywhere; in 24-bit colour the blue is 0, 0, 170.
+    host_options options = headless("");
+    options.dump_pages = options.dump_frames = "";
+    options.record = cast;
+    for (int cell = 0; cell < 2000; ++cell)
+        options.initial_page += "A\x1E";
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : {"NO_COLOR", "COLORTERM", "TESSELINE_COLORS"})
+        if (const char* value = std::getenv(name))
+            saved.emplace_back(name, value);
+    ::setenv("COLORTERM", "truecolor", 1);
+    ::unsetenv("TESSELINE_COLORS");
+    for (const bool no_color : {false, true}) {
+        SCOPED_TRACE(no_color ? "NO_COLOR=1" : "no NO_COLOR");
+        if (no_color)
+            ::setenv("NO_COLOR", "1", 1);
+        else
+            ::unsetenv("NO_COLOR");
+        ASSERT_EQ(host_start(options), 0);
+        host_stop();
+        EXPECT_EQ(file_bytes(cast).find("48;2;0;0;170") == std::string::npos, no_color);
+    }
+    for (const char* name : {"NO_COLOR", "COLORTERM", "TESSELINE_COLORS"})
+        ::unsetenv(name);
+    for (const auto& [name, value] : saved)
+        ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(run_test, KeyReadWithNoHostEndsTheProgram)

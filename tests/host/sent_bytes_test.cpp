@@ -329,6 +329,7 @@ TEST_F(SentBytesTerminal, TourOnATerminal)
                 ::unsetenv("COLORTERM");
                 ::unsetenv("XTERM_VERSION");
                 ::unsetenv("TMUX");
+                ::unsetenv("NO_COLOR");  // it would show every page the monochrome way
                 ::setenv("LANG", "C.UTF-8", 1);
                 ::unsetenv("LC_ALL");
                 ::unsetenv("LC_CTYPE");

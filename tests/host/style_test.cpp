@@ -1,6 +1,6 @@
-// tests/host/style_test.cpp -- how the host decides how blinking cells show
-// and where the page stands: the option first, then the TESSELINE_ variable,
-// then what is known of the terminal.
+// tests/host/style_test.cpp -- how the host decides how blinking cells show,
+// where the page stands and whether NO_COLOR holds: the option first, then the
+// TESSELINE_ variable, then what is known of the terminal.
 // SPDX-License-Identifier: MIT
 
 #include <cstdlib>
@@ -25,7 +25,7 @@ struct environment_case {
 
     explicit environment_case(std::vector<std::pair<const char*, const char*>> variables) : set(std::move(variables))
     {
-        for (const char* name : {"TERM", "TMUX", "TESSELINE_BLINK", "TESSELINE_TOP_LEFT"}) {
+        for (const char* name : {"TERM", "TMUX", "TESSELINE_BLINK", "TESSELINE_TOP_LEFT", "NO_COLOR", "TESSELINE_COLORS"}) {
             if (const char* value = std::getenv(name))
                 saved.emplace_back(name, value);
             else
@@ -79,6 +79,32 @@ TEST(Style, BlinkingAndPlaceFromTheOptionTheVariableThenTheTerminal)
         EXPECT_EQ(style.host_blink, k.host_blinks);
         EXPECT_EQ(style.blink_as_bright, k.bright);
         EXPECT_EQ(style.top_left, k.at_top_left);
+    }
+}
+
+TEST(Style, NoColorAsksForTheMonochromeLookUnlessADepthIsNamed)
+{
+    struct case_ {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> environment;
+        host_colors colors;
+        bool declined;
+    };
+    const case_ cases[] = {
+        {"not set", {}, host_colors::automatic, false},
+        {"set", {{"NO_COLOR", "1"}}, host_colors::automatic, true},
+        {"any value will do", {{"NO_COLOR", "no"}}, host_colors::automatic, true},
+        {"set but empty", {{"NO_COLOR", ""}}, host_colors::automatic, false},
+        {"the option names a depth", {{"NO_COLOR", "1"}}, host_colors::ansi16, false},
+        {"the variable names one", {{"NO_COLOR", "1"}, {"TESSELINE_COLORS", "256"}}, host_colors::automatic, false},
+        {"the variable names none", {{"NO_COLOR", "1"}, {"TESSELINE_COLORS", "many"}}, host_colors::automatic, true},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.what);
+        const environment_case environment(k.environment);
+        host_options options;
+        options.colors = k.colors;
+        EXPECT_EQ(colors_declined(options), k.declined);
     }
 }
 

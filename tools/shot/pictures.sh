@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 # The recordings are made as for one terminal whatever the caller's settings,
 # so that the same bytes come out everywhere.
-unset COLORTERM TMUX TESSELINE_COLORS TESSELINE_CHARSET TESSELINE_BLINK TESSELINE_SYNC
+unset COLORTERM TMUX TESSELINE_COLORS TESSELINE_CHARSET TESSELINE_BLINK TESSELINE_SYNC NO_COLOR
 export TERM=xterm LC_ALL=C.UTF-8
 keys="y$(printf '%60s')"
 
