@@ -59,7 +59,7 @@ struct picture_need {
     page_view view;    // where the page stands
     bool blink_off;    // the host's blink phase in which blinking cells are hidden
     bool cursor_on;    // the hardware cursor lies in the view: shown there
-    int cursor_row, cursor_col; // the hardware cursor, in page rows and columns
+    int cursor_row, cursor_col; // the cell the hardware cursor shows on, in page rows and columns
     bool restyled;     // nothing is known, or the mode or looks changed: every cell drawn again
     bool band_moved;   // the band shows other page rows
     bool rephased;     // the host's blink phase changed
@@ -74,7 +74,15 @@ struct picture_need {
 static bool what_to_redraw(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
                            bool monochrome, const present_style& style, bool blink_off, picture_need& need)
 {
-    const page_view view = view_of_page(state.columns, state.rows, style.top_left, cursor_row);
+    // The adapter finds its cursor by one linear address, row x 80 + column:
+    // a column past the row's end shows on a following row (a cursor left at
+    // column 80 by a full-width bar stands at the next row's start), and an
+    // address past the page's last cell shows nothing (counted as above the
+    // band, as a row off the screen is).
+    const int address = cursor_row * screen_cols + cursor_col;
+    const bool on_page = cursor_row >= 0 && cursor_col >= 0 && address < screen_rows * screen_cols;
+    const int shown_row = on_page ? address / screen_cols : screen_rows;
+    const page_view view = view_of_page(state.columns, state.rows, style.top_left, shown_row);
     if (view.rows == 0)
         return false;
     // The page moved in the terminal: all it shows is to be drawn again.
@@ -86,10 +94,9 @@ static bool what_to_redraw(presenter_state& state, const std::uint8_t* page, int
         state.known = false;
     need.view = view;
     need.blink_off = blink_off && style.host_blink;
-    need.cursor_on = cursor_row >= view.first_row && cursor_row < view.first_row + view.rows && cursor_col >= 0 &&
-                     cursor_col < screen_cols;
-    need.cursor_row = cursor_row;
-    need.cursor_col = cursor_col;
+    need.cursor_on = on_page && shown_row >= view.first_row && shown_row < view.first_row + view.rows;
+    need.cursor_row = shown_row;
+    need.cursor_col = on_page ? address % screen_cols : cursor_col;
     need.restyled = !state.known || state.monochrome != monochrome || !same_style(state.style, style);
     need.band_moved = !need.restyled && view.first_row != state.view.first_row;
     need.rephased = !need.restyled && need.blink_off != state.blink_off;

@@ -169,8 +169,9 @@ void presenter_forget(presenter_state& state);
 // size forgets what the terminal shows.
 void presenter_resize(presenter_state& state, int columns, int rows);
 // Append to out the bytes that turn what the terminal shows into this picture:
-// page is the 4000-byte page, the hardware cursor (0-based) is shown where it
-// lies on the screen (row < 25, col < 80) and hidden elsewhere; monochrome
+// page is the 4000-byte page, the hardware cursor (0-based) is shown on the
+// cell of its linear address row x 80 + col where that is 0 to 1999 (so
+// (r, 80) shows at (r + 1, 0)) and hidden beyond; monochrome
 // shows attributes the monochrome adapter's way; blink_off is the blink phase
 // in which blinking cells are hidden (with style.host_blink only).  Nothing
 // at all is appended when the terminal already shows this picture, or when it

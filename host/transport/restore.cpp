@@ -7,6 +7,10 @@
 // Escape sequences this file sends, as the list below has them:
 //   ESC [ ? 1049 h / l   enter / leave the alternate screen (the shell's screen and cursor are kept)
 //   ESC [ ? 25 h         cursor shown again (the too-small notice hides it)
+//   ESC [ 3 SP q / ESC [ 0 SP q   the cursor a blinking underline, as the PC's is / the
+//                        terminal's own shape again (DECSCUSR; where the terminal takes it)
+//   ESC ] 12 ; #aaaaaa BEL / ESC ] 112 BEL   the cursor light grey / the terminal's own
+//                        cursor colour again (where its own vanishes on black)
 //   ESC [ ? 7 l / h      auto-wrap off, so a character in the last column of the last row scrolls
 //                        nothing / on again
 //   ESC [ ? 2004 h / l   bracketed paste on (pasted text between ESC [ 200 ~ and ESC [ 201 ~) / off
@@ -18,6 +22,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,16 +33,22 @@ namespace tesseline {
 
 // ---- The list -----------------------------------------------------------------------
 
+// Which terminals a setting is for: every one, or those known to take it.
+enum class setting_for { every, cursor_shape, cursor_colour };
+
 // Each thing the terminal is put in while it is ours: the bytes that do it
 // (nothing, for what only an ending can have left behind) and the bytes that
 // undo it.  Taken in this order, put back in the reverse.
 struct terminal_setting {
     const char* enter;
     const char* leave;
+    setting_for terminals = setting_for::every;
 };
 constexpr terminal_setting settings[] = {
     {"\x1b[?1049h", "\x1b[?1049l"},              // the alternate screen
     {"", "\x1b[?25h"},                           // the cursor, which pictures hide and show
+    {"\x1b[3 q", "\x1b[0 q", setting_for::cursor_shape},  // the PC's cursor: a blinking underline
+    {"\x1b]12;#aaaaaa\x07", "\x1b]112\x07", setting_for::cursor_colour}, // in the PC's light grey
     {"\x1b[?7l", "\x1b[?7h"},                    // auto-wrap
     {"\x1b[?2004h", "\x1b[?2004l"},              // bracketed paste
     {"\x1b[0m\x1b[H\x1b[2J", "\x1b[0m\x1b[H\x1b[2J"}, // the screen cleared, in the terminal's own colours
@@ -57,18 +68,61 @@ static char enter_bytes[list_bytes()];
 static char leave_bytes[list_bytes()];
 static std::size_t enter_length = 0, leave_length = 0;
 
+// ---- Which terminals take the cursor's looks -------------------------------------------
+// Known by TERM.  A terminal may show a sequence it does not know as text (the
+// Linux console prints what follows an OSC it does not know), so the cursor's
+// shape and colour go only where the terminal is known to take them.
+
+static bool named(const char* term, const char* prefix)
+{
+    return std::strncmp(term, prefix, std::strlen(prefix)) == 0;
+}
+
+// DECSCUSR: xterm and the terminals that answer to its names, rxvt-unicode,
+// and tmux, which keeps a shape for each pane and gives it to the terminal
+// outside (under its older name screen too, where TMUX says so).  The Linux
+// console's own cursor is a blinking underline already; screen and the
+// terminals of no known name get nothing.
+static bool takes_cursor_shape(const char* term)
+{
+    for (const char* prefix : {"xterm", "rxvt", "tmux", "alacritty", "foot", "st-"})
+        if (named(term, prefix))
+            return true;
+    return named(term, "screen") && std::getenv("TMUX") != nullptr;
+}
+
+// OSC 12 only where the terminal's own cursor vanishes on the page's black:
+// rxvt-unicode's stock cursor is its foreground colour, black on its stock
+// white.  Elsewhere the cursor keeps the colour its user gave it (xterm and
+// its likes draw it over the cell's own colours, already near the PC's cursor
+// in the cell's foreground); and OSC 112 gives back only the colour the
+// terminal was started with, not one set since.
+static bool needs_cursor_colour(const char* term) { return named(term, "rxvt"); }
+
+// Made at every open, as the terminal may have another name by then (a test
+// opens several); never while a handler may write the list (nothing is
+// held at open).
 void prepare_restore()
 {
-    if (enter_length > 0)
-        return;
+    const char* term = std::getenv("TERM");
+    const bool shape = term && takes_cursor_shape(term), colour = term && needs_cursor_colour(term);
+    const auto wanted = [&](const terminal_setting& setting) {
+        return setting.terminals == setting_for::every || (setting.terminals == setting_for::cursor_shape && shape) ||
+               (setting.terminals == setting_for::cursor_colour && colour);
+    };
+    enter_length = leave_length = 0;
     constexpr std::size_t count = sizeof settings / sizeof settings[0];
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t in = std::strlen(settings[i].enter);
-        const std::size_t out = std::strlen(settings[count - 1 - i].leave);
-        std::memcpy(enter_bytes + enter_length, settings[i].enter, in);
-        std::memcpy(leave_bytes + leave_length, settings[count - 1 - i].leave, out);
-        enter_length += in;
-        leave_length += out;
+        const terminal_setting& in = settings[i];
+        const terminal_setting& out = settings[count - 1 - i];
+        if (wanted(in)) {
+            std::memcpy(enter_bytes + enter_length, in.enter, std::strlen(in.enter));
+            enter_length += std::strlen(in.enter);
+        }
+        if (wanted(out)) {
+            std::memcpy(leave_bytes + leave_length, out.leave, std::strlen(out.leave));
+            leave_length += std::strlen(out.leave);
+        }
     }
 }
 

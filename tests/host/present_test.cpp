@@ -174,6 +174,49 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
     }
 }
 
+// The adapter puts its cursor at the linear address row x 80 + column: a
+// column past the row's end is a cell of a following row, and an address
+// past the last cell shows no cursor.  In a band of 20 rows the cursor's
+// shown row is the one that chooses the band.
+TEST_F(Presenter, TheCursorStandsAtItsLinearAddress)
+{
+    struct case_ {
+        const char* what;
+        int rows;                      // the terminal's, 80 columns wide
+        int cursor_row, cursor_col;    // as the adapter holds them
+        bool shown;
+        int terminal_row, terminal_col; // where the terminal shows it
+    };
+    const case_ cases[] = {
+        {"the last cell", 25, 24, 79, true, 24, 79},
+        {"column 80: the next row's start", 25, 7, 80, true, 8, 0},
+        {"column 159: the next row's end", 25, 0, 159, true, 1, 79},
+        {"column 200: two rows on", 25, 2, 200, true, 4, 40},
+        {"row 24, column 80: past the page", 25, 24, 80, false, 0, 0},
+        {"row 25", 25, 25, 0, false, 0, 0},
+        {"the farthest the adapter can hold", 25, 255, 255, false, 0, 0},
+        {"column 80 of the top band's last row: the lowest band", 20, 19, 80, true, 15, 0},
+        {"row 24, column 80 in a band: hidden", 20, 24, 80, false, 0, 0},
+    };
+    const present_style style{color_depth::truecolor, false, false, false, false};
+    const page_t page = busy_page(5);
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.what);
+        terminal_model term(screen_cols, k.rows);
+        presenter_forget(state);
+        presenter_resize(state, screen_cols, k.rows);
+        // From a shown cursor elsewhere, so that hiding it is sent.
+        term.feed(present(state, {page, 3, 3}, false, style));
+        ASSERT_TRUE(term.cursor_visible);
+        term.feed(present(state, {page, k.cursor_row, k.cursor_col}, false, style));
+        EXPECT_EQ(term.cursor_visible, k.shown);
+        if (k.shown) {
+            EXPECT_EQ(term.row, k.terminal_row);
+            EXPECT_EQ(term.col, k.terminal_col);
+        }
+    }
+}
+
 TEST_F(Presenter, ManySmallChangesInTurnPlayBack)
 {
     // Rectangles of random glyphs and colours, rectangles moved a few cells

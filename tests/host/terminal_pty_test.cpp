@@ -70,6 +70,57 @@ TEST_F(Terminal, OpensAltScreenRawAndRestoresOnClose)
     EXPECT_EQ(after.c_lflag & (ECHO | ICANON), tcflag_t(ECHO | ICANON));
 }
 
+// The PC's cursor is a blinking underline: the terminals known to take a
+// cursor shape are given that one, rxvt-unicode (whose own cursor is black on
+// the black page) a light grey one too, and every ending gives both back,
+// before the alternate screen is left.
+TEST_F(Terminal, TheCursorsShapeAndColourAreSetAndGivenBack)
+{
+    const std::string shape = "\x1b[3 q", own_shape = "\x1b[0 q";
+    const std::string colour = "\x1b]12;#aaaaaa\x07", own_colour = "\x1b]112\x07";
+    struct case_ {
+        const char* term;
+        bool by_signal;  // ended by SIGTERM, else closed
+        bool shape, colour;
+    };
+    const case_ cases[] = {
+        {"xterm-256color", false, true, false},
+        {"rxvt-unicode-256color", false, true, true},
+        {"rxvt-unicode-256color", true, true, true},
+        {"tmux-256color", true, true, false},
+        {"linux", false, false, false},
+        {"screen", false, false, false},
+        {"vt100", false, false, false},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + (c.by_signal ? ", SIGTERM" : ", closed"));
+        pty_child child([&c] {
+            ::setenv("TERM", c.term, 1);
+            ::unsetenv("TMUX");
+            open_or_fail();
+            say("picture");
+            while (c.by_signal)
+                ::pause();
+            terminal_close();
+            return 0;
+        });
+        ASSERT_TRUE(child.read_until("<picture>"));
+        if (c.by_signal)
+            ::kill(child.pid, SIGTERM);
+        const int status = child.finish();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.by_signal ? 143 : 0);
+        const std::size_t picture = child.output.find("<picture>");
+        const std::string start = child.output.substr(0, picture), ending = child.output.substr(picture);
+        EXPECT_EQ(start.find(shape) != std::string::npos, c.shape);
+        EXPECT_EQ(start.find(colour) != std::string::npos, c.colour);
+        const std::size_t left = ending.find(leave_screen);
+        ASSERT_NE(left, std::string::npos);
+        EXPECT_EQ(ending.find(own_shape) < left, c.shape);
+        EXPECT_EQ(ending.find(own_colour) < left, c.colour);
+    }
+}
+
 TEST_F(Terminal, RawModeKeepsEchoOffAndInterruptOn)
 {
     pty_child child([] {

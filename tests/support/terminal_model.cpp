@@ -350,9 +350,13 @@ std::string picture_mismatch(const terminal_model& term, const std::uint8_t* pag
     }
     if (cells_wrong > 5)
         wrong << cells_wrong << " cells wrong in all\n";
-    const bool on = cursor_row >= view.first_row && cursor_row < view.first_row + view.rows && cursor_col >= 0 &&
-                    cursor_col < screen_cols;
-    const int want_row = cursor_row - view.first_row + view.top, want_col = cursor_col + view.left;
+    // The adapter's cursor stands at its linear address, row x 80 + column,
+    // while that lies on the page.
+    const int address = cursor_row * screen_cols + cursor_col;
+    const int shown_row = address / screen_cols, shown_col = address % screen_cols;
+    const bool on = cursor_row >= 0 && cursor_col >= 0 && address < screen_rows * screen_cols &&
+                    shown_row >= view.first_row && shown_row < view.first_row + view.rows;
+    const int want_row = shown_row - view.first_row + view.top, want_col = shown_col + view.left;
     if (term.cursor_visible != on)
         wrong << "cursor " << (on ? "hidden" : "shown") << "\n";
     if (on && (term.row != want_row || term.col != want_col))
