@@ -4,7 +4,8 @@
 # stock TERM=xterm and no COLORTERM, answered by keys typed into the window,
 # shows at each of its first key waits the page's band of rows in the
 # adapter's own colours (the host asked xterm whether it shows direct
-# colours); and the keys example's blinking cells blink in xterm, st and
+# colours); the title page in st in the exact colours (its name gives it
+# 24-bit colour); and the keys example's blinking cells blink in xterm, st and
 # rxvt-unicode (there by the host's hand): two shots a part of a blink apart
 # differ in exactly the blinking cells.  Argument: the build folder.
 # SPDX-License-Identifier: MIT
@@ -39,6 +40,25 @@ if open_window xterm 80 24 "$demo" --speed instant; then
         if [ "$wait" = 1 ]; then xdotool key y; else xdotool key space; fi
     done
     close_window
+fi
+
+# ---- The tour in st, with its own TERM ------------------------------------------------------
+# st answers no question of colours: its name gives it 24-bit colour, so the
+# adapter's exact colours (#AA5500, not the 256-colour cube's #AF5F00).
+if command -v st >/dev/null; then
+    if open_window st 80 25 "$demo" --speed instant; then
+        # The monitor question (a colour monitor), then the title page.
+        wait_until 50 has_records 1 && xdotool key y
+        if ! wait_until 50 has_records 2; then
+            fail "st: no key wait 2"
+        elif ! wait_until 30 colours_right 80 25; then
+            fail "st: the window does not show the page in the adapter's exact colours"
+            head -5 "$work/check"
+        fi
+        close_window
+    fi
+else
+    echo "not tried: st is not installed"
 fi
 
 # ---- Blinking ---------------------------------------------------------------------------
