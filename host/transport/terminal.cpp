@@ -136,15 +136,6 @@ int terminal_open(const key_stream* keys)
 {
     if (tty.fd >= 0)
         return 0;
-    // A terminal of this name takes no control sequences: the alternate
-    // screen, the cursor's moves and the colours would all come out as text
-    // among the glyphs.  A headless run (a key script without --show) never
-    // comes here, and still works.
-    if (const char* term = std::getenv("TERM"); term && std::strcmp(term, "dumb") == 0) {
-        std::fprintf(stderr, "%s: TERM is dumb: this terminal takes no control sequences, so cannot show the page\n",
-                     host_program_name().c_str());
-        return 2;
-    }
     // A closed 0, 1 or 2 (prog >&-) would be taken by the next file opened,
     // the terminal's or the program's own.
     open_standard_descriptors();
@@ -157,6 +148,17 @@ int terminal_open(const key_stream* keys)
     if (::tcgetattr(fd, &tty.found) != 0) {
         std::fprintf(stderr, "%s: /dev/tty is not a terminal: %s\n", host_program_name().c_str(),
                      std::strerror(errno));
+        ::close(fd);
+        return 2;
+    }
+    // A terminal of this name takes no control sequences: the alternate
+    // screen, the cursor's moves and the colours would all come out as text
+    // among the glyphs.  Asked once the terminal is known to be there, so
+    // that a run with none is told that first; a headless run (a key script
+    // without --show) never comes here, and still works.
+    if (const char* term = std::getenv("TERM"); term && std::strcmp(term, "dumb") == 0) {
+        std::fprintf(stderr, "%s: TERM is dumb: this terminal takes no control sequences, so cannot show the page\n",
+                     host_program_name().c_str());
         ::close(fd);
         return 2;
     }

@@ -87,6 +87,11 @@ struct pty_child {
             ::close(err[0]);
             ::dup2(err[1], 2);
             ::setsid();  // no controlling terminal until the pty is opened
+            // The other end plays a terminal that takes control sequences: a
+            // test run from a dumb one (an editor's compile buffer) is not
+            // refused for it.  A test of the dumb one says so in its body.
+            if (const char* term = std::getenv("TERM"); term && std::strcmp(term, "dumb") == 0)
+                ::setenv("TERM", "xterm", 1);
             if (with_tty) {
                 const int fd = ::open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
                 if (fd < 0)
