@@ -6,8 +6,9 @@
 # adapter's own colours (the host asked xterm whether it shows direct
 # colours); the title page in st in the exact colours (its name gives it
 # 24-bit colour); and the keys example's blinking cells blink in xterm, st and
-# rxvt-unicode (there by the host's hand): two shots a part of a blink apart
-# differ in exactly the blinking cells.  Argument: the build folder.
+# rxvt-unicode (there by the host's hand, and so in tmux inside rxvt-unicode):
+# two shots a part of a blink apart differ in exactly the blinking cells.
+# Argument: the build folder.
 # SPDX-License-Identifier: MIT
 set -u
 
@@ -68,7 +69,9 @@ fi
 # the next elsewhere too: that next one is compared on.
 blinks() {
     local terminal=$1 i differed=0
-    open_window "$terminal" 80 25 "$keys" || return
+    shift
+    [ $# -gt 0 ] || set -- "$keys"
+    open_window "$terminal" 80 25 "$@" || return
     shot "$work/first.xwd"
     for ((i = 0; i < 44; i++)); do
         sleep 0.09
@@ -82,9 +85,9 @@ blinks() {
         mv "$work/next.xwd" "$work/first.xwd"
     done
     if [ "$differed" = 0 ]; then
-        fail "$terminal: nothing blinks"
+        fail "$terminal${inside:-}: nothing blinks"
     else
-        fail "$terminal: the shots differ elsewhere than in the blinking cells"
+        fail "$terminal${inside:-}: the shots differ elsewhere than in the blinking cells"
         head -5 "$work/check"
     fi
     close_window
@@ -97,6 +100,20 @@ for terminal in urxvt st; do
         echo "not tried: $terminal is not installed"
     fi
 done
+
+# Inside tmux in rxvt-unicode: tmux passes the blinking cells on to rxvt,
+# which shows them steady, so the host asks tmux which terminal it runs in
+# and blinks them itself.
+if command -v urxvt >/dev/null && command -v tmux >/dev/null; then
+    printf 'set -g status off\n' >"$work/tmux.conf"
+    printf 'exec tmux -L "%s" -f "%s" new-session "$@"\n' "tesseline-x11-$$" "$work/tmux.conf" >"$work/in_tmux.sh"
+    inside=" (tmux inside)"
+    blinks urxvt bash "$work/in_tmux.sh" "$keys"
+    inside=
+    tmux -L "tesseline-x11-$$" kill-server 2>/dev/null
+else
+    echo "not tried: tmux inside rxvt-unicode"
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
