@@ -56,12 +56,15 @@ play() {
     close_window
 }
 
-# Blinking text shown as bold, so a shot does not depend on when it is taken.
+# Blinking text shown as bold, and the cursor kept from blinking, so a shot
+# does not depend on when it is taken.  The xterm named xterm is given the
+# PC's underline cursor (DECSCUSR); the one named vt100 is given nothing, so it
+# starts with an underline of its own (-uc) to look the same.
 declare -A stops_of
-xterm_options=(-hold -ti vt420 -xrm '*showBlinkAsBold: true')
+xterm_options=(-hold -ti vt420 -xrm '*showBlinkAsBold: true' -xrm '*cursorBlink: never')
 xterm_term=xterm
 play copy
-xterm_options=(-hold -ti vt100 -xrm '*showBlinkAsBold: true')
+xterm_options=(-hold -ti vt100 -xrm '*showBlinkAsBold: true' -xrm '*cursorBlink: never' -uc)
 xterm_term=vt100
 play plain
 
