@@ -51,11 +51,13 @@ play() {
     close_window
 }
 
-# Both with TERM=xterm, so that only the answers tell them apart.
+# Both with TERM=xterm, so that only the answers tell them apart.  The PC's
+# cursor that both are given is kept from blinking, so that a shot does not
+# depend on when it is taken.
 xterm_term=xterm
-xterm_options=(-hold -ti vt420 -xrm '*showBlinkAsBold: true')
+xterm_options=(-hold -ti vt420 -xrm '*showBlinkAsBold: true' -xrm '*cursorBlink: never')
 play copy
-xterm_options=(-hold -ti vt100 -xrm '*showBlinkAsBold: true')
+xterm_options=(-hold -ti vt100 -xrm '*showBlinkAsBold: true' -xrm '*cursorBlink: never')
 play vt100
 
 grep -Eq '\\u001b\[[0-9]*[P@]' "$work/vt100.cast" 2>/dev/null && fail "xterm as a VT100 got inserts or deletes"
