@@ -52,7 +52,7 @@ if ! wait_until 50 file_has "$work/display"; then
 fi
 export DISPLAY=:$(cat "$work/display")
 export LANG=C.UTF-8
-unset COLORTERM TMUX TESSELINE_COLORS TESSELINE_CHARSET TESSELINE_BLINK TESSELINE_SYNC TESSELINE_TOP_LEFT
+unset COLORTERM TMUX TESSELINE_COLORS TESSELINE_CHARSET TESSELINE_BLINK TESSELINE_SYNC TESSELINE_TOP_LEFT NO_COLOR
 
 # What each window runs: the program with a page dump, then its status kept.
 cat >"$work/run.sh" <<'EOF'
