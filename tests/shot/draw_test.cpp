@@ -147,8 +147,21 @@ TEST(ShotDraw, MonochromeUnderlineAndTheCursor)
     style.cursor = true;
     const indexed_image with_cursor = draw_page(test_font(), page, style);
     EXPECT_EQ(cell_pixels(with_cursor, 0, 2, normal_green), lines_of({14, 15}));
-    // A cursor off the page, or hidden, is not drawn.
-    for (const auto& [row, col, shown] : {std::tuple{25, 0, true}, std::tuple{0, 2, false}}) {
+    // The cursor stands at its linear address: one left at column 81 of the
+    // row above shows at the start of this one.
+    {
+        page_picture wrapped = page;
+        wrapped.cursor_row = 0;
+        wrapped.cursor_col = 82;
+        put(wrapped, 1, 2, 0x20, 0x07);
+        const indexed_image at_81 = draw_page(test_font(), wrapped, style);
+        EXPECT_EQ(cell_pixels(at_81, 1, 2, normal_green), lines_of({14, 15}));
+        EXPECT_EQ(cell_pixels(at_81, 0, 2, normal_green), lines_of());
+    }
+    // A cursor off the page (below its last row, or at column 81 of the last
+    // row), or hidden, is not drawn.
+    for (const auto& [row, col, shown] :
+         {std::tuple{25, 0, true}, std::tuple{24, 80, true}, std::tuple{0, 2, false}}) {
         page.cursor_row = row;
         page.cursor_col = col;
         page.cursor_shown = shown;

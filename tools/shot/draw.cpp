@@ -132,15 +132,19 @@ void draw_cells(const pc_font& font, const page_picture& picture, const draw_sty
                 int col0, int col1, indexed_image& image)
 {
     const int scale = style.scale;
+    // The adapter shows the cursor at its linear address, row x 80 + column:
+    // a cursor left at column 81 after a full row shows at the start of the
+    // next row, one below the last row shows nowhere.
+    const int cursor_at = picture.cursor_row * page_cols + picture.cursor_col;
     const bool cursor_seen = style.cursor && picture.cursor_shown && picture.cursor_row >= 0 &&
-                             picture.cursor_row < page_rows && picture.cursor_col >= 0 &&
-                             picture.cursor_col < page_cols;
+                             picture.cursor_col >= 0 && cursor_at < page_rows * page_cols;
+    const int cursor_row = cursor_at / page_cols, cursor_col = cursor_at % page_cols;
     for (int row = row0; row < row1; ++row) {
         for (int col = col0; col < col1; ++col) {
             const int at = (row * page_cols + col) * 2;
             const std::uint8_t code = picture.cells[at];
             const cell_look look = look_of(picture.cells[at + 1], style.monochrome);
-            const bool cursor_here = cursor_seen && row == picture.cursor_row && col == picture.cursor_col;
+            const bool cursor_here = cursor_seen && row == cursor_row && col == cursor_col;
             // The cursor shows even on an invisible monochrome cell.
             const std::uint8_t cursor_ink = style.monochrome && look.fg == 0 ? 7 : look.fg;
             for (int y = 0; y < cell_height; ++y) {
