@@ -99,11 +99,11 @@ static bool room_for_start(const output_file& file)
         return false;
     }
 #if defined(__linux__)
-    if (::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS)
-        return false;
-#endif
+    return ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0 || errno == EOPNOTSUPP ||
+           errno == ENOSYS;
+#else
     return true;
+#endif
 }
 
 bool output_files_begin(output_file* const files[], int n)
