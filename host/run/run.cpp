@@ -20,7 +20,7 @@ namespace tesseline {
 
 using steady = std::chrono::steady_clock;
 
-static bool started = false;
+bool run_is_started = false;  // read inline by the library's calls into the host
 static host_options options;
 static bool on_terminal = false;     // pictures go to the terminal
 static bool keys_from_script = false;
@@ -196,7 +196,6 @@ static void present(bool full = false, bool last = false)
 
 // ---- Calls from the library ------------------------------------------------------
 
-bool run_started() { return started; }
 long run_pictures_presented() { return pictures; }
 long run_key_reads() { return key_reads; }
 
@@ -418,14 +417,14 @@ static void close_files()
 // Stop the host; the final record only at the program's normal end.
 static void shut_down(bool final_record)
 {
-    if (!started)
+    if (!run_is_started)
         return;
     if (final_record) {
         present(false, true);
         if (!output_file_write(page_dump, page_record()))
             host_exit(1);
     }
-    started = false;
+    run_is_started = false;
     if (on_terminal)
         terminal_close();
     on_terminal = false;
@@ -522,7 +521,7 @@ int host_start(const host_options& given)
     monochrome_look = colors_declined(options);
     presenter_forget(presenter);
     real_origin = steady::now();
-    started = true;
+    run_is_started = true;
     return 0;
 }
 

@@ -90,7 +90,10 @@ void run_retrace_wait();
 int run_read_key();
 bool run_key_waiting();
 int run_read_key_within(int milliseconds);
-bool run_started();
+// Whether a host is started: read at every video service the library calls,
+// so a flag read in place rather than a call.
+extern bool run_is_started;
+inline bool run_started() { return run_is_started; }
 // Counters for tests and benchmarks: pictures presented that differed from
 // the one before, and key reads since the host started.
 long run_pictures_presented();

@@ -520,36 +520,6 @@ TEST_F(Presenter, MovedPartsGoAsMovesOfTheTerminalsCellsWhereThatIsShorter)
     }
 }
 
-TEST(PresentFeatures, KnownTerminalsEraseAndRepeatUnknownOnesNeither)
-{
-    struct case_ {
-        const char* term;
-        bool tmux, xterm;
-        bool erase;
-        repeat_glyphs repeat;
-    };
-    const case_ cases[] = {
-        {"xterm-256color", false, true, true, repeat_glyphs::all},
-        {"xterm-256color", false, false, true, repeat_glyphs::none},
-        {"screen-256color", true, false, false, repeat_glyphs::ascii},
-        {"tmux-256color", false, false, false, repeat_glyphs::ascii},
-        {"screen", false, false, false, repeat_glyphs::none},
-        {"linux", false, false, true, repeat_glyphs::none},
-        {"xterm-kitty", false, false, true, repeat_glyphs::all},
-        {"vt100", false, false, false, repeat_glyphs::none},
-        {"", false, false, false, repeat_glyphs::none},
-    };
-    for (const case_& k : cases) {
-        SCOPED_TRACE(std::string(k.term) + (k.tmux ? " in tmux" : "") + (k.xterm ? " (xterm)" : ""));
-        present_style style;
-        style.erase = !k.erase;
-        present_features(style, k.term, k.tmux, k.xterm);
-        EXPECT_EQ(style.erase, k.erase);
-        EXPECT_EQ(style.repeat, k.repeat);
-    }
-}
-
-} // namespace
 // ---- The Linux console's pens ----------------------------------------------------------
 
 // Every picture of the tour, after a page of every attribute, played on the
@@ -595,3 +565,33 @@ TEST_F(Presenter, LinuxConsolePensShowEveryPictureOfTheTour)
         }
 }
 
+TEST(PresentFeatures, KnownTerminalsEraseAndRepeatUnknownOnesNeither)
+{
+    struct case_ {
+        const char* term;
+        bool tmux, xterm;
+        bool erase;
+        repeat_glyphs repeat;
+    };
+    const case_ cases[] = {
+        {"xterm-256color", false, true, true, repeat_glyphs::all},
+        {"xterm-256color", false, false, true, repeat_glyphs::none},
+        {"screen-256color", true, false, false, repeat_glyphs::ascii},
+        {"tmux-256color", false, false, false, repeat_glyphs::ascii},
+        {"screen", false, false, false, repeat_glyphs::none},
+        {"linux", false, false, true, repeat_glyphs::none},
+        {"xterm-kitty", false, false, true, repeat_glyphs::all},
+        {"vt100", false, false, false, repeat_glyphs::none},
+        {"", false, false, false, repeat_glyphs::none},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(std::string(k.term) + (k.tmux ? " in tmux" : "") + (k.xterm ? " (xterm)" : ""));
+        present_style style;
+        style.erase = !k.erase;
+        present_features(style, k.term, k.tmux, k.xterm);
+        EXPECT_EQ(style.erase, k.erase);
+        EXPECT_EQ(style.repeat, k.repeat);
+    }
+}
+
+} // namespace
