@@ -77,7 +77,7 @@ int main()
     const std::int64_t small = adapter_time([] { window(10, 10, 14, 19); });
     cls();
     const std::int16_t id = open_window(10, 10, 14, 19);
-    move_window(id, 2);  // the clock now stands just after a retrace
+    move_window(id, 2); // the clock now stands just after a retrace
     const std::int64_t moves = adapter_time([&] {
         for (int i = 0; i < 60; ++i)
             move_window(id, i % 2 == 0 ? 4 : 2);
@@ -98,7 +98,6 @@ int main()
                 1000.0 / retraces_per_second);
     std::printf("  move_window, 24 x 79 window, each     %8.2f ms\n", ms_of(big_moves) / 60);
     std::printf("  the whole tour, no key delay          %8.2f s\n", tour_seconds("0"));
-    std::printf("  the whole tour, 2 s at each key wait  %8.2f s   (the length of its recording)\n",
-                tour_seconds("2"));
+    std::printf("  the whole tour, 2 s at each key wait  %8.2f s   (the length of its recording)\n", tour_seconds("2"));
     return 0;
 }

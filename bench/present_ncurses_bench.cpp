@@ -203,7 +203,8 @@ std::vector<picture> tour_part(const std::vector<picture>& tour, kind which)
         if (which == kind::big)
             part[i].counted = changed * 2 >= screen_rows * screen_cols;
         else
-            part[i].counted = changed > 0 && bottom - top < 6 && right - left < 12 && (bottom - top >= 4 || right - left >= 9);
+            part[i].counted =
+                changed > 0 && bottom - top < 6 && right - left < 12 && (bottom - top >= 4 || right - left >= 9);
     }
     return part;
 }
@@ -357,7 +358,10 @@ void our_round(our_side& side, const std::vector<picture>& pictures, const pty& 
 // ncurses's own 16 colours (red in bit 0 and blue in bit 2, the adapter's the
 // other way round).
 const short palette_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-short palette_16(int index) { return static_cast<short>((index & 8) | (index & 1) << 2 | (index & 2) | (index & 4) >> 2); }
+short palette_16(int index)
+{
+    return static_cast<short>((index & 8) | (index & 1) << 2 | (index & 2) | (index & 4) >> 2);
+}
 
 wchar_t glyphs[256];
 
@@ -389,7 +393,8 @@ void their_open(their_side& side, const pty& p, color_depth depth)
     start_color();
     for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < 16; ++fg)
-            init_pair(static_cast<short>(1 + fg + 16 * bg), depth == color_depth::ansi16 ? palette_16(fg) : palette_256[fg],
+            init_pair(static_cast<short>(1 + fg + 16 * bg),
+                      depth == color_depth::ansi16 ? palette_16(fg) : palette_256[fg],
                       depth == color_depth::ansi16 ? palette_16(bg) : palette_256[bg]);
     side.win = newwin(screen_rows, screen_cols, 0, 0);
     leaveok(side.win, FALSE);
@@ -404,8 +409,10 @@ void their_round(their_side& side, const std::vector<picture>& pictures, const p
         const double t0 = cpu_us();
         for (int row = 0; row < screen_rows; ++row)
             for (int col = 0; col < screen_cols; ++col) {
-                const auto ch = static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2)]);
-                const auto at = static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2 + 1)]);
+                const auto ch =
+                    static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2)]);
+                const auto at =
+                    static_cast<unsigned char>(pic.page[static_cast<std::size_t>((row * screen_cols + col) * 2 + 1)]);
                 const wchar_t text[2] = {glyphs[ch], 0};
                 cchar_t cell;
                 setcchar(&cell, text, (at & 0x80) ? A_BLINK : A_NORMAL, static_cast<short>(1 + (at & 0x7F)), nullptr);
@@ -610,10 +617,7 @@ int count_side(const char* side, color_depth depth, const std::vector<picture>& 
     return 2;
 }
 
-bool can_count()
-{
-    return BENCH_CAN_COUNT && std::system("command -v valgrind >/dev/null 2>&1") == 0;
-}
+bool can_count() { return BENCH_CAN_COUNT && std::system("command -v valgrind >/dev/null 2>&1") == 0; }
 
 const char* depth_name(color_depth depth) { return depth == color_depth::ansi16 ? "16" : "256"; }
 
@@ -687,7 +691,8 @@ int main(int argc, char** argv)
     std::printf("erases in its own colours); quiet = TERM=xterm-256color on a terminal that answers nothing\n");
     std::printf("(erases, inserts and deletes, no repeats); oddTERM = a TERM the host does not recognise (none\n");
     std::printf("of these).  /nc: each of ours to ncurses's bytes.\n");
-    std::printf("CPU (us, the quickest of %d rounds): ours = the presenter + its write (\"alone\": without the\n", repeats);
+    std::printf("CPU (us, the quickest of %d rounds): ours = the presenter + its write (\"alone\": without the\n",
+                repeats);
     std::printf("write); ncurses = wnoutrefresh + doupdate (\"draw\": putting the picture into its window, not\n");
     std::printf("counted against it); a clock reading's own cost (%.2f us) is taken off every interval timed.\n",
                 clock_cost_us());
@@ -744,8 +749,8 @@ int main(int argc, char** argv)
             std::printf(" |");
             for (const our_side& r : o)
                 std::printf(" %7.3f", bytes_per_picture(r.with_write) / nc_bytes);
-            std::printf(" | %6.2f %6.2f %6.2f %6.2f %6.3f | %ld\n", o[0].with_write.per_picture(), o[0].alone.per_picture(),
-                        n.refresh.per_picture(), n.draw.per_picture(),
+            std::printf(" | %6.2f %6.2f %6.2f %6.2f %6.3f | %ld\n", o[0].with_write.per_picture(),
+                        o[0].alone.per_picture(), n.refresh.per_picture(), n.draw.per_picture(),
                         o[0].alone.per_picture() / n.refresh.per_picture(), worse);
             show_worst(s.pictures, terminal_kinds[0].style, o[0].each, n.each, worst);
         }
@@ -763,7 +768,8 @@ int main(int argc, char** argv)
         write_frames(tour_sequence.pictures, frames);
         for (int d = 0; d < 2; ++d) {
             for (int i = 0; i < kinds; ++i)
-                counted[d][i] = instructions(self, terminal_kinds[i].name, depths[d], frames, tour_sequence.pictures.size());
+                counted[d][i] =
+                    instructions(self, terminal_kinds[i].name, depths[d], frames, tour_sequence.pictures.size());
             counted[d][kinds] = instructions(self, "ncurses", depths[d], frames, tour_sequence.pictures.size());
         }
         std::remove(frames.c_str());

@@ -88,7 +88,7 @@ int run_tour(const std::string& pages, long& child_peak_kib)
     if (pid < 0)
         return -1;
     int status = 0;
-    waitpid(pid, &status, 0);  // stopped at its exec
+    waitpid(pid, &status, 0); // stopped at its exec
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT);
     ptrace(PTRACE_CONT, pid, nullptr, nullptr);
     for (;;) {
@@ -100,7 +100,7 @@ int run_tour(const std::string& pages, long& child_peak_kib)
         if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8)))
             child_peak_kib = peak_at_exit(pid);
         else if (WIFSTOPPED(status))
-            pass = WSTOPSIG(status);  // a signal of its own: passed on
+            pass = WSTOPSIG(status); // a signal of its own: passed on
         ptrace(PTRACE_CONT, pid, nullptr, pass);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -146,7 +146,7 @@ bool soak_windows()
     std::uint32_t x = 12345;
     const auto next = [&x](std::uint32_t n) { return x = x * 1103515245u + 12345u, ((x >> 8) & 0xFFFFFF) % n; };
     const auto pick = [&](std::uint32_t n) { return static_cast<std::int16_t>(next(n)); };
-    long resident_warm = 0;  // after the first million: the table, the allocator's pools
+    long resident_warm = 0; // after the first million: the table, the allocator's pools
     const auto start = std::chrono::steady_clock::now();
     std::printf("%-12s %8s %12s %12s %6s\n", "operations", "windows", "resident", "peak", "blocks");
     bool flat = true;
@@ -159,7 +159,8 @@ bool soak_windows()
         switch (open_count < 1 ? 0 : open_count >= 40 ? 1 : next(10)) {
         case 0: {
             color(pick(16), pick(8));
-            const std::int16_t top = static_cast<std::int16_t>(1 + next(20)), left = static_cast<std::int16_t>(1 + next(70));
+            const std::int16_t top = static_cast<std::int16_t>(1 + next(20)),
+                               left = static_cast<std::int16_t>(1 + next(70));
             open_window(top, left, static_cast<std::int16_t>(top + 1 + next(static_cast<std::uint32_t>(25 - top))),
                         static_cast<std::int16_t>(left + 1 + next(static_cast<std::uint32_t>(80 - left))));
             break;
@@ -189,7 +190,8 @@ bool soak_windows()
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long growth = resident_kib() - resident_warm;
     flat = flat && live_allocations() == 0 && growth < 1024;
-    std::printf("%ld window operations in %.1f s (%.2f us each): resident memory grew %ld KiB after the first million, %d blocks left: %s\n",
+    std::printf("%ld window operations in %.1f s (%.2f us each): resident memory grew %ld KiB after the first million, "
+                "%d blocks left: %s\n",
                 window_operations, seconds, seconds * 1e6 / static_cast<double>(window_operations), growth,
                 live_allocations(), flat ? "flat" : "NOT FLAT");
     return flat;

@@ -374,10 +374,11 @@ int main(int argc, char** argv)
     // stays whole (the figures are among its counters as well).
     if (full_exchange.measured) {
         const double ratio = full_exchange.exchange_ns / full_exchange.memcpy_ns;
-        std::fprintf(stderr, "exchange_cells, full screen: %.0f ns; three memcpy of 4,000 bytes: %.0f ns; "
-                    "ratio %.2f, goal at most %.0f: %s\n",
-                    full_exchange.exchange_ns, full_exchange.memcpy_ns, ratio, exchange_goal,
-                    ratio <= exchange_goal ? "met" : "not met");
+        std::fprintf(stderr,
+                     "exchange_cells, full screen: %.0f ns; three memcpy of 4,000 bytes: %.0f ns; "
+                     "ratio %.2f, goal at most %.0f: %s\n",
+                     full_exchange.exchange_ns, full_exchange.memcpy_ns, ratio, exchange_goal,
+                     ratio <= exchange_goal ? "met" : "not met");
     }
     return 0;
 }

@@ -256,10 +256,9 @@ static constexpr page_text text_of(const char* const (&strings)[n])
 
 // Pages 0 to 13, by number.
 static const page_text page_texts[] = {
-    text_of(page_0_text),  text_of(page_1_text),  text_of(page_2_text),  text_of(page_3_text),
-    text_of(page_4_text),  text_of(page_5_text),  text_of(page_6_text),  text_of(page_7_text),
-    text_of(page_8_text),  text_of(page_9_text),  text_of(page_10_text), text_of(page_11_text),
-    text_of(page_12_text), text_of(page_13_text),
+    text_of(page_0_text),  text_of(page_1_text),  text_of(page_2_text),  text_of(page_3_text),  text_of(page_4_text),
+    text_of(page_5_text),  text_of(page_6_text),  text_of(page_7_text),  text_of(page_8_text),  text_of(page_9_text),
+    text_of(page_10_text), text_of(page_11_text), text_of(page_12_text), text_of(page_13_text),
 };
 
 // ---- The page routine --------------------------------------------------------------------
@@ -309,7 +308,7 @@ void tour_page(std::int16_t page)
     color_window(page_window, tour_color(14), 0);
     key_wait();
     if (page == 1) {
-        window_walkthrough();  // it closes the page window itself
+        window_walkthrough(); // it closes the page window itself
         return;
     }
     close_window(page_window);

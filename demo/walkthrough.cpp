@@ -24,12 +24,9 @@ void window_walkthrough()
 {
     color(tour_color(1), 0);
     const std::int16_t one = open_window(7, 14, 18, 50);
-    print_all(one, {" We are now inside this window.",
-                    "\n It is the current active window,",
-                    "\n the one on top of all the others.",
-                    "\n Now more windows will be opened,",
-                    "\n one over the other.",
-                    "\n Press any key when ready.."});
+    print_all(one, {" We are now inside this window.", "\n It is the current active window,",
+                    "\n the one on top of all the others.", "\n Now more windows will be opened,",
+                    "\n one over the other.", "\n Press any key when ready.."});
     key_wait();
 
     color(tour_color(4), 0);
@@ -46,29 +43,20 @@ void window_walkthrough()
     const std::int16_t four = open_window(14, 1, 25, 37);
     // Ten rows fill the inside exactly; the last stops short of the edge, so
     // nothing scrolls.
-    print_all(four, {" This is our fourth window. The",
-                     "\n windows were placed so that each",
-                     "\n one overlaps the one beneath it.",
-                     "\n With these windows open, any one",
-                     "\n of them can be called up at any",
-                     "\n time, just by giving its number.",
-                     "\n So let us call window two, from",
-                     "\n beneath three and four in the",
-                     "\n pile, back to the top.",
-                     "\n Ready? Press any key... "});
+    print_all(four, {" This is our fourth window. The", "\n windows were placed so that each",
+                     "\n one overlaps the one beneath it.", "\n With these windows open, any one",
+                     "\n of them can be called up at any", "\n time, just by giving its number.",
+                     "\n So let us call window two, from", "\n beneath three and four in the",
+                     "\n pile, back to the top.", "\n Ready? Press any key... "});
     key_wait();
 
     // Window two comes up over three and four with its old text, then
     // clears; what it now covers of them waits in its save buffer.
     cls_window(two);
-    print_all(two, {" Notice how this window became",
-                    "\n active, restoring what lies under",
-                    "\n it and what is inside it.",
-                    "\n Now let us show other things that",
-                    "\n TESSELINE can do: we will move",
-                    "\n this window ten columns to the",
-                    "\n right, one column for each key.",
-                    "\n Press any key ten times."});
+    print_all(two, {" Notice how this window became", "\n active, restoring what lies under",
+                    "\n it and what is inside it.", "\n Now let us show other things that",
+                    "\n TESSELINE can do: we will move", "\n this window ten columns to the",
+                    "\n right, one column for each key.", "\n Press any key ten times."});
     for (int i = 0; i < 10; ++i) {
         key_wait();
         move_window(two, 2);
@@ -105,11 +93,8 @@ void window_walkthrough()
     key_wait();
 
     cls_window(one);
-    print_all(one, {" We are back in window one. Now",
-                    "\n you can start to see the power of",
-                    "\n just four windows, and TESSELINE",
-                    "\n lets you have up to",
-                    "\n 255! \n",
+    print_all(one, {" We are back in window one. Now", "\n you can start to see the power of",
+                    "\n just four windows, and TESSELINE", "\n lets you have up to", "\n 255! \n",
                     "\n Press any key when ready..."});
     key_wait();
     close_window(one);
@@ -125,11 +110,8 @@ void window_walkthrough()
     close_window(four);
 
     cls_window(two);
-    print_all(two, {" This is the last one. Watch how",
-                    "\n the window below it becomes the",
-                    "\n active one as we close all the",
-                    "\n windows on top of it, one after",
-                    "\n the other.",
+    print_all(two, {" This is the last one. Watch how", "\n the window below it becomes the",
+                    "\n active one as we close all the", "\n windows on top of it, one after", "\n the other.",
                     "\n Press any key when ready..."});
     key_wait();
     close_window(two);
@@ -138,8 +120,8 @@ void window_walkthrough()
     // frame colour it took after its prompt, then writes in the text colour.
     cls_window(page_window);
     color_window(page_window, tour_color(2), 0);
-    print_all(page_window, {"\n We made it back here and thats all folks...",
-                            "\n Thank you and have fun, writting applications."});
+    print_all(page_window,
+              {"\n We made it back here and thats all folks...", "\n Thank you and have fun, writting applications."});
     locate_window(page_window, 18, 15);
     print_window(page_window, page_prompt);
     key_wait();

@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     }
 
     std::string codes;
-    bool scan_next = false;  // the code after a 0 is a scan code, never the q that ends
+    bool scan_next = false; // the code after a 0 is a scan code, never the q that ends
     for (;;) {
         locate(22, show_codes(codes));
         const int code = read_key();

@@ -14,10 +14,20 @@ namespace {
 std::string glyph(std::uint8_t code)
 {
     switch (code) {
-    case 0xC9: return "╔"; case 0xCD: return "═"; case 0xBB: return "╗"; case 0xBA: return "║";
-    case 0xBC: return "╝"; case 0xC8: return "╚"; case 0xDA: return "┌"; case 0xC4: return "─";
-    case 0xBF: return "┐"; case 0xB3: return "│"; case 0xD9: return "┘"; case 0xC0: return "└";
-    case 0xB1: return "▒"; case 0xDB: return "█";
+    case 0xC9: return "╔";
+    case 0xCD: return "═";
+    case 0xBB: return "╗";
+    case 0xBA: return "║";
+    case 0xBC: return "╝";
+    case 0xC8: return "╚";
+    case 0xDA: return "┌";
+    case 0xC4: return "─";
+    case 0xBF: return "┐";
+    case 0xB3: return "│";
+    case 0xD9: return "┘";
+    case 0xC0: return "└";
+    case 0xB1: return "▒";
+    case 0xDB: return "█";
     default: return code >= 0x20 && code < 0x7F ? std::string(1, static_cast<char>(code)) : "?";
     }
 }

@@ -80,8 +80,8 @@ void show_page(text_window& page, const std::vector<std::string>& lines, int fir
 void show_status(const std::string& name, int first, int count)
 {
     const int last = std::min(first + page_rows, count);
-    std::string text = " " + name + "  lines " + std::to_string(count ? first + 1 : 0) + "-" +
-                       std::to_string(last) + " of " + std::to_string(count);
+    std::string text = " " + name + "  lines " + std::to_string(count ? first + 1 : 0) + "-" + std::to_string(last) +
+                       " of " + std::to_string(count);
     text.resize(std::max<std::size_t>(text.size() + 2, 42), ' ');
     text += "\x18\x19 PgUp PgDn Home End   q quits";
     set_colour(colour::black, colour::cyan);
@@ -120,9 +120,9 @@ int main(int argc, char** argv)
     tesseline::host_guard guard;
 
     const std::string path = argv[1];
-    const std::string name = path.substr(path.find_last_of('/') + 1);  // npos + 1 is 0
+    const std::string name = path.substr(path.find_last_of('/') + 1); // npos + 1 is 0
     const int count = static_cast<int>(lines.size());
-    const int last_first = std::max(0, count - page_rows);  // the first line of the last page
+    const int last_first = std::max(0, count - page_rows); // the first line of the last page
     text_window page(1, 1, 24, 80, colour::light_grey, colour::blue);
     int first = 0;
     show_page(page, lines, first);

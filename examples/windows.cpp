@@ -21,7 +21,7 @@ namespace {
 
 using namespace tesseline::face;
 
-constexpr int last_row = 24;  // the windows keep off the status row, row 25
+constexpr int last_row = 24; // the windows keep off the status row, row 25
 
 struct numbered_window {
     int number;
@@ -40,14 +40,14 @@ int between(desk& d, int low, int high) { return low + static_cast<int>(d.draw()
 
 void open_one(desk& d)
 {
-    static const colour backgrounds[] = {colour::blue, colour::green, colour::cyan,
+    static const colour backgrounds[] = {colour::blue, colour::green,   colour::cyan,
                                          colour::red,  colour::magenta, colour::brown};
     const int rows = between(d, 6, 10), cols = between(d, 24, 40);
     const int top = between(d, 1, last_row - rows + 1), left = between(d, 1, 80 - cols + 1);
     const int number = ++d.opened;
     text_window window(top, left, top + rows - 1, left + cols - 1, colour::white, backgrounds[number % 6]);
     if (!window)
-        return;  // 255 windows are open
+        return; // 255 windows are open
     window.print("window " + std::to_string(number) + "\n");
     d.pile.push_back({number, std::move(window)});
 }

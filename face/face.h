@@ -63,7 +63,7 @@ void print_in_pieces(std::string_view text, bool utf8, Acts acts, Print print)
             hand_on();
         if (at >= text.size() || text[at] == '\0')
             break;
-        if (run < limit) {  // a character other than ASCII
+        if (run < limit) { // a character other than ASCII
             bool ascii = true;
             int code = next_cp437(text, at, ascii);
             if (acts(code))

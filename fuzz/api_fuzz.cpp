@@ -102,17 +102,35 @@ void run(input& in)
         const bool display_before = display_is_on();
         const char* name = "";
         switch (op) {
-        case 0: { const auto fg = in.value(); color(fg, in.value()); break; }
-        case 1: { const auto row = in.value(); locate(row, in.value()); break; }
+        case 0: {
+            const auto fg = in.value();
+            color(fg, in.value());
+            break;
+        }
+        case 1: {
+            const auto row = in.value();
+            locate(row, in.value());
+            break;
+        }
         case 2: place(in.value()); break;
-        case 3: { const auto count = in.value(); v_bar(count, in.value()); break; }
-        case 4: { const auto count = in.value(); h_bar(count, in.value()); break; }
+        case 3: {
+            const auto count = in.value();
+            v_bar(count, in.value());
+            break;
+        }
+        case 4: {
+            const auto count = in.value();
+            h_bar(count, in.value());
+            break;
+        }
         case 5: {
             const auto t = in.value(), l = in.value(), b = in.value(), r = in.value(), lines = in.value();
             scroll(t, l, b, r, lines, in.value());
             break;
         }
-        case 6: case 7: case 8: {
+        case 6:
+        case 7:
+        case 8: {
             const auto t = in.value(), l = in.value(), b = in.value(), r = in.value();
             if (op == 6)
                 box(t, l, b, r);
@@ -155,7 +173,8 @@ void run(input& in)
                 fail("an open_window that fails changes nothing");
             break;
         }
-        case 14: case 16: {
+        case 14:
+        case 16: {
             name = op == 14 ? "close_window" : "activate";
             const auto id = window_id(in);
             if ((op == 14 ? close_window(id) : activate(id)) == -1 &&
@@ -185,7 +204,10 @@ void run(input& in)
             scroll_window(id, lines, in.value());
             break;
         }
-        case 19: name = "cls_window"; cls_window(window_id(in)); break;
+        case 19:
+            name = "cls_window";
+            cls_window(window_id(in));
+            break;
         case 20: {
             name = "print_window";
             const auto id = window_id(in);

@@ -24,7 +24,8 @@ std::string decode(const std::vector<std::string>& reads)
         decode_timeout(decoder, codes);
     }
     check(!decoder_waiting(decoder) && decoder_wait_ms(decoder) == -1, "the decoder is empty after the timeout");
-    check(decoder.pending.empty() && !decoder.swallowing && decoder.in_string == 0, "nothing is held after the timeout");
+    check(decoder.pending.empty() && !decoder.swallowing && decoder.in_string == 0,
+          "nothing is held after the timeout");
     return codes;
 }
 

@@ -44,8 +44,8 @@ struct input {
     // sizes and one past them), often one of the extremes, else any value.
     std::int16_t value()
     {
-        static const std::int16_t extremes[] = {-32768, -32767, -256, -1, 0, 1, 2, 24, 25, 26, 79, 80, 81, 127,
-                                                128, 255, 256, 32766, 32767};
+        static const std::int16_t extremes[] = {-32768, -32767, -256, -1,  0,   1,   2,   24,    25,   26,
+                                                79,     80,     81,   127, 128, 255, 256, 32766, 32767};
         const std::uint8_t pick = byte();
         if (pick < 0xA0)
             return static_cast<std::int16_t>(pick % 82);

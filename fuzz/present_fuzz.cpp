@@ -81,7 +81,7 @@ void edit(input& in, std::vector<std::uint8_t>& page)
     }
 }
 
-presenter_state state;  // large: kept off the stack
+presenter_state state; // large: kept off the stack
 
 } // namespace
 } // namespace tesseline::fuzzing
@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             style.shift = old.shift;
         }
         if (what % 16 == 1)
-            presenter_forget(state);  // a resume: the next picture clears and goes whole
+            presenter_forget(state); // a resume: the next picture clears and goes whole
         const bool blink_off = style.host_blink && (what & 0x20);
         edit(in, page);
         const int row = in.byte() % 28, col = in.byte() % 84;

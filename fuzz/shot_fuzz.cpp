@@ -79,8 +79,7 @@ bool read(const std::string& bytes, bool top_left, const recording_stretch& stre
 
 // A recording read whole, then for one picture and for a stretch: the
 // pictures kept are those picked from the whole.
-bool recording_pictures(const std::string& bytes, bool top_left, std::uint8_t choice,
-                        std::vector<timed_picture>& all)
+bool recording_pictures(const std::string& bytes, bool top_left, std::uint8_t choice, std::vector<timed_picture>& all)
 {
     if (!read(bytes, top_left, {}, all))
         return false;
@@ -116,8 +115,7 @@ bool recording_pictures(const std::string& bytes, bool top_left, std::uint8_t ch
         ++expected;
     check(kept.size() == expected, "a stretch keeps the picture showing at its start and those in it");
     for (std::size_t k = 0; k < kept.size(); ++k)
-        check(same_picture(kept[k].picture, all[showing + k].picture) &&
-                  kept[k].seconds == all[showing + k].seconds,
+        check(same_picture(kept[k].picture, all[showing + k].picture) && kept[k].seconds == all[showing + k].seconds,
               "a stretch keeps its pictures as they were");
     return true;
 }

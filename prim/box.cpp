@@ -63,8 +63,8 @@ void window(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16
         r = r + 3 < right ? r + 3 : right;
         box(static_cast<std::int16_t>(t), static_cast<std::int16_t>(l), static_cast<std::int16_t>(b),
             static_cast<std::int16_t>(r));
-        scroll(static_cast<std::int16_t>(t + 1), static_cast<std::int16_t>(l + 1),
-               static_cast<std::int16_t>(b - 1), static_cast<std::int16_t>(r - 1), 0, 0);
+        scroll(static_cast<std::int16_t>(t + 1), static_cast<std::int16_t>(l + 1), static_cast<std::int16_t>(b - 1),
+               static_cast<std::int16_t>(r - 1), 0, 0);
     }
 }
 

@@ -68,8 +68,8 @@ std::int16_t h_bar(std::int16_t count, std::int16_t ch)
     return 0;
 }
 
-std::int16_t scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                    std::int16_t lines, std::int16_t direction)
+std::int16_t scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right, std::int16_t lines,
+                    std::int16_t direction)
 {
     // The direction picks the video function (up or down); any other value
     // would reach an unrelated service, so it does nothing.

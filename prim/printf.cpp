@@ -49,7 +49,7 @@ std::int16_t printf(const char* format, ...)
         } else if (ch == '\r') {
             c = 0;
         } else if (ch == '\b' && c > 0) {
-            --c;  // nothing is erased; in column 1 it is shown as a glyph below
+            --c; // nothing is erased; in column 1 it is shown as a glyph below
         } else if (ch == '\f') {
             scroll_screen(0, a);
             r = 0;

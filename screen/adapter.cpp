@@ -144,8 +144,8 @@ static void copy_row(int from, int to, int left, int right)
 }
 
 // Scrolls by lines rows; up moves text towards the top.
-static void scroll_rectangle(bool up, std::uint8_t lines, std::uint8_t attribute, int top, int left,
-                             int bottom, int right)
+static void scroll_rectangle(bool up, std::uint8_t lines, std::uint8_t attribute, int top, int left, int bottom,
+                             int right)
 {
     record({static_cast<std::uint8_t>(up ? 0x06 : 0x07), cursor_row, cursor_col, 0, attribute, lines,
             static_cast<std::uint8_t>(top), static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(bottom),
@@ -214,8 +214,7 @@ std::uint16_t data_segment() { return program_segment; }
 // (every row asks the video BIOS for the mode afresh, and sets mono_display
 // from it), then the row's count bytes copied by copy, one of the far copies.
 template <void (*copy)(std::uint16_t, std::uintptr_t, std::uint16_t, std::uintptr_t, std::uint16_t)>
-static void copy_rows(long rows, std::int16_t offset, std::uint8_t* at, std::uint16_t count,
-                      std::int16_t direction)
+static void copy_rows(long rows, std::int16_t offset, std::uint8_t* at, std::uint16_t count, std::int16_t direction)
 {
     for (long row = 0; row < rows; ++row, at += count, offset = static_cast<std::int16_t>(offset + 160)) {
         const std::uint16_t segment = video_segment();
@@ -248,8 +247,8 @@ static void copy_wide_rows(long rows, std::int16_t offset, std::uint8_t* at, lon
     }
 }
 
-void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                  std::uint8_t* buffer, std::int16_t direction)
+void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right, std::uint8_t* buffer,
+                  std::int16_t direction)
 {
     // The rectangle's size is counted in full: in 16 bits a row counter would
     // wrap past 32767 and never end, and the width of an inverted rectangle

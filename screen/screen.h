@@ -37,11 +37,11 @@ void set_display_register(bool on);
 // each step of a drawing rather than only its end.  Off unless switched on;
 // holds the first video_trace_capacity calls after the switch.
 struct video_call {
-    std::uint8_t function;  // 02h, 03h, 06h, 07h, 09h, 0Fh
-    std::uint8_t row, col;  // the cursor (02h: as set; 09h: where the write goes)
+    std::uint8_t function; // 02h, 03h, 06h, 07h, 09h, 0Fh
+    std::uint8_t row, col; // the cursor (02h: as set; 09h: where the write goes)
     std::uint8_t ch, attribute;
-    std::uint16_t count;    // 09h: the count; 06h/07h: the line count
-    std::uint8_t top, left, bottom, right;  // 06h/07h: the rectangle as given
+    std::uint16_t count;                   // 09h: the count; 06h/07h: the line count
+    std::uint8_t top, left, bottom, right; // 06h/07h: the rectangle as given
 };
 constexpr int video_trace_capacity = 8192;
 void trace_video(bool on);

@@ -8,10 +8,7 @@
 
 namespace tesseline {
 
-std::int16_t read_key()
-{
-    return static_cast<std::int16_t>(host_read_key() & 0xFF);
-}
+std::int16_t read_key() { return static_cast<std::int16_t>(host_read_key() & 0xFF); }
 
 bool key_waiting() { return host_key_waiting(); }
 
@@ -46,9 +43,15 @@ std::int16_t console_out(std::int16_t ch)
     read_cursor(row, col);
     switch (static_cast<std::uint8_t>(ch)) {
     case '\r': col = 0; break;
-    case '\n': col = 0; line_feed(page, row, col); break;  // out as carriage return, then line feed
-    case '\b': if (col > 0) --col; break;
-    case 0x07: break;                                       // the bell makes no sound here
+    case '\n':
+        col = 0;
+        line_feed(page, row, col);
+        break; // out as carriage return, then line feed
+    case '\b':
+        if (col > 0)
+            --col;
+        break;
+    case 0x07: break; // the bell makes no sound here
     default:
         if (row < screen_rows && col < screen_cols)
             page[(row * screen_cols + col) * 2] = static_cast<std::uint8_t>(ch);

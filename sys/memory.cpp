@@ -14,7 +14,7 @@ std::uint8_t display_memory[display_memory_bytes];
 // segment).  Display offsets are 16-bit, as the adapter's are: they wrap at
 // 64K, and only the first 4000 bytes are memory.
 struct far_side {
-    std::uint8_t* base;     // the byte at offset 0 (program memory: address 0)
+    std::uint8_t* base; // the byte at offset 0 (program memory: address 0)
     std::uintptr_t offset;
     bool display;
 };
@@ -25,7 +25,7 @@ static far_side resolve(std::uint16_t segment, std::uintptr_t offset)
         return {nullptr, offset, false};
     if (segment == colour_segment || segment == mono_segment)
         return {display_memory, offset, true};
-    return {nullptr, 0, true};  // nothing there: every byte falls outside
+    return {nullptr, 0, true}; // nothing there: every byte falls outside
 }
 
 // From byte i of the copy on, how many bytes keep the same standing (there or
@@ -51,9 +51,8 @@ static std::uint8_t* address(const far_side& side, std::uint32_t i)
 
 // Every case of the far copy.  far_copy (sys.h) does the common one itself,
 // inline, and comes here for the rest.
-void far_copy_in_runs(std::uint16_t source_segment, std::uintptr_t source_offset,
-                      std::uint16_t destination_segment, std::uintptr_t destination_offset,
-                      std::uint16_t count)
+void far_copy_in_runs(std::uint16_t source_segment, std::uintptr_t source_offset, std::uint16_t destination_segment,
+                      std::uintptr_t destination_offset, std::uint16_t count)
 {
     const far_side from = resolve(source_segment, source_offset);
     const far_side to = resolve(destination_segment, destination_offset);

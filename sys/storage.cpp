@@ -31,14 +31,8 @@ void release(void* block)
     std::free(block);
 }
 
-void fail_allocation(int nth)
-{
-    fail_countdown = nth > 0 ? nth : 0;
-}
+void fail_allocation(int nth) { fail_countdown = nth > 0 ? nth : 0; }
 
-int live_allocations()
-{
-    return live_blocks;
-}
+int live_allocations() { return live_blocks; }
 
 } // namespace tesseline

@@ -29,9 +29,8 @@ extern std::uint8_t display_memory[display_memory_bytes];
 
 // The far copy's general way, every case (sys/memory.cpp).  far_copy, below,
 // comes here for all but its common case.
-void far_copy_in_runs(std::uint16_t source_segment, std::uintptr_t source_offset,
-                      std::uint16_t destination_segment, std::uintptr_t destination_offset,
-                      std::uint16_t count);
+void far_copy_in_runs(std::uint16_t source_segment, std::uintptr_t source_offset, std::uint16_t destination_segment,
+                      std::uintptr_t destination_offset, std::uint16_t count);
 
 // count bytes between two places apart.  A row of the screen, 160 bytes at
 // most, goes in 16-byte pieces, the last one ending at the row's end, with
@@ -71,20 +70,18 @@ inline void far_copy_checked(std::uint16_t source_segment, std::uintptr_t source
 // Inline, so that its common case (far_copy_checked) costs its checks and the
 // copy and no call of its own; a copy past the page, a 16-bit offset
 // wrapping at 64K, an unknown segment or overlapping bytes go the general way.
-inline void far_copy(std::uint16_t source_segment, std::uintptr_t source_offset,
-                     std::uint16_t destination_segment, std::uintptr_t destination_offset,
-                     std::uint16_t count)
+inline void far_copy(std::uint16_t source_segment, std::uintptr_t source_offset, std::uint16_t destination_segment,
+                     std::uintptr_t destination_offset, std::uint16_t count)
 {
     const bool to_page = source_segment == program_segment &&
                          (destination_segment == colour_segment || destination_segment == mono_segment);
-    const bool from_page = destination_segment == program_segment &&
-                           (source_segment == colour_segment || source_segment == mono_segment);
+    const bool from_page =
+        destination_segment == program_segment && (source_segment == colour_segment || source_segment == mono_segment);
     if (to_page || from_page) {
         const auto at = static_cast<std::uint16_t>(to_page ? destination_offset : source_offset);
         const std::uintptr_t program = to_page ? source_offset : destination_offset;
-        const auto page = reinterpret_cast<std::uintptr_t>(display_memory) + at;  // past the page, a number only
-        if (at + std::uint32_t{count} <= display_memory_bytes &&
-            (program >= page + count || page >= program + count)) {
+        const auto page = reinterpret_cast<std::uintptr_t>(display_memory) + at; // past the page, a number only
+        if (at + std::uint32_t{count} <= display_memory_bytes && (program >= page + count || page >= program + count)) {
             far_copy_checked(source_segment, source_offset, destination_segment, destination_offset, count);
             return;
         }
@@ -108,8 +105,7 @@ int live_allocations();
 // The standard formatted print into destination, never past size bytes (NUL
 // included).  Returns the full count the format produces.
 int format_text(char* destination, std::size_t size, const char* format, std::va_list arguments);
-int format_string(char* destination, std::size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int format_string(char* destination, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // ---- Keyboard and console -----------------------------------------------------------
 // The key reads (read_key, key_waiting, read_key_within) are public: tesseline.h.

@@ -47,7 +47,7 @@ int utf8_decode(const char* s, std::size_t n, char32_t& code)
             return 0;
         const auto next = static_cast<unsigned char>(s[i]);
         if (next < low || next > high)
-            return -i;  // broken off: the byte at i may begin the next character
+            return -i; // broken off: the byte at i may begin the next character
         value = value << 6 | (next & 0x3Fu);
         low = 0x80;
         high = 0xBF;

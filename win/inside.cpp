@@ -35,8 +35,8 @@ std::int16_t scroll_in_window(std::int16_t id, std::int16_t lines, std::int16_t 
     // be touched whatever the video service would make of it.
     if (slot.bottom_row - slot.top_row >= 2 && slot.right_col - slot.left_col >= 2)
         scroll(static_cast<std::int16_t>(slot.top_row + 1), static_cast<std::int16_t>(slot.left_col + 1),
-               static_cast<std::int16_t>(slot.bottom_row - 1), static_cast<std::int16_t>(slot.right_col - 1),
-               lines, direction);
+               static_cast<std::int16_t>(slot.bottom_row - 1), static_cast<std::int16_t>(slot.right_col - 1), lines,
+               direction);
     current_color = entry_color;
     return 0;
 }

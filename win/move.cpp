@@ -61,8 +61,7 @@ void move_window(std::int16_t id, std::int16_t direction)
             --slot.right_col;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     save_restore(slot.top_row, slot.left_col, slot.bottom_row, slot.right_col, slot.saved_cells, 0);
     save_restore(slot.top_row, slot.left_col, slot.bottom_row, slot.right_col, picture, 1);

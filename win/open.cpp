@@ -20,8 +20,7 @@ static bool fits_on_screen(std::int16_t top, std::int16_t left, std::int16_t bot
 // or -1 (nothing changed or drawn) for a full table, a rectangle that is not
 // on the screen or is less than two rows or two columns, or a save buffer
 // that cannot be had.
-std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16_t bottom_row,
-                         std::int16_t right_col)
+std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16_t bottom_row, std::int16_t right_col)
 {
     const std::int16_t entry_color = current_color;
     if (!fits_on_screen(top_row, left_col, bottom_row, right_col))

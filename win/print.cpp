@@ -49,12 +49,8 @@ void print_window(std::int16_t id, const char* text)
             else
                 ++slot.cursor_row;
             break;
-        case 12:
-            cls_window(id);
-            break;
-        case 13:
-            slot.cursor_col = 1;
-            break;
+        case 12: cls_window(id); break;
+        case 13: slot.cursor_col = 1; break;
         default:
             // Every other code is a glyph, control codes included.  The wrap
             // and the scroll happen at once, not when the next byte comes.

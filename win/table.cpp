@@ -28,10 +28,7 @@ void reset_windows()
     open_count = 0;
 }
 
-bool is_open_window(std::int16_t id)
-{
-    return id >= 0 && id < max_windows && window_table[id].in_use == 1;
-}
+bool is_open_window(std::int16_t id) { return id >= 0 && id < max_windows && window_table[id].in_use == 1; }
 
 std::int16_t window_bytes(const window_slot& slot)
 {

@@ -9,7 +9,7 @@ namespace {
 
 struct mover {
     std::int16_t id;
-    std::int16_t across, down;   // move_window directions: 2 right or 4 left, 3 down or 1 up
+    std::int16_t across, down; // move_window directions: 2 right or 4 left, 3 down or 1 up
 };
 
 // One step of a window that bounces off the screen's edges.

@@ -28,10 +28,10 @@ int main(int argc, char** argv)
             continue;
         // A key without a character comes as 0, then its scan code.
         switch (tesseline::read_key()) {
-        case 72: tesseline::move_window(mover, 1); break;   // Up
-        case 77: tesseline::move_window(mover, 2); break;   // Right
-        case 80: tesseline::move_window(mover, 3); break;   // Down
-        case 75: tesseline::move_window(mover, 4); break;   // Left
+        case 72: tesseline::move_window(mover, 1); break; // Up
+        case 77: tesseline::move_window(mover, 2); break; // Right
+        case 80: tesseline::move_window(mover, 3); break; // Down
+        case 75: tesseline::move_window(mover, 4); break; // Left
         }
     }
     tesseline::close_window(mover);

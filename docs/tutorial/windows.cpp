@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     tesseline::locate(24, 2);
     tesseline::printf("This line lies under the window.");
 
-    tesseline::color(14, 4);                  // the window's frame and text: yellow on red
+    tesseline::color(14, 4); // the window's frame and text: yellow on red
     const std::int16_t note = tesseline::open_window(5, 15, 14, 65);
     tesseline::print_window(note, "A window is a small screen of its own:\n");
     tesseline::print_window(note, "its text wraps and scrolls inside the frame,\n");

@@ -107,7 +107,7 @@ static bool note_csi(char marker, std::string_view params, std::string_view inte
         return true;
     }
     if (marker != '?')
-        return false;  // no question asked has any other answer: a key, perhaps
+        return false; // no question asked has any other answer: a key, perhaps
     if (final == 'c' && intermediates.empty()) {
         answers.device_attributes = true;
         answers.attributes = std::string(params);
@@ -183,7 +183,7 @@ void take_answers(std::string& bytes, terminal_answers& answers, std::string& ke
         const std::size_t length = sequence_length(rest);
         if (length == 0) {
             if (!final)
-                break;  // the rest may come with the next read
+                break; // the rest may come with the next read
             keys.append(rest);
             i = s.size();
             break;

@@ -33,8 +33,8 @@ namespace tesseline {
 // never asked for them, and in UTF-8 those bytes only stand inside characters.
 
 struct key_decoder {
-    std::string pending;   // bytes of a sequence not yet whole (or a lone Esc)
-    bool in_paste = false; // between ESC [ 200 ~ and ESC [ 201 ~
+    std::string pending;     // bytes of a sequence not yet whole (or a lone Esc)
+    bool in_paste = false;   // between ESC [ 200 ~ and ESC [ 201 ~
     bool swallowing = false; // inside an over-long sequence, dropping to its end
     // Inside a control string, dropping it to its end: the letter after the
     // Esc that began it ('P', ']', '_', '^', 'X'), 0 outside one.  Its body is

@@ -27,7 +27,7 @@ static constexpr named_key row_page_up = &key_row_named("PgUp");
 static constexpr named_key row_page_down = &key_row_named("PgDn");
 static constexpr named_key row_insert = &key_row_named("Ins");
 static constexpr named_key row_delete = &key_row_named("Del");
-static constexpr named_key row_f1 = &key_row_named("F1");  // F1 to F12 follow each other
+static constexpr named_key row_f1 = &key_row_named("F1"); // F1 to F12 follow each other
 static constexpr named_key row_f11 = &key_row_named("F11");
 static constexpr named_key row_f12 = &key_row_named("F12");
 static constexpr named_key row_centre = &key_row_named("Keypad5");
@@ -50,7 +50,8 @@ static void emit_key(std::string& codes, int value)
 // Alt takes precedence over Ctrl, and Ctrl over Shift, as the PC keyboard does.
 static void emit_named(std::string& codes, named_key key, int mods)
 {
-    emit_key(codes, (mods & (mod_alt | mod_meta)) ? key->alt : (mods & mod_ctrl) ? key->ctrl
+    emit_key(codes, (mods & (mod_alt | mod_meta)) ? key->alt
+                    : (mods & mod_ctrl)           ? key->ctrl
                     : (mods & mod_shift)          ? key->shift
                                                   : key->plain);
 }
@@ -62,7 +63,7 @@ static int alt_form(int ch)
     if (ch >= 'A' && ch <= 'Z')
         ch += 'a' - 'A';
     if (ch == 0x7F)
-        ch = key_backspace;  // the Backspace key sends DEL on most terminals
+        ch = key_backspace; // the Backspace key sends DEL on most terminals
     if (ch <= 0)
         return 0;
     for (const key_row& row : key_rows)
@@ -75,7 +76,7 @@ static int alt_form(int ch)
 void emit_char(std::string& codes, int ch, int mods)
 {
     if (mods & (mod_alt | mod_meta)) {
-        emit_key(codes, alt_form(ch));  // Alt-Space types a space
+        emit_key(codes, alt_form(ch)); // Alt-Space types a space
         return;
     }
     if (mods & mod_ctrl) {
@@ -84,17 +85,24 @@ void emit_char(std::string& codes, int ch, int mods)
             return;
         }
         switch (ch) {
-        case 0: case '@': case '2': case ' ': emit_key(codes, key_ctrl_space); return;  // Ctrl-@ is NUL, a two-code key
+        case 0:
+        case '@':
+        case '2':
+        case ' ': emit_key(codes, key_ctrl_space); return; // Ctrl-@ is NUL, a two-code key
         case '[': codes += '\x1B'; return;
         case '\\': codes += '\x1C'; return;
         case ']': codes += '\x1D'; return;
-        case '^': case '6': codes += '\x1E'; return;
-        case '-': case '_': codes += '\x1F'; return;
-        case '\r': codes += '\n'; return;        // Ctrl-Enter
-        case 0x7F: case 0x08: codes += '\x7F'; return;  // Ctrl-Backspace
+        case '^':
+        case '6': codes += '\x1E'; return;
+        case '-':
+        case '_': codes += '\x1F'; return;
+        case '\r': codes += '\n'; return; // Ctrl-Enter
+        case 0x7F:
+        case 0x08: codes += '\x7F'; return; // Ctrl-Backspace
         case '\t': emit_key(codes, key_ctrl_tab); return;
         default:
-            if (ch < 0x20) codes += static_cast<char>(ch);  // already a control character
+            if (ch < 0x20)
+                codes += static_cast<char>(ch); // already a control character
             return;
         }
     }
@@ -103,10 +111,10 @@ void emit_char(std::string& codes, int ch, int mods)
         return;
     }
     if (ch >= 'a' && ch <= 'z' && (mods & mod_shift))
-        ch -= 'a' - 'A';  // the CSI u form names the key, not what Shift makes of it
+        ch -= 'a' - 'A'; // the CSI u form names the key, not what Shift makes of it
     switch (ch) {
-    case 0x7F: codes += '\x08'; return;  // the Backspace key sends DEL on most terminals
-    case 0x00: emit_key(codes, key_ctrl_space); return;  // Ctrl-Space / Ctrl-@
+    case 0x7F: codes += '\x08'; return;                 // the Backspace key sends DEL on most terminals
+    case 0x00: emit_key(codes, key_ctrl_space); return; // Ctrl-Space / Ctrl-@
     default: codes += static_cast<char>(ch);
     }
 }
@@ -159,19 +167,43 @@ static int parameter(const std::vector<int>& p, std::size_t i) { return i < p.si
 static bool tilde_key(int n, named_key& key, int& mods)
 {
     switch (n) {
-    case 1: case 7: key = row_home; return true;
+    case 1:
+    case 7: key = row_home; return true;
     case 2: key = row_insert; return true;
     case 3: key = row_delete; return true;
-    case 4: case 8: key = row_end; return true;
+    case 4:
+    case 8: key = row_end; return true;
     case 5: key = row_page_up; return true;
     case 6: key = row_page_down; return true;
-    case 11: case 12: case 13: case 14: case 15: key = row_f1 + (n - 11); return true;
-    case 17: case 18: case 19: case 20: case 21: key = row_f1 + (n - 12); return true;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: key = row_f1 + (n - 11); return true;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: key = row_f1 + (n - 12); return true;
     case 23: key = row_f11; return true;
     case 24: key = row_f12; return true;
-    case 25: case 26: key = row_f1 + (n - 23); mods |= mod_shift; return true;
-    case 28: case 29: key = row_f1 + (n - 24); mods |= mod_shift; return true;
-    case 31: case 32: case 33: case 34: key = row_f1 + (n - 25); mods |= mod_shift; return true;
+    case 25:
+    case 26:
+        key = row_f1 + (n - 23);
+        mods |= mod_shift;
+        return true;
+    case 28:
+    case 29:
+        key = row_f1 + (n - 24);
+        mods |= mod_shift;
+        return true;
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+        key = row_f1 + (n - 25);
+        mods |= mod_shift;
+        return true;
     default: return false;
     }
 }
@@ -200,16 +232,20 @@ void interpret_csi(key_decoder& decoder, std::string_view marker, std::string_vi
                    std::string_view intermediates, char final, std::string& codes, int mods)
 {
     if (!marker.empty() || !intermediates.empty())
-        return;  // replies and reports (DECRQM, device attributes): not keys
+        return; // replies and reports (DECRQM, device attributes): not keys
     const std::vector<int> p = numbers(params);
     named_key key = nullptr;
     switch (final) {
     case '~': {
         const int n = parameter(p, 0);
-        if (n == 200) { decoder.in_paste = true; return; }
-        if (n == 201) return;
+        if (n == 200) {
+            decoder.in_paste = true;
+            return;
+        }
+        if (n == 201)
+            return;
         mods |= to_mods(parameter(p, 1));
-        if (n == 27) {  // xterm's modifyOtherKeys: CSI 27 ; mods ; char ~
+        if (n == 27) { // xterm's modifyOtherKeys: CSI 27 ; mods ; char ~
             emit_unicode(codes, static_cast<std::uint32_t>(parameter(p, 2)), mods);
             return;
         }
@@ -217,22 +253,27 @@ void interpret_csi(key_decoder& decoder, std::string_view marker, std::string_vi
             emit_named(codes, key, mods);
         return;
     }
-    case '$': case '^': case '@': {  // rxvt: Shift, Ctrl, Ctrl-Shift in place of '~'
+    case '$':
+    case '^':
+    case '@': { // rxvt: Shift, Ctrl, Ctrl-Shift in place of '~'
         mods |= final == '$' ? mod_shift : final == '^' ? mod_ctrl : mod_ctrl | mod_shift;
         if (tilde_key(parameter(p, 0), key, mods))
             emit_named(codes, key, mods);
         return;
     }
-    case 'u':  // CSI char ; mods u
+    case 'u': // CSI char ; mods u
         emit_unicode(codes, static_cast<std::uint32_t>(parameter(p, 0)), mods | to_mods(parameter(p, 1)));
         return;
-    case 'Z':  // back tab
+    case 'Z': // back tab
         emit_char(codes, '\t', mods | mod_shift | to_mods(parameter(p, 1)));
         return;
-    case 'G':  // the Linux console's keypad 5
+    case 'G': // the Linux console's keypad 5
         emit_named(codes, row_centre, mods);
         return;
-    case 'a': case 'b': case 'c': case 'd': {  // rxvt's Shift with the cursor keys
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': { // rxvt's Shift with the cursor keys
         static const named_key arrows[] = {row_up, row_down, row_right, row_left};
         emit_named(codes, arrows[final - 'a'], mods | mod_shift);
         return;
@@ -248,10 +289,9 @@ void interpret_csi(key_decoder& decoder, std::string_view marker, std::string_vi
     default:
         if (letter_key(final, key))
             emit_named(codes, key, mods | to_mods(parameter(p, 1)));
-        return;  // anything else (focus, mouse, reports) is swallowed whole
+        return; // anything else (focus, mouse, reports) is swallowed whole
     }
 }
-
 
 void interpret_linux_function_key(char letter, std::string& codes, int mods)
 {
@@ -266,13 +306,13 @@ bool interpret_ss3(std::string_view params, char final, std::string& codes, int 
     named_key key = nullptr;
     if (letter_key(final, key)) {
         emit_named(codes, key, mods);
-    } else if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl with the cursor keys
+    } else if (final >= 'a' && final <= 'd') { // rxvt's Ctrl with the cursor keys
         static const named_key arrows[] = {row_up, row_down, row_right, row_left};
         emit_named(codes, arrows[final - 'a'], mods | mod_ctrl);
     } else if (final == 'M') {
-        emit_char(codes, '\r', mods);  // keypad Enter
+        emit_char(codes, '\r', mods); // keypad Enter
     } else if (final >= 'j' && final <= 'y') {
-        static const char keypad[] = "*+,-./0123456789";  // application keypad j..y
+        static const char keypad[] = "*+,-./0123456789"; // application keypad j..y
         emit_char(codes, keypad[final - 'j'], mods);
     } else if (final == 'X') {
         emit_char(codes, '=', mods);

@@ -15,7 +15,7 @@ namespace tesseline {
 constexpr int mod_shift = 1;
 constexpr int mod_alt = 2;
 constexpr int mod_ctrl = 4;
-constexpr int mod_meta = 8;  // taken as Alt: DOS has no Meta
+constexpr int mod_meta = 8; // taken as Alt: DOS has no Meta
 
 // Each of these appends to codes the key codes its key gives, as the key read
 // hands them out (a character's code, or 0 and then the scan code), or

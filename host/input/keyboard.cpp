@@ -63,7 +63,7 @@ static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t star
     std::size_t i = start;
     if (i >= s.size())
         return need_more;
-    if (s[i] == '[') {  // the Linux console's F1-F5: Esc [ [ A to Esc [ [ E
+    if (s[i] == '[') { // the Linux console's F1-F5: Esc [ [ A to Esc [ [ E
         if (i + 1 >= s.size())
             return need_more;
         interpret_linux_function_key(s[i + 1], codes, mods);
@@ -94,7 +94,7 @@ static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t star
         return drop_overlong(s, i);
     const auto final = static_cast<unsigned char>(s[i]);
     if (final < 0x40 || final > 0x7E)
-        return i;  // broken off by a byte that cannot be in it: dropped up to that byte
+        return i; // broken off by a byte that cannot be in it: dropped up to that byte
     interpret_csi(decoder, marker, params, s.substr(intermediates_start, i - intermediates_start),
                   static_cast<char>(final), codes, mods);
     return i + 1;
@@ -112,7 +112,7 @@ static step parse_ss3(std::string_view s, std::size_t start, std::string& codes,
     if (i > longest_sequence)
         return drop_overlong(s, i);
     if (!interpret_ss3(s.substr(start, i - start), s[i], codes, mods))
-        return i;  // not a final byte: dropped up to it
+        return i; // not a final byte: dropped up to it
     return i + 1;
 }
 
@@ -136,7 +136,7 @@ static step parse_string_start(key_decoder& decoder, std::string_view s, std::st
         if (s.size() < 4)
             return need_more;
         if (s[3] == '\\')
-            return 4;  // an empty string, ended at once
+            return 4; // an empty string, ended at once
         emit_char(codes, s[1], mod_alt);
         return 2;
     }
@@ -182,17 +182,19 @@ static step parse_key(key_decoder& decoder, std::string_view s, std::string& cod
         if (s.size() < 3)
             return need_more;
         if (s[2] == '[' || s[2] == 'O') {
-            const step inner = s[2] == '[' ? parse_csi(decoder, s, 3, codes, mod_alt)
-                                           : parse_ss3(s, 3, codes, mod_alt);
+            const step inner = s[2] == '[' ? parse_csi(decoder, s, 3, codes, mod_alt) : parse_ss3(s, 3, codes, mod_alt);
             return inner == need_more ? need_more : inner;
         }
         codes += '\x1B';
         return 1;
     }
-    case 'P': case ']': case '_': case '^': case 'X':
-        return parse_string_start(decoder, s, codes);
+    case 'P':
+    case ']':
+    case '_':
+    case '^':
+    case 'X': return parse_string_start(decoder, s, codes);
     default: {
-        const step inner = parse_char(s.substr(1), codes, mod_alt);  // Alt with a character
+        const step inner = parse_char(s.substr(1), codes, mod_alt); // Alt with a character
         return inner == need_more ? need_more : inner + 1;
     }
     }
@@ -213,7 +215,7 @@ static step parse_paste(key_decoder& decoder, std::string_view s, std::string& c
         return 1;
     }
     if (s[0] == '\n') {
-        codes += '\r';  // a pasted line break is typed as Enter
+        codes += '\r'; // a pasted line break is typed as Enter
         return 1;
     }
     return parse_char(s, codes, 0);
@@ -301,7 +303,7 @@ void decode_timeout(key_decoder& decoder, std::string& codes)
     decoder.swallowing = false;
     decoder.in_string = 0;
     if (in_string)
-        return;  // a string whose end never came, and half an ST with it
+        return; // a string whose end never came, and half an ST with it
     if (decoder.in_paste) {
         // Paste text that looked like the start of the end marker was text;
         // a character cut short is dropped, as outside a paste.

@@ -49,8 +49,8 @@ bool surrounded(const presenter_state& state, const page_view& view)
 void clear_terminal(presenter_state& state, const page_view& view, std::string& out)
 {
     const bool around = surrounded(state, view);
-    const bool written_out = around && !state.style.erase &&
-                             static_cast<long long>(state.columns) * state.rows <= most_cells_written_out;
+    const bool written_out =
+        around && !state.style.erase && static_cast<long long>(state.columns) * state.rows <= most_cells_written_out;
     state.cursor_shown = -1;
     if (!around || written_out) {
         out += "\x1b[0m\x1b[H\x1b[2J";

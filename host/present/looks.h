@@ -44,11 +44,11 @@ struct style_tables {
     bool built = false;
     bool monochrome = false;
     present_style style;
-    std::uint32_t pen_of[256];     // attribute -> pen
-    bool blank_of[256];            // attribute -> shows no glyph (the monochrome adapter's invisible ones)
-    bool hidden_of[256];           // attribute -> hidden in the host's blink-off phase
-    std::uint8_t glyph_of[256];    // code -> glyph byte of the look
-    glyph_bytes out_of[256];       // glyph byte -> what is sent
+    std::uint32_t pen_of[256];  // attribute -> pen
+    bool blank_of[256];         // attribute -> shows no glyph (the monochrome adapter's invisible ones)
+    bool hidden_of[256];        // attribute -> hidden in the host's blink-off phase
+    std::uint8_t glyph_of[256]; // code -> glyph byte of the look
+    glyph_bytes out_of[256];    // glyph byte -> what is sent
     // SGR parameters of each colour; a foreground's by whether the one it
     // replaces is bright (the console's bold stays on until cleared).
     char fg_param[2][16][20];

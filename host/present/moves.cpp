@@ -61,8 +61,8 @@ static int votes(const std::uint32_t* shown, const sample* samples, int count, i
     int agree = 0;
     for (int i = 0; i < count; ++i) {
         const int r = samples[i].row - down, c = samples[i].col - across;
-        agree += r >= 0 && r < screen_rows && c >= 0 && c < screen_cols &&
-                 shown[r * screen_cols + c] == samples[i].look;
+        agree +=
+            r >= 0 && r < screen_rows && c >= 0 && c < screen_cols && shown[r * screen_cols + c] == samples[i].look;
     }
     return agree;
 }
@@ -223,9 +223,12 @@ static void send_copy(sink& out, const moved_part& m)
     const page_view& v = move_costs.view;
     seq s;
     s.add("\x1b[", 2);
-    const int corners[6] = {terminal_row(v, m.top - m.down), terminal_col(v, m.left - m.right_by),
-                            terminal_row(v, m.bottom - m.down), terminal_col(v, m.right - m.right_by),
-                            terminal_row(v, m.top), terminal_col(v, m.left)};
+    const int corners[6] = {terminal_row(v, m.top - m.down),
+                            terminal_col(v, m.left - m.right_by),
+                            terminal_row(v, m.bottom - m.down),
+                            terminal_col(v, m.right - m.right_by),
+                            terminal_row(v, m.top),
+                            terminal_col(v, m.left)};
     for (int i = 0; i < 6; ++i) {
         if (i == 4)
             s.add(';');
@@ -355,8 +358,7 @@ bool plan_move(const present_style& style, const change_box& box, const std::uin
     return any;
 }
 
-void send_move(const present_style& style, const move_scratch& plan, terminal_now& t, sink& out,
-               const moved_part& part)
+void send_move(const present_style& style, const move_scratch& plan, terminal_now& t, sink& out, const moved_part& part)
 {
     if (style.copy) {
         send_copy(out, part);

@@ -18,8 +18,8 @@ namespace tesseline {
 // the cursor and s with their new looks (right whether or not they are drawn
 // already) and then taking s's pen, where that is shorter than way (a move
 // there and the pen); else -1.  next is what the terminal is to show.
-[[gnu::always_inline]] static inline int rewrite_length(const terminal_now& t, const std::uint32_t* next,
-                                                        const span& s, int way)
+[[gnu::always_inline]] static inline int rewrite_length(const terminal_now& t, const std::uint32_t* next, const span& s,
+                                                        int way)
 {
     // Each cell between takes a byte at least.
     if (t.row != s.row || t.col < 0 || t.col >= s.first || s.first - t.col >= way)

@@ -56,15 +56,15 @@ namespace tesseline {
 
 // What a picture is to redraw, found before anything is sent.
 struct picture_need {
-    page_view view;    // where the page stands
-    bool blink_off;    // the host's blink phase in which blinking cells are hidden
-    bool cursor_on;    // the hardware cursor lies in the view: shown there
+    page_view view;             // where the page stands
+    bool blink_off;             // the host's blink phase in which blinking cells are hidden
+    bool cursor_on;             // the hardware cursor lies in the view: shown there
     int cursor_row, cursor_col; // the cell the hardware cursor shows on, in page rows and columns
-    bool restyled;     // nothing is known, or the mode or looks changed: every cell drawn again
-    bool band_moved;   // the band shows other page rows
-    bool rephased;     // the host's blink phase changed
-    bool recompute;    // every look made afresh, as the same bytes may show otherwise
-    bool may_move;     // the picture may be sent as a move of the terminal's cells
+    bool restyled;              // nothing is known, or the mode or looks changed: every cell drawn again
+    bool band_moved;            // the band shows other page rows
+    bool rephased;              // the host's blink phase changed
+    bool recompute;             // every look made afresh, as the same bytes may show otherwise
+    bool may_move;              // the picture may be sent as a move of the terminal's cells
 };
 
 // What to redraw: false when nothing at all is to be sent (the page cannot
@@ -112,8 +112,8 @@ static bool what_to_redraw(presenter_state& state, const std::uint8_t* page, int
 // the looks forgotten for a new style, or moved with the band; the terminal
 // cleared where nothing is known of it; the cursor hidden where the picture
 // hides it.  The looks before the picture are kept where it may move cells.
-static void start_picture(presenter_state& state, const picture_need& need, bool monochrome,
-                          const present_style& style, std::string& out)
+static void start_picture(presenter_state& state, const picture_need& need, bool monochrome, const present_style& style,
+                          std::string& out)
 {
     if (need.restyled) {
         for (auto& look : state.looks)
@@ -323,8 +323,8 @@ static void send_and_keep(presenter_state& state, const picture_plan& plan, std:
 
 // ---- Presenting ---------------------------------------------------------------------
 
-void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
-                     bool monochrome, const present_style& style, std::string& out, bool blink_off)
+void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col, bool monochrome,
+                     const present_style& style, std::string& out, bool blink_off)
 {
     picture_need need;
     if (!what_to_redraw(state, page, cursor_row, cursor_col, monochrome, style, blink_off, need))

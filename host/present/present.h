@@ -26,9 +26,9 @@ enum class repeat_glyphs { none, ascii, all };
 
 struct present_style {
     color_depth depth = color_depth::truecolor;
-    bool ascii = false;            // plain ASCII glyphs for fonts without the code page's
-    bool blink_as_bright = false;  // attribute bit 7 as a bright background, not blinking
-    bool sync = false;             // wrap each picture in synchronized output (DEC mode 2026)
+    bool ascii = false;           // plain ASCII glyphs for fonts without the code page's
+    bool blink_as_bright = false; // attribute bit 7 as a bright background, not blinking
+    bool sync = false;            // wrap each picture in synchronized output (DEC mode 2026)
     // The terminal erases in the current background colour (xterm, VTE, kitty,
     // tmux, the Linux console; not GNU screen by default): runs of blanks may
     // then be sent as an erase.  Where it does not, the blanks around the
@@ -51,7 +51,7 @@ struct present_style {
     // the blinking cells are shown blank in their background in the phases
     // the caller says are off (for terminals that do not blink).
     bool host_blink = false;
-    bool top_left = false;         // the page at the terminal's top left, not centred
+    bool top_left = false; // the page at the terminal's top left, not centred
     // The Linux console's pens, in 16 colours: it takes 90-97 as bold and
     // 30-37, and 100-107 as 40-47.  A bright foreground is sent as bold (1,
     // cleared by 22) with 30-37, a bright background as blink (5), which the
@@ -66,9 +66,9 @@ constexpr int least_rows = 20;
 // Where the page stands in a terminal: the page rows it shows (all 25, or a
 // band of them) and where the first of them begins.
 struct page_view {
-    int first_row = 0;           // the first page row shown, 0-based
-    int rows = screen_rows;      // how many page rows are shown; 0: the page cannot be shown
-    int top = 0, left = 0;       // the terminal row and column (0-based) of page cell (first_row, 0)
+    int first_row = 0;      // the first page row shown, 0-based
+    int rows = screen_rows; // how many page rows are shown; 0: the page cannot be shown
+    int top = 0, left = 0;  // the terminal row and column (0-based) of page cell (first_row, 0)
 };
 
 // The view of the page in a terminal of columns x rows.  At least 80 x 25:
@@ -106,8 +106,8 @@ struct picture_scratch {
     bool row_changed[screen_rows];
     std::uint8_t row_first[screen_rows], row_last[screen_rows]; // a changed row's cells whose bytes may have changed
     span spans[screen_rows * screen_cols];
-    int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols],
-        columns[screen_rows * screen_cols], grouped[screen_rows * screen_cols];
+    int reading[screen_rows * screen_cols], serpentine[screen_rows * screen_cols], columns[screen_rows * screen_cols],
+        grouped[screen_rows * screen_cols];
     int group_starts[1u << 10];
     int group_of[screen_rows * screen_cols]; // each span's place among the pens
     span rest[screen_rows * screen_cols];
@@ -136,7 +136,7 @@ struct move_scratch {
 // presenter's working space.  Large (about 200 KB): callers keep it off the
 // stack.
 struct presenter_state {
-    bool known = false;               // false: nothing is known, the next picture is sent whole
+    bool known = false; // false: nothing is known, the next picture is sent whole
     // The page last presented, as it was handed in: the one copy of the last
     // picture.  The rows a band leaves out are kept as they were when last
     // shown, and nothing is kept while the page cannot be shown.
@@ -147,15 +147,15 @@ struct presenter_state {
     // picture's new ones), where looks_kept says so.
     std::uint32_t looks_before[screen_rows * screen_cols] = {};
     bool looks_kept = false;
-    bool monochrome = false;          // the mode and style the looks were made in
+    bool monochrome = false; // the mode and style the looks were made in
     present_style style;
     int columns = screen_cols, rows = screen_rows; // the terminal's size
-    page_view view;                   // where the last picture stood
-    bool blink_off = false;           // the blink phase of the last picture (host blinking)
-    int cursor_row = -1, cursor_col = -1; // the terminal's cursor, in page rows and columns; -1: not known
-    int cursor_shown = -1;            // 1 shown, 0 hidden, -1 not known
-    int want_row = -1, want_col = -1; // the hardware cursor of the last picture
-    std::uint32_t pen = 0;            // the terminal's SGR state (see present.cpp)
+    page_view view;                                // where the last picture stood
+    bool blink_off = false;                        // the blink phase of the last picture (host blinking)
+    int cursor_row = -1, cursor_col = -1;          // the terminal's cursor, in page rows and columns; -1: not known
+    int cursor_shown = -1;                         // 1 shown, 0 hidden, -1 not known
+    int want_row = -1, want_col = -1;              // the hardware cursor of the last picture
+    std::uint32_t pen = 0;                         // the terminal's SGR state (see present.cpp)
     bool pen_known = false;
     // The working space of the picture being made (see above).
     picture_scratch scratch{};
@@ -176,7 +176,7 @@ void presenter_resize(presenter_state& state, int columns, int rows);
 // in which blinking cells are hidden (with style.host_blink only).  Nothing
 // at all is appended when the terminal already shows this picture, or when it
 // cannot show the page (see view_of_page).
-void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col,
-                     bool monochrome, const present_style& style, std::string& out, bool blink_off = false);
+void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col, bool monochrome,
+                     const present_style& style, std::string& out, bool blink_off = false);
 
 } // namespace tesseline

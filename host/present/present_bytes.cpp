@@ -48,13 +48,9 @@ static std::uint32_t attribute_pen(std::uint8_t attribute, bool monochrome, bool
     return fg | bg << 4 | extra;
 }
 
-static bool invisible(std::uint8_t attribute, bool monochrome)
-{
-    return monochrome && (attribute & 0x77) == 0x00;
-}
+static bool invisible(std::uint8_t attribute, bool monochrome) { return monochrome && (attribute & 0x77) == 0x00; }
 
 // ---- Tables of the style in force ---------------------------------------------------
-
 
 // The standard CGA/VGA text palette.
 static const std::uint8_t palette_rgb[16][3] = {
@@ -65,8 +61,7 @@ static const std::uint8_t palette_rgb[16][3] = {
 };
 // The nearest colours of the 256-colour cube and grey ramp, so the palette
 // does not depend on the terminal's theme (its first 16 colours would).
-static const std::uint8_t palette_256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
-                                             240, 63, 83, 87, 203, 207, 227, 231};
+static const std::uint8_t palette_256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 // The SGR parameters of colour index as a foreground (from_bright: in
 // place of a bright one) or a background.
@@ -91,12 +86,10 @@ static std::uint8_t colour_param(char* to, bool background, int index, color_dep
         }
         break;
     }
-    case color_depth::ansi256:
-        n = std::snprintf(to, 20, "%d;5;%d", background ? 48 : 38, palette_256[index]);
-        break;
+    case color_depth::ansi256: n = std::snprintf(to, 20, "%d;5;%d", background ? 48 : 38, palette_256[index]); break;
     case color_depth::truecolor:
-        n = std::snprintf(to, 20, "%d;2;%d;%d;%d", background ? 48 : 38, palette_rgb[index][0],
-                          palette_rgb[index][1], palette_rgb[index][2]);
+        n = std::snprintf(to, 20, "%d;2;%d;%d;%d", background ? 48 : 38, palette_rgb[index][0], palette_rgb[index][1],
+                          palette_rgb[index][2]);
         break;
     }
     return static_cast<std::uint8_t>(n);
@@ -105,9 +98,9 @@ static std::uint8_t colour_param(char* to, bool background, int index, color_dep
 bool same_style(const present_style& a, const present_style& b)
 {
     // sync changes only the wrapping, not what a cell looks like.
-    return a.depth == b.depth && a.ascii == b.ascii && a.blink_as_bright == b.blink_as_bright &&
-           a.erase == b.erase && a.repeat == b.repeat && a.host_blink == b.host_blink &&
-           a.console_pens == b.console_pens && a.top_left == b.top_left;
+    return a.depth == b.depth && a.ascii == b.ascii && a.blink_as_bright == b.blink_as_bright && a.erase == b.erase &&
+           a.repeat == b.repeat && a.host_blink == b.host_blink && a.console_pens == b.console_pens &&
+           a.top_left == b.top_left;
 }
 
 void build_tables(bool monochrome, const present_style& style)

@@ -34,7 +34,7 @@ static char* put_count(char* at, int n, char final)
 // from used on (used then counts it too), which has room: no body is longer
 // than its cells' glyphs.
 [[gnu::always_inline]] static inline void render_body(char* bodies, std::size_t& used, span& s,
-                                                     const std::uint32_t* next, bool erase, repeat_glyphs repeat)
+                                                      const std::uint32_t* next, bool erase, repeat_glyphs repeat)
 {
     const std::uint32_t* row = next + s.row * screen_cols;
     char* const begin = bodies + used;
@@ -194,7 +194,8 @@ static scanned scan_row(const std::uint8_t* row_bytes, const std::uint8_t* old_b
         if (plain) {
             look = tables.glyph_of[ch] | tables.pen_of[attribute] << 8;
         } else {
-            look = (tables.blank_of[attribute] ? std::uint32_t{0x20} : tables.glyph_of[ch]) | tables.pen_of[attribute] << 8;
+            look = (tables.blank_of[attribute] ? std::uint32_t{0x20} : tables.glyph_of[ch]) | tables.pen_of[attribute]
+                                                                                                  << 8;
             if (blink_off && tables.hidden_of[attribute])
                 look = 0x20 | (tables.pen_of[attribute] & ~pen_underline) << 8;
         }
@@ -240,8 +241,8 @@ scanned scan_page(presenter_state& state, const std::uint8_t* page, const page_v
         }
         // An unchanged row has no span, so its new looks are never read; nor
         // has a row the band leaves out.
-        w.row_changed[r] = r >= band_first && r < band_end &&
-                           (recompute || std::memcmp(old_bytes, row_bytes, screen_cols * 2) != 0);
+        w.row_changed[r] =
+            r >= band_first && r < band_end && (recompute || std::memcmp(old_bytes, row_bytes, screen_cols * 2) != 0);
         if (!w.row_changed[r])
             continue;
         int first = 0, last = screen_cols - 1;

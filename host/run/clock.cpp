@@ -42,12 +42,9 @@ std::int64_t video_service_cost(int function, int cells)
 {
     switch (function) {
     case 0x06:
-    case 0x07:
-        return scroll_ns + scroll_cell_ns * cells;
-    case 0x09:
-        return call_ns + write_cell_ns * cells;
-    default:
-        return call_ns;
+    case 0x07: return scroll_ns + scroll_cell_ns * cells;
+    case 0x09: return call_ns + write_cell_ns * cells;
+    default: return call_ns;
     }
 }
 

@@ -264,7 +264,7 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
     options.from_command_line = true;
     given_later given;
     std::string error;
-    std::vector<char*> kept;  // the program's own arguments
+    std::vector<char*> kept; // the program's own arguments
 
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
@@ -356,8 +356,9 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
             return bad(options, "--initial-page: " + error, false);
         const std::size_t size = options.initial_page.size();
         if (size != 4000 && size != 4002)
-            return bad(options, "--initial-page: " + message_text(given.initial_page) + " is " +
-                           std::to_string(size) + " bytes; a page is 4002 bytes (4000 and the cursor) or 4000",
+            return bad(options,
+                       "--initial-page: " + message_text(given.initial_page) + " is " + std::to_string(size) +
+                           " bytes; a page is 4002 bytes (4000 and the cursor) or 4000",
                        false);
     }
 

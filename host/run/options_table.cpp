@@ -30,8 +30,7 @@ static const option_entry options[] = {
      "adapter time spent at each key wait of a headless run (default 2):\n"
      "digits with a decimal point if need be (0.5, 2, 30.25), 0 to 86400",
      option_kind::key_delay},
-    {"--adapter", "cga|mda", "colour adapter (video mode 3, the default) or monochrome (mode 7)",
-     option_kind::adapter},
+    {"--adapter", "cga|mda", "colour adapter (video mode 3, the default) or monochrome (mode 7)", option_kind::adapter},
     {"--colors", "auto|16|256|truecolor", "", option_kind::colors},
     {"--charset", "auto|utf8|ascii", "", option_kind::charset},
     {"--blink", "blink|bright|host", "bit 7 blinking, a bright background, or blinking by the program's hand",

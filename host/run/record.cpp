@@ -31,7 +31,7 @@ static bool open_uncut(output_file& file)
         file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         file.created = file.fd >= 0;
     }
-    struct stat status{};
+    struct stat status {};
     if (file.fd < 0 && errno == ENXIO && ::stat(file.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
         std::fprintf(stderr, "%s: nothing is reading the pipe %s: start its reader first\n",
                      host_program_name().c_str(), message_text(file.path).c_str());
@@ -40,8 +40,8 @@ static bool open_uncut(output_file& file)
     // The records are written whole, so the writes wait as they always have.
     if (file.fd < 0 || ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
         ::fstat(file.fd, &status) != 0) {
-        std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(),
-                     message_text(file.path).c_str(), std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(), message_text(file.path).c_str(),
+                     std::strerror(errno));
         if (file.fd >= 0)
             output_file_close(file);
         return false;
@@ -218,8 +218,8 @@ std::string json_string(const std::string& data)
 std::string cast_header(int columns, int rows, const std::string& term)
 {
     std::string header = "{\"version\": 2, \"width\": " + std::to_string(columns) +
-                         ", \"height\": " + std::to_string(rows) + ", \"env\": {\"TERM\": " +
-                         json_string(term) + "}}\n";
+                         ", \"height\": " + std::to_string(rows) + ", \"env\": {\"TERM\": " + json_string(term) +
+                         "}}\n";
     return header;
 }
 

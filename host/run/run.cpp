@@ -20,12 +20,12 @@ namespace tesseline {
 
 using steady = std::chrono::steady_clock;
 
-bool run_is_started = false;  // read inline by the library's calls into the host
+bool run_is_started = false; // read inline by the library's calls into the host
 static host_options options;
-static bool on_terminal = false;     // pictures go to the terminal
+static bool on_terminal = false; // pictures go to the terminal
 static bool keys_from_script = false;
 static std::size_t next_key = 0;
-static key_stream taken;  // every code taken so far, for telling Ctrl-C from a key
+static key_stream taken; // every code taken so far, for telling Ctrl-C from a key
 static long key_reads = 0;
 static long pictures = 0;
 // The last picture presented, page and cursor as its record holds them (empty:
@@ -41,15 +41,15 @@ static bool showing_notice = false;  // the terminal shows the too-small notice
 static bool repaint_owed = false;    // the terminal's content is unknown: the next picture goes whole
 static bool shown_blink_off = false; // the host's blink phase of the last picture sent
 static output_file page_dump, frame_dump, cast;
-static steady::time_point real_origin;  // real time at adapter time 0
+static steady::time_point real_origin; // real time at adapter time 0
 static std::int64_t key_delay_ns = 0;
-static std::int64_t script_due_ns = -1;   // when the next script key is waiting; -1: not looked for yet
-constexpr std::int64_t poll_ns = 1'000'000;  // adapter time a look for a key lets pass
-static int terminal_key_held = -1;   // a key a look took from the terminal, for the next read; -1: none
-constexpr std::int64_t max_lag_ns = 50'000'000;  // how far real time may run ahead of the adapter's
-static presenter_state presenter;  // what the terminal (or the recording) was last sent
+static std::int64_t script_due_ns = -1;         // when the next script key is waiting; -1: not looked for yet
+constexpr std::int64_t poll_ns = 1'000'000;     // adapter time a look for a key lets pass
+static int terminal_key_held = -1;              // a key a look took from the terminal, for the next read; -1: none
+constexpr std::int64_t max_lag_ns = 50'000'000; // how far real time may run ahead of the adapter's
+static presenter_state presenter;               // what the terminal (or the recording) was last sent
 static present_style style;
-static bool monochrome_look = false;  // NO_COLOR: every mode shown the monochrome adapter's way
+static bool monochrome_look = false; // NO_COLOR: every mode shown the monochrome adapter's way
 
 // ---- Presenting --------------------------------------------------------------------
 
@@ -60,10 +60,7 @@ static const std::string& picture_bytes(bool full, bool blink_off);
 // The host's blinking follows the adapter's: 16 retraces on, 16 off.
 constexpr std::int64_t blink_frames = 16;
 
-static bool blink_off_now()
-{
-    return style.host_blink && retrace_index(clock_now()) / blink_frames % 2 == 1;
-}
+static bool blink_off_now() { return style.host_blink && retrace_index(clock_now()) / blink_frames % 2 == 1; }
 
 // The adapter time of the next change of blink phase.
 static std::int64_t next_blink_change()
@@ -138,7 +135,7 @@ static void pause_while_small()
                 continue;
             wait_ms = terminal_fits() ? 0 : -1;
             if (wait_ms < 0)
-                send(terminal_notice_bytes());  // a new size: the notice fitted to it
+                send(terminal_notice_bytes()); // a new size: the notice fitted to it
         } else if (code == key_end_of_input) {
             host_report(host_program_name() + ": end of input");
             host_exit(1);
@@ -442,7 +439,7 @@ int host_start(const host_options& given)
                      given.initial_page.size());
         return 2;
     }
-    if (!(given.key_delay >= 0 && given.key_delay <= 86400)) {  // NaN fails both
+    if (!(given.key_delay >= 0 && given.key_delay <= 86400)) { // NaN fails both
         std::fprintf(stderr, "%s: the key delay is from 0 to 86400 seconds\n", program_name.c_str());
         return 2;
     }
@@ -455,7 +452,7 @@ int host_start(const host_options& given)
     cast.path = options.record;
     cast.start.clear();
     output_file* const outputs[] = {&page_dump, &frame_dump, &cast};
-    open_standard_descriptors();  // a closed 1 would be taken by a dump
+    open_standard_descriptors(); // a closed 1 would be taken by a dump
     if (const int status = output_files_open(outputs, 3); status != 0)
         return status;
     if (options.use_terminal) {
@@ -551,7 +548,7 @@ static const std::string& picture_bytes(bool full, bool blink_off)
         presenter_resize(presenter, screen_cols, screen_rows);
     int row, col;
     read_cursor(row, col);
-    static std::string out;  // its room made once, not a picture at a time
+    static std::string out; // its room made once, not a picture at a time
     out.clear();
     present_picture(presenter, video_page(), row, col, video_mode() == 7 || monochrome_look, style, out, blink_off);
     return out;

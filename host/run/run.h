@@ -102,12 +102,12 @@ long run_key_reads();
 // A file written as the run goes (fd -1: none).
 struct output_file {
     int fd = -1;
-    std::string path;        // empty: no such output
-    bool regular = false;    // a regular file: cut to size at start and after a failed write
-    bool created = false;    // made by output_files_open, not yet begun
+    std::string path;     // empty: no such output
+    bool regular = false; // a regular file: cut to size at start and after a failed write
+    bool created = false; // made by output_files_open, not yet begun
     std::uint64_t device = 0, inode = 0;
-    std::int64_t whole = 0;  // bytes of the whole records and lines written
-    std::string start;       // what the file begins with (a recording's header)
+    std::int64_t whole = 0; // bytes of the whole records and lines written
+    std::string start;      // what the file begins with (a recording's header)
 };
 // Open every output that has a path, creating the missing ones, cutting none.
 // Returns 0, or after a message on standard error (none left open then, and
@@ -136,10 +136,23 @@ std::string cast_event(std::int64_t ns, const std::string& data);
 
 // What an option sets: the parser has one case for each.
 enum class option_kind {
-    help, version, show, top_left,           // flags
-    keys, keys_file, initial_page,           // read once the whole command line is known
-    dump_pages, dump_frames, record,         // files the run writes
-    speed, key_delay, adapter, colors, charset, blink, sync,
+    help,
+    version,
+    show,
+    top_left, // flags
+    keys,
+    keys_file,
+    initial_page, // read once the whole command line is known
+    dump_pages,
+    dump_frames,
+    record, // files the run writes
+    speed,
+    key_delay,
+    adapter,
+    colors,
+    charset,
+    blink,
+    sync,
 };
 
 // One of the host's options.  value is what --help calls its value ("FILE",

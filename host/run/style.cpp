@@ -103,9 +103,9 @@ void present_features(present_style& style, const std::string& term, bool inside
         // The console's bold and blink are its bright halves.
         style.erase = true;
         style.console_pens = true;
-    } else if (starts_with(term, "rxvt") || starts_with(term, "alacritty") ||
-               starts_with(term, "vte") || starts_with(term, "gnome") || starts_with(term, "konsole") ||
-               starts_with(term, "st-") || term == "st" || starts_with(term, "putty") || starts_with(term, "wezterm")) {
+    } else if (starts_with(term, "rxvt") || starts_with(term, "alacritty") || starts_with(term, "vte") ||
+               starts_with(term, "gnome") || starts_with(term, "konsole") || starts_with(term, "st-") || term == "st" ||
+               starts_with(term, "putty") || starts_with(term, "wezterm")) {
         style.erase = true;
     } else {
         style.shift = false;
@@ -187,9 +187,9 @@ std::string tmux_outer_terminal()
 // The colour depth asked for: --colors, else TESSELINE_COLORS, else automatic.
 static host_colors colors_asked(const host_options& given)
 {
-    return from_environment(given.colors, "TESSELINE_COLORS",
-                            {{"16", host_colors::ansi16}, {"256", host_colors::ansi256},
-                             {"truecolor", host_colors::truecolor}});
+    return from_environment(
+        given.colors, "TESSELINE_COLORS",
+        {{"16", host_colors::ansi16}, {"256", host_colors::ansi256}, {"truecolor", host_colors::truecolor}});
 }
 
 bool colors_declined(const host_options& given)
@@ -237,8 +237,9 @@ present_style resolve_style(const host_options& given, bool on_terminal)
         resolved.ascii = !contains_any_case(locale, "utf-8") && !contains_any_case(locale, "utf8");
     }
     }
-    switch (from_environment(given.blink, "TESSELINE_BLINK",
-                             {{"blink", host_blink::blink}, {"bright", host_blink::bright}, {"host", host_blink::host}})) {
+    switch (
+        from_environment(given.blink, "TESSELINE_BLINK",
+                         {{"blink", host_blink::blink}, {"bright", host_blink::bright}, {"host", host_blink::host}})) {
     case host_blink::blink: break;
     case host_blink::bright: resolved.blink_as_bright = true; break;
     case host_blink::host: resolved.host_blink = true; break;

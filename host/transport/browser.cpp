@@ -36,9 +36,8 @@
 // ---- The page's side -------------------------------------------------------------
 
 EM_JS(int, page_present, (), { return Module.page ? 1 : 0; });
-EM_JS(void, page_write, (const char* bytes, int n, int picture), {
-    Module.page.write(HEAPU8.slice(bytes, bytes + n), picture != 0);
-});
+EM_JS(void, page_write, (const char* bytes, int n, int picture),
+      { Module.page.write(HEAPU8.slice(bytes, bytes + n), picture != 0); });
 EM_JS(int, page_take_input, (char* buffer, int size), {
     const bytes = Module.page.take_input(size);
     HEAPU8.set(bytes, buffer);
@@ -65,9 +64,9 @@ static int rows = screen_rows;
 static terminal_answers answers;
 
 static key_decoder decoder;
-static std::string queued;            // decoded key codes not yet read
-static double last_byte_ms = 0;       // when the decoder last got bytes (for its timeout)
-static double last_yield_ms = 0;      // when the page last had its event loop
+static std::string queued;       // decoded key codes not yet read
+static double last_byte_ms = 0;  // when the decoder last got bytes (for its timeout)
+static double last_yield_ms = 0; // when the page last had its event loop
 
 // How long the program may keep the page's event loop before it gives it
 // back even without a wait (a program that polls, or computes between

@@ -30,8 +30,8 @@
 #include <termios.h>
 #include <unistd.h>
 #if __has_include(<stdio_ext.h>)
-#include <stdio_ext.h>
-#define TESSELINE_HAS_FBUFSIZE 1
+#    include <stdio_ext.h>
+#    define TESSELINE_HAS_FBUFSIZE 1
 #endif
 
 #include "host/transport/transport.h"
@@ -41,20 +41,20 @@ namespace tesseline {
 
 // ---- State ----------------------------------------------------------------------------
 
-static int kept_fd = -1;                  // the temporary file
-static int saved_fds[3] = {-1, -1, -1};   // where 1 and 2 went before (index by descriptor)
-static pid_t keeper = -1;                 // the process that keeps them (not a forked child)
+static int kept_fd = -1;                // the temporary file
+static int saved_fds[3] = {-1, -1, -1}; // where 1 and 2 went before (index by descriptor)
+static pid_t keeper = -1;               // the process that keeps them (not a forked child)
 static volatile std::sig_atomic_t keeping = 0;
-static off_t shown_to = 0;                // what of the file a suspend has shown already
+static off_t shown_to = 0; // what of the file a suspend has shown already
 static std::terminate_handler previous_terminate = nullptr;
 
 // Why some of the kept output may be gone, said at the end in one line made
 // at the start (a signal handler only writes it).
 enum class loss { none, no_file, full };
 static loss lost = loss::none;
-static char full_line[512];               // "PROG: some of ... the file system of DIR is full"
+static char full_line[512]; // "PROG: some of ... the file system of DIR is full"
 static std::size_t full_length = 0;
-static char no_file_line[512];            // "PROG: the program's output ... was lost: ..."
+static char no_file_line[512]; // "PROG: the program's output ... was lost: ..."
 static std::size_t no_file_length = 0;
 
 // ---- The standard descriptors ----------------------------------------------------------
@@ -158,8 +158,8 @@ void output_keep()
     std::string where;
     kept_fd = above_standard(keeping_file(where));
     lost = loss::none;
-    full_length = made_line(full_line, "some of the program's output was lost: the file system of " + where +
-                                           " is full");
+    full_length =
+        made_line(full_line, "some of the program's output was lost: the file system of " + where + " is full");
     no_file_length = 0;
     if (kept_fd < 0) {
         // Nowhere to keep it: in the picture it would be garbled and lost
@@ -204,14 +204,14 @@ void output_keep()
 // Async-signal-safe.
 static void write_out_kept(int target)
 {
-    struct stat kept{};
+    struct stat kept {};
     if (::fstat(kept_fd, &kept) != 0 || !S_ISREG(kept.st_mode))
         return;
     char buffer[4096];
     while (shown_to < kept.st_size) {
-        const ssize_t n = ::pread(kept_fd, buffer,
-                                  static_cast<std::size_t>(std::min<off_t>(sizeof buffer, kept.st_size - shown_to)),
-                                  shown_to);
+        const ssize_t n =
+            ::pread(kept_fd, buffer, static_cast<std::size_t>(std::min<off_t>(sizeof buffer, kept.st_size - shown_to)),
+                    shown_to);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0 || !write_all(target, buffer, static_cast<std::size_t>(n)))
@@ -242,7 +242,7 @@ void output_give_back_from_signal()
     // A file system that is full now refused the program's writes: one byte
     // more past the end is tried, and taken back.  (1 and 2 no longer point
     // here, so no write of the program's can come in between.)
-    struct stat kept{};
+    struct stat kept {};
     // The byte goes at the start of a block of its own: the last block's
     // slack could take it while the writes that needed a new one failed.
     if (lost == loss::none && ::fstat(kept_fd, &kept) == 0) {

@@ -45,15 +45,15 @@ struct terminal_setting {
     setting_for terminals = setting_for::every;
 };
 constexpr terminal_setting settings[] = {
-    {"\x1b[?1049h", "\x1b[?1049l"},              // the alternate screen
-    {"", "\x1b[?25h"},                           // the cursor, which pictures hide and show
-    {"\x1b[3 q", "\x1b[0 q", setting_for::cursor_shape},  // the PC's cursor: a blinking underline
+    {"\x1b[?1049h", "\x1b[?1049l"},                                      // the alternate screen
+    {"", "\x1b[?25h"},                                                   // the cursor, which pictures hide and show
+    {"\x1b[3 q", "\x1b[0 q", setting_for::cursor_shape},                 // the PC's cursor: a blinking underline
     {"\x1b]12;#aaaaaa\x07", "\x1b]112\x07", setting_for::cursor_colour}, // in the PC's light grey
-    {"\x1b[?7l", "\x1b[?7h"},                    // auto-wrap
-    {"\x1b[?2004h", "\x1b[?2004l"},              // bracketed paste
+    {"\x1b[?7l", "\x1b[?7h"},                                            // auto-wrap
+    {"\x1b[?2004h", "\x1b[?2004l"},                                      // bracketed paste
     {"\x1b[0m\x1b[H\x1b[2J", "\x1b[0m\x1b[H\x1b[2J"}, // the screen cleared, in the terminal's own colours
-    {"", "\x1b[?2026l"},                         // a synchronized update broken off
-    {"", "\x18"},                                // a sequence broken off
+    {"", "\x1b[?2026l"},                              // a synchronized update broken off
+    {"", "\x18"},                                     // a sequence broken off
 };
 
 // The list's bytes, made once: a handler only writes them.
@@ -73,10 +73,7 @@ static std::size_t enter_length = 0, leave_length = 0;
 // Linux console prints what follows an OSC it does not know), so the cursor's
 // shape and colour go only where the terminal is known to take them.
 
-static bool named(const char* term, const char* prefix)
-{
-    return std::strncmp(term, prefix, std::strlen(prefix)) == 0;
-}
+static bool named(const char* term, const char* prefix) { return std::strncmp(term, prefix, std::strlen(prefix)) == 0; }
 
 // DECSCUSR: xterm and the terminals that answer to its names, rxvt-unicode,
 // and tmux, which keeps a shape for each pane and gives it to the terminal

@@ -37,7 +37,7 @@ static const int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 static struct sigaction old_actions[NSIG];
 static bool action_saved[NSIG];
 
-static volatile std::sig_atomic_t continued = 0;  // SIGCONT came since the last stop
+static volatile std::sig_atomic_t continued = 0; // SIGCONT came since the last stop
 
 // ---- Writing ----------------------------------------------------------------------------
 
@@ -164,10 +164,10 @@ static void on_stop_signal(int number)
     const int saved_errno = errno;
     const bool rejoined = put_back_terminal(false);
     output_show_from_signal();
-    struct sigaction stop_default{};
+    struct sigaction stop_default {};
     stop_default.sa_handler = SIG_DFL;
     sigemptyset(&stop_default.sa_mask);
-    struct sigaction ours{};
+    struct sigaction ours {};
     ::sigaction(number, &stop_default, &ours);
     sigset_t unblock;
     sigemptyset(&unblock);
@@ -211,7 +211,7 @@ enum class keep_found { nothing, ignored, all_but_default };
 
 static void install(int number, void (*handler)(int), int flags, keep_found keep)
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     // While one ending handler restores, the others wait.
@@ -223,11 +223,11 @@ static void install(int number, void (*handler)(int), int flags, keep_found keep
         for (const int stop : stop_signals)
             sigaddset(&action.sa_mask, stop);
     action.sa_flags = flags;
-    struct sigaction old{};
+    struct sigaction old {};
     if (::sigaction(number, nullptr, &old) != 0)
         return;
     if (keep == keep_found::ignored && old.sa_handler == SIG_IGN)
-        return;  // nohup and the like: ignored it stays
+        return; // nohup and the like: ignored it stays
     if (keep == keep_found::all_but_default && ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL))
         return;
     old_actions[number] = old;
@@ -259,7 +259,7 @@ void remove_handlers()
         if (!action_saved[number])
             continue;
         action_saved[number] = false;
-        struct sigaction now{};
+        struct sigaction now {};
         if (::sigaction(number, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO))
             continue;
         if (now.sa_handler == on_ending_signal || now.sa_handler == on_fatal_signal ||

@@ -41,12 +41,12 @@ volatile std::sig_atomic_t repaint_pending = 0;
 static int columns = screen_cols;
 static int rows = screen_rows;
 static terminal_answers answers;
-static bool answers_late = false;  // the wait ended before the terminal answered the last question
+static bool answers_late = false; // the wait ended before the terminal answered the last question
 static bool exit_hook_set = false;
 
 static key_decoder decoder;
-static std::string queued;          // decoded key codes not yet read
-static long long last_byte_ms = 0;  // when the decoder last got bytes (for its timeout)
+static std::string queued;         // decoded key codes not yet read
+static long long last_byte_ms = 0; // when the decoder last got bytes (for its timeout)
 
 // ---- Small helpers ------------------------------------------------------------------
 
@@ -146,8 +146,7 @@ int terminal_open(const key_stream* keys)
         return 2;
     }
     if (::tcgetattr(fd, &tty.found) != 0) {
-        std::fprintf(stderr, "%s: /dev/tty is not a terminal: %s\n", host_program_name().c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "%s: /dev/tty is not a terminal: %s\n", host_program_name().c_str(), std::strerror(errno));
         ::close(fd);
         return 2;
     }
@@ -163,8 +162,7 @@ int terminal_open(const key_stream* keys)
         return 2;
     }
     if (::pipe2(tty.wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::fprintf(stderr, "%s: cannot make a pipe: %s\n", host_program_name().c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot make a pipe: %s\n", host_program_name().c_str(), std::strerror(errno));
         ::close(fd);
         return 2;
     }
@@ -261,8 +259,8 @@ static std::vector<std::string> notice_words()
     const std::string have = std::to_string(columns) + " x " + std::to_string(rows) + ";";
     const std::string least = std::to_string(screen_cols) + " x " + std::to_string(least_rows);
     const std::string all = std::to_string(screen_cols) + " x " + std::to_string(screen_rows) + ":";
-    return {"terminal", "is", have, "TESSELINE", "needs", least, "and", "shows", "all", "at", all,
-            "enlarge", "the", "window"};
+    return {"terminal", "is",  have, "TESSELINE", "needs",   least, "and",
+            "shows",    "all", "at", all,         "enlarge", "the", "window"};
 }
 
 // Words in lines of at most width characters (a word longer than a line is cut).
@@ -384,7 +382,7 @@ int terminal_read_key(int timeout_ms, long)
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0)
-                return key_end_of_input;  // hung up: nothing more will come
+                return key_end_of_input; // hung up: nothing more will come
             if (answers_late) {
                 // Only whole replies are taken out: one cut across reads
                 // goes to the decoder, which swallows what it does not know.

@@ -14,10 +14,10 @@ namespace tesseline {
 // ---- The terminal held (host/transport/terminal.cpp) ----------------------------------
 
 struct held_terminal {
-    int fd = -1;                  // /dev/tty; -1: not held
-    termios found{};              // its modes as found
-    termios raw{};                // its modes while ours
-    pid_t holder = -1;            // the process that took it: a forked child puts nothing back
+    int fd = -1;       // /dev/tty; -1: not held
+    termios found{};   // its modes as found
+    termios raw{};     // its modes while ours
+    pid_t holder = -1; // the process that took it: a forked child puts nothing back
     // The terminal is in raw mode with the entering half of the restore list
     // sent: what put_back_terminal undoes.  Not yet, or no longer (put back
     // by a suspend and not taken again): nothing is sent, so that the
@@ -27,7 +27,7 @@ struct held_terminal {
     // for one of its own while it holds the terminal (see take_terminal).
     pid_t found_group = -1;
     volatile std::sig_atomic_t own_group = 0;
-    int wake_pipe[2] = {-1, -1};  // the self-pipe: signal handlers wake the key wait through it
+    int wake_pipe[2] = {-1, -1}; // the self-pipe: signal handlers wake the key wait through it
 };
 extern held_terminal tty;
 
@@ -36,7 +36,6 @@ extern volatile std::sig_atomic_t repaint_pending;
 
 // Wake the key wait (async-signal-safe).
 void wake();
-
 
 // ---- Taking and putting back (host/transport/restore.cpp) ------------------------------
 

@@ -31,8 +31,22 @@ using namespace tesseline::keys;
 // set the attribute's blink bit: the text blinks (or, where the host shows
 // blink as a bright background, stands on the bright colour).
 enum class colour {
-    black, blue, green, cyan, red, magenta, brown, light_grey,
-    dark_grey, light_blue, light_green, light_cyan, light_red, light_magenta, yellow, white,
+    black,
+    blue,
+    green,
+    cyan,
+    red,
+    magenta,
+    brown,
+    light_grey,
+    dark_grey,
+    light_blue,
+    light_green,
+    light_cyan,
+    light_red,
+    light_magenta,
+    yellow,
+    white,
 };
 
 // The four ways a window moves, one row or column at a time.
@@ -165,7 +179,7 @@ private:
     void take(std::int16_t id) noexcept;
 
     std::int16_t id_ = -1;
-    std::uint32_t generation_ = 0;  // the slot's generation when the window opened
+    std::uint32_t generation_ = 0; // the slot's generation when the window opened
 };
 
 // The id of the window on top, -1 when none is open.

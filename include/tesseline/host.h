@@ -14,13 +14,13 @@ namespace tesseline {
 
 // How the adapter's clock runs (see host_options::speed).
 enum class host_speed {
-    automatic,  // terminal_speed on a terminal, instant in a headless run
-    pc,         // every video service costs the time it took on a 4.77 MHz PC
-    fast,       // only retrace waits take time, one frame each
-    instant,    // nothing waits; pictures only at key reads and at the end
+    automatic, // terminal_speed on a terminal, instant in a headless run
+    pc,        // every video service costs the time it took on a 4.77 MHz PC
+    fast,      // only retrace waits take time, one frame each
+    instant,   // nothing waits; pictures only at key reads and at the end
 };
 
-enum class host_adapter { cga, mda };  // video mode 3, or the monochrome mode 7
+enum class host_adapter { cga, mda }; // video mode 3, or the monochrome mode 7
 enum class host_colors { automatic, ansi16, ansi256, truecolor };
 enum class host_charset { automatic, utf8, ascii };
 // How attribute bit 7 shows: blinking (sent to the terminal as blinking), as a
@@ -35,15 +35,15 @@ struct host_options {
     // unless there is a key script (then the run is only shown there).
     bool use_terminal = true;
     bool has_key_script = false;
-    std::string key_script;     // each byte one result of the key read; 3 acts as Ctrl-C
+    std::string key_script; // each byte one result of the key read; 3 acts as Ctrl-C
     // Empty: the page is left as it is.  Otherwise 4002 bytes (page, cursor
     // row and column) or 4000 (cursor 0, 0) put on the screen at start.
     std::string initial_page;
-    std::string dump_pages;     // file: a 4002-byte record at every key read and at the end
-    std::string dump_frames;    // file: a 4002-byte record for every picture presented
-    std::string record;         // file: asciicast v2 of what is sent to the terminal
+    std::string dump_pages;  // file: a 4002-byte record at every key read and at the end
+    std::string dump_frames; // file: a 4002-byte record for every picture presented
+    std::string record;      // file: asciicast v2 of what is sent to the terminal
     host_speed speed = host_speed::automatic;
-    double key_delay = 2.0;     // adapter seconds a key wait lasts when the key comes from a script
+    double key_delay = 2.0; // adapter seconds a key wait lasts when the key comes from a script
     host_adapter adapter = host_adapter::cga;
     // Terminal style; automatic takes TESSELINE_COLORS, TESSELINE_CHARSET,
     // TESSELINE_BLINK, TESSELINE_SYNC from the environment, then COLORTERM,

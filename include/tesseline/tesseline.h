@@ -51,7 +51,7 @@ TESSELINE_API void display_on();
 // left; bytes that would fall outside the 4000-byte page are not copied (a save
 // leaves those buffer bytes as they were).
 TESSELINE_API void save_restore(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                  std::uint8_t* buffer, std::int16_t direction);
+                                std::uint8_t* buffer, std::int16_t direction);
 // Copy count bytes from source to destination, forwards; nothing for count <= 0.
 TESSELINE_API void copy_bytes(const std::uint8_t* source, std::uint8_t* destination, std::int16_t count);
 
@@ -75,7 +75,7 @@ TESSELINE_API std::int16_t h_bar(std::int16_t count, std::int16_t ch);
 // current colour coming in; lines 0 blanks it.  The cursor stays.  Other
 // directions do nothing.  Returns 0.
 TESSELINE_API std::int16_t scroll(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right,
-                    std::int16_t lines, std::int16_t direction);
+                                  std::int16_t lines, std::int16_t direction);
 
 // ---- Boxes ------------------------------------------------------------------
 
@@ -111,7 +111,7 @@ TESSELINE_API void cls();
 // not on the screen (or is less than two rows or two columns), or its save
 // buffer cannot be had.
 TESSELINE_API std::int16_t open_window(std::int16_t top_row, std::int16_t left_col, std::int16_t bottom_row,
-                         std::int16_t right_col);
+                                       std::int16_t right_col);
 // Close a window and put back what lay under it; the windows over it keep
 // their contents and order.  Returns 0, or -1 when no window is open.
 TESSELINE_API std::int16_t close_window(std::int16_t id);

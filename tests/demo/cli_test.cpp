@@ -24,7 +24,7 @@
 namespace {
 
 struct outcome {
-    int status = -1;  // the exit status, or 128 + the signal that ended it
+    int status = -1; // the exit status, or 128 + the signal that ended it
     std::string out, err;
 };
 
@@ -97,9 +97,9 @@ TEST(CommandLine, HelpAndVersion)
     const outcome help = run_demo({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: tesseline-demo [options]\n", 0), 0u);
-    for (const char* option : {"--keys", "--keys-file", "--show", "--dump-pages", "--dump-frames", "--initial-page",
-                               "--speed", "--record", "--key-delay", "--adapter", "--colors", "--charset",
-                               "--blink", "--sync", "--version"})
+    for (const char* option :
+         {"--keys", "--keys-file", "--show", "--dump-pages", "--dump-frames", "--initial-page", "--speed", "--record",
+          "--key-delay", "--adapter", "--colors", "--charset", "--blink", "--sync", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const outcome version = run_demo({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -115,8 +115,7 @@ TEST(CommandLine, ArgumentsThatAreNotOptionsEndWithStatusTwo)
         SCOPED_TRACE(arg);
         const outcome result = run_demo({"--keys", "n", arg});
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err.rfind("tesseline-demo: unknown option '" + std::string(arg) + "'\n", 0), 0u)
-            << result.err;
+        EXPECT_EQ(result.err.rfind("tesseline-demo: unknown option '" + std::string(arg) + "'\n", 0), 0u) << result.err;
         EXPECT_NE(result.err.find("usage: tesseline-demo [options]\n"), std::string::npos) << result.err;
     }
 }
@@ -129,20 +128,24 @@ TEST_F(cli_test, EscapesStandForOneByteEach)
         const char* keys;
         int bytes;
     };
-    for (const auto& c : {escape_case{"", 0}, {"ab", 2}, {"\\0H", 2}, {"\\x4e\\x4E", 2}, {"\\\\", 1},
-                          {"\\n\\r\\t\\e", 4}, {"n\\x20\\0", 3}}) {
+    for (const auto& c : {escape_case{"", 0},
+                          {"ab", 2},
+                          {"\\0H", 2},
+                          {"\\x4e\\x4E", 2},
+                          {"\\\\", 1},
+                          {"\\n\\r\\t\\e", 4},
+                          {"n\\x20\\0", 3}}) {
         SCOPED_TRACE(c.keys);
         const outcome result = run_demo({"--keys", c.keys, "--dump-pages", pages});
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err,
-                  "tesseline-demo: key script exhausted at key read " + std::to_string(c.bytes + 1) + "\n");
+        EXPECT_EQ(result.err, "tesseline-demo: key script exhausted at key read " + std::to_string(c.bytes + 1) + "\n");
         EXPECT_EQ(file_bytes(pages).size(), 4002u * (c.bytes + 1));
     }
 }
 
 TEST_F(cli_test, KeysFileBytesAsTheyStand)
 {
-    std::ofstream(keys, std::ios::binary) << "n\\0";  // three plain bytes: no escapes
+    std::ofstream(keys, std::ios::binary) << "n\\0"; // three plain bytes: no escapes
     const outcome result = run_demo({"--keys-file", keys});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "tesseline-demo: key script exhausted at key read 4\n");
@@ -256,7 +259,7 @@ std::string json_unescaped(const std::string& text);
 
 struct cast_event {
     double time;
-    std::string data;  // still JSON-escaped
+    std::string data; // still JSON-escaped
 };
 
 std::vector<cast_event> cast_events(const std::string& text, std::string& header)
@@ -280,8 +283,7 @@ TEST_F(cli_test, HeadlessRecordingIsAsciicastTwoOnTheAdapterClock)
     EXPECT_EQ(result.status, 0);
     std::string header;
     const auto events = cast_events(file_bytes(cast), header);
-    EXPECT_TRUE(std::regex_match(header, std::regex(R"(^\{"version": 2, "width": 80, "height": 25, .*\}$)")))
-        << header;
+    EXPECT_TRUE(std::regex_match(header, std::regex(R"(^\{"version": 2, "width": 80, "height": 25, .*\}$)"))) << header;
     ASSERT_GE(events.size(), 3u);
     // Instant pacing: the adapter's clock moves only at key waits, two
     // seconds each, so every picture is stamped on an even second, the
@@ -299,7 +301,8 @@ TEST_F(cli_test, PcRecordingTakesNoRealTimeButStampsThePace)
 {
     const outcome result = run_demo({"--keys", whole_tour_keys, "--record", cast, "--key-delay", "0"});
     EXPECT_EQ(result.status, 0);
-    const outcome paced = run_demo({"--keys", whole_tour_keys, "--record", frames, "--speed", "pc", "--key-delay", "0"});
+    const outcome paced =
+        run_demo({"--keys", whole_tour_keys, "--record", frames, "--speed", "pc", "--key-delay", "0"});
     EXPECT_EQ(paced.status, 0);
     std::string header;
     const auto instant_events = cast_events(file_bytes(cast), header);
@@ -330,7 +333,10 @@ std::string json_unescaped(const std::string& text)
         case 't': out += '\t'; break;
         case 'b': out += '\b'; break;
         case 'f': out += '\f'; break;
-        case 'u': out += static_cast<char>(std::stoi(text.substr(i + 1, 4), nullptr, 16)); i += 4; break;
+        case 'u':
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+            break;
         default: out += c;
         }
     }
@@ -351,7 +357,7 @@ TEST_F(cli_test, StyleFromOptionsThenEnvironmentThenTerminalAndLocale)
     }();
     struct style_case {
         std::vector<std::string> environment, args;
-        const char* colours;  // "truecolor", "256" or "16"
+        const char* colours; // "truecolor", "256" or "16"
         bool utf8, bright_background, sync;
     };
     const style_case cases[] = {
@@ -393,7 +399,7 @@ TEST_F(cli_test, StyleFromOptionsThenEnvironmentThenTerminalAndLocale)
                                     : sent.find("38;5;") != std::string::npos ? "256"
                                                                               : "16";
         EXPECT_EQ(colours, c.colours);
-        EXPECT_EQ(sent.find("\xE2\x95") != std::string::npos, c.utf8);  // the frame's double lines
+        EXPECT_EQ(sent.find("\xE2\x95") != std::string::npos, c.utf8); // the frame's double lines
         // Blue as a bright background, or blue with blinking.
         const bool bright = sent.find("104") != std::string::npos || sent.find("48;2;85;85;255") != std::string::npos;
         EXPECT_EQ(bright, c.bright_background);
@@ -424,8 +430,8 @@ TEST_F(cli_test, ShownRunRecordsWhatTheTerminalIsSent)
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        execl(TESSELINE_DEMO, TESSELINE_DEMO, "--keys", keys_arg.c_str(), "--show", "--speed", "instant",
-              "--key-delay", "0", "--record", cast.c_str(), static_cast<char*>(nullptr));
+        execl(TESSELINE_DEMO, TESSELINE_DEMO, "--keys", keys_arg.c_str(), "--show", "--speed", "instant", "--key-delay",
+              "0", "--record", cast.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::string sent;
@@ -436,7 +442,7 @@ TEST_F(cli_test, ShownRunRecordsWhatTheTerminalIsSent)
         char buffer[65536];
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n <= 0)
-            break;  // EIO: the child is gone and the terminal with it
+            break; // EIO: the child is gone and the terminal with it
         sent.append(buffer, static_cast<std::size_t>(n));
     }
     int wstatus = 0;
@@ -450,11 +456,11 @@ TEST_F(cli_test, ShownRunRecordsWhatTheTerminalIsSent)
     EXPECT_NE(header.find("\"width\": 100, \"height\": 30"), std::string::npos) << header;
     ASSERT_GE(events.size(), 3u);
     std::string pictures;
-    for (std::size_t k = 1; k < events.size(); ++k)  // the first: the no-wrap set-up, sent with the rest of it
+    for (std::size_t k = 1; k < events.size(); ++k) // the first: the no-wrap set-up, sent with the rest of it
         pictures += json_unescaped(events[k].data);
     EXPECT_NE(sent.find(json_unescaped(events[0].data)), std::string::npos);
-    EXPECT_NE(sent.find(pictures), std::string::npos) << "sent " << sent.size() << " bytes, recorded "
-                                                       << pictures.size();
+    EXPECT_NE(sent.find(pictures), std::string::npos)
+        << "sent " << sent.size() << " bytes, recorded " << pictures.size();
 }
 
 } // namespace

@@ -18,8 +18,8 @@ std::string render_tour(const std::vector<screen_record>& records)
 {
     std::string text;
     for (std::size_t i = 0; i < records.size(); ++i)
-        text += render_screen(records[i],
-                              i + 1 == records.size() ? "after the tour" : "key read " + std::to_string(i + 1));
+        text +=
+            render_screen(records[i], i + 1 == records.size() ? "after the tour" : "key read " + std::to_string(i + 1));
     return text;
 }
 

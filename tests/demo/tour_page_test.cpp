@@ -59,7 +59,7 @@ TEST_F(TourPage, IntroductionStaysOpenUntilPageMinusTwo)
     EXPECT_EQ(run_key_reads(), 1);
     EXPECT_EQ(open_count, 1);
     EXPECT_EQ(top_window, intro_window);
-    EXPECT_EQ(window_table[intro_window].attribute, 14);  // its frame colour, taken after the prompt
+    EXPECT_EQ(window_table[intro_window].attribute, 14); // its frame colour, taken after the prompt
     EXPECT_EQ(row_chars(17, 26, 28), "Press any key to continue...");
     EXPECT_EQ(attr_at(17, 26), 2);
     tour_page(-2);

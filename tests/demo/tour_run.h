@@ -31,7 +31,7 @@ constexpr int title = 2;
 constexpr int introduction = 3;
 // Pages 13 down to 2 are reads 4 to 15; page 1's 23 reads are 16 to 38; page 0 is 39.
 constexpr int page(int n) { return n >= 2 ? 17 - n : n == 1 ? 16 : 39; }
-constexpr int walkthrough_first = 17;  // window one's prompt
+constexpr int walkthrough_first = 17; // window one's prompt
 constexpr int farewell = 38;
 constexpr int final_record = 40;
 } // namespace key_read

@@ -93,9 +93,9 @@ struct ring_window {
     int top, left, bottom, right;
 };
 const ring_window ring[14] = {
-    {2, 6, 6, 15},     {2, 21, 6, 30},    {2, 36, 6, 45},    {2, 51, 6, 60},    {2, 66, 6, 75},
-    {8, 66, 12, 75},   {14, 66, 18, 75},  {20, 66, 24, 75},  {20, 51, 24, 60},  {20, 36, 24, 45},
-    {20, 21, 24, 30},  {20, 6, 24, 15},   {14, 6, 18, 15},   {8, 6, 12, 15},
+    {2, 6, 6, 15},    {2, 21, 6, 30},   {2, 36, 6, 45},   {2, 51, 6, 60},   {2, 66, 6, 75},
+    {8, 66, 12, 75},  {14, 66, 18, 75}, {20, 66, 24, 75}, {20, 51, 24, 60}, {20, 36, 24, 45},
+    {20, 21, 24, 30}, {20, 6, 24, 15},  {14, 6, 18, 15},  {8, 6, 12, 15},
 };
 
 // The colour tour from here on (the monochrome one has the same characters,
@@ -119,7 +119,7 @@ TEST(TourScreens, RingWindowsEachKeepTheirOwnColour)
 
 struct page_case {
     int page;
-    int rows;  // the last inside row that holds text
+    int rows; // the last inside row that holds text
 };
 const page_case pages[] = {{13, 16}, {12, 16}, {11, 13}, {10, 14}, {9, 16}, {8, 16}, {7, 15},
                            {6, 16},  {5, 16},  {4, 15},  {3, 16},  {2, 15}, {1, 6},  {0, 10}};
@@ -167,9 +167,9 @@ TEST(TourScreens, RingFramesKeepTheirColoursAroundAPage)
         std::uint8_t ch;
     };
     const corner corners[] = {
-        {0, 2, 6, 0xDA},    {1, 2, 21, 0xDA},   {2, 2, 36, 0xDA},   {3, 2, 51, 0xDA},   {4, 2, 75, 0xBF},
-        {5, 8, 75, 0xBF},   {6, 14, 75, 0xBF},  {7, 24, 75, 0xD9},  {8, 24, 51, 0xC0},  {9, 24, 36, 0xC0},
-        {10, 24, 21, 0xC0}, {11, 24, 6, 0xC0},  {12, 14, 6, 0xDA},
+        {0, 2, 6, 0xDA},    {1, 2, 21, 0xDA},  {2, 2, 36, 0xDA},  {3, 2, 51, 0xDA},  {4, 2, 75, 0xBF},
+        {5, 8, 75, 0xBF},   {6, 14, 75, 0xBF}, {7, 24, 75, 0xD9}, {8, 24, 51, 0xC0}, {9, 24, 36, 0xC0},
+        {10, 24, 21, 0xC0}, {11, 24, 6, 0xC0}, {12, 14, 6, 0xDA},
     };
     const screen_record& r = at(true, key_read::page(13));
     for (const auto& c : corners) {
@@ -198,16 +198,20 @@ TEST(TourScreens, WalkthroughStacksTheFourWindowsInTheirOrder)
     struct order_case {
         const char* after;
         int read;
-        std::vector<std::pair<probe, std::uint8_t>> shows;  // probe, the window on top there
+        std::vector<std::pair<probe, std::uint8_t>> shows; // probe, the window on top there
     };
     const order_case cases[] = {
-        {"four opened: one, two, three, four", 20,
+        {"four opened: one, two, three, four",
+         20,
          {{one_two, two}, {one_three, three}, {one_four, four}, {two_three, three}}},
-        {"two cleared: one, three, four, two", 21,
+        {"two cleared: one, three, four, two",
+         21,
          {{one_two, two}, {one_three, three}, {one_four, four}, {two_three, two}}},
-        {"the scrolling: three, two, one, four", 33,
+        {"the scrolling: three, two, one, four",
+         33,
          {{one_two, one}, {one_three, one}, {one_four, four}, {two_three, two}}},
-        {"one cleared: three, two, four, one", 34,
+        {"one cleared: three, two, four, one",
+         34,
          {{one_two, one}, {one_three, one}, {one_four, one}, {two_three, two}}},
         {"one closed, three cleared: two, four, three", 35, {{two_three, three}}},
     };
@@ -224,10 +228,9 @@ TEST(TourScreens, WalkthroughStacksTheFourWindowsInTheirOrder)
         std::uint8_t colour;
     };
     const top_case tops[] = {
-        {17, 7, 14, 18, 50, one},   {18, 1, 23, 12, 60, two},  {19, 9, 43, 20, 80, three},
-        {20, 14, 1, 25, 37, four},  {21, 1, 23, 12, 60, two},  {33, 14, 1, 25, 37, four},
-        {34, 7, 14, 18, 50, one},   {35, 9, 43, 20, 80, three}, {36, 14, 1, 25, 37, four},
-        {37, 1, 33, 12, 70, two},   {38, 4, 9, 23, 73, 14},
+        {17, 7, 14, 18, 50, one},  {18, 1, 23, 12, 60, two},  {19, 9, 43, 20, 80, three}, {20, 14, 1, 25, 37, four},
+        {21, 1, 23, 12, 60, two},  {33, 14, 1, 25, 37, four}, {34, 7, 14, 18, 50, one},   {35, 9, 43, 20, 80, three},
+        {36, 14, 1, 25, 37, four}, {37, 1, 33, 12, 70, two},  {38, 4, 9, 23, 73, 14},
     };
     for (const auto& t : tops) {
         SCOPED_TRACE("key read " + std::to_string(t.read));
@@ -242,7 +245,7 @@ TEST(TourScreens, WalkthroughStacksTheFourWindowsInTheirOrder)
 // to the right, and the column it leaves shows what lay under it again.
 TEST(TourScreens, WalkthroughMovesWindowTwoOneColumnPerKey)
 {
-    const screen_record& start = at(true, 21);  // window two at rows 1-12, columns 23-60, on top
+    const screen_record& start = at(true, 21); // window two at rows 1-12, columns 23-60, on top
     for (int k = 1; k <= 10; ++k) {
         SCOPED_TRACE(std::to_string(k) + " moves");
         const screen_record& r = at(true, 21 + k);
@@ -261,16 +264,16 @@ TEST(TourScreens, WalkthroughMovesWindowTwoOneColumnPerKey)
 TEST(TourScreens, PageOneTakesTwentyThreeKeys)
 {
     const auto& r = [](int n) -> const screen_record& { return at(true, n); };
-    EXPECT_EQ(r(16).ch(7, 14), ' ');          // no walkthrough window yet
-    EXPECT_EQ(r(16).ch(2, 6), 0xDA);          // ring window 0 still at home
+    EXPECT_EQ(r(16).ch(7, 14), ' '); // no walkthrough window yet
+    EXPECT_EQ(r(16).ch(2, 6), 0xDA); // ring window 0 still at home
     // Every wait in between has the cursor in one of the four windows.
     for (int n = 17; n <= 37; ++n) {
         const std::uint8_t a = r(n).attr(r(n).cursor_row() + 1, r(n).cursor_col() + 1);
         EXPECT_TRUE(a == one || a == two || a == three || a == four) << "key read " << n;
     }
-    expect_frame(r(38), 4, 9, 23, 73, double_line, 14);  // the page window back on top for the farewell
+    expect_frame(r(38), 4, 9, 23, 73, double_line, 14); // the page window back on top for the farewell
     EXPECT_EQ(r(38).ch(2, 6), 0xDA);
-    EXPECT_EQ(r(39).ch(2, 6), ' ');           // page 0: window 0 has slid and closed
+    EXPECT_EQ(r(39).ch(2, 6), ' '); // page 0: window 0 has slid and closed
     EXPECT_EQ(r(39).text(1, 1, 80), std::string(80, ' '));
 }
 

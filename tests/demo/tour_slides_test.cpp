@@ -102,8 +102,8 @@ TEST(TourSlides, EachRingWindowSlidesAlongItsRunsAndClosesMidScreen)
             position p;
             if (!find_ring_window(tour.frames[frame], s.window, p)) {
                 if (path.size() > 1)
-                    break;  // closed
-                continue;   // still at home, covered by a page for now
+                    break; // closed
+                continue;  // still at home, covered by a page for now
             }
             if (path.empty() || !(path.back() == p))
                 path.push_back(p);

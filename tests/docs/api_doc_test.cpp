@@ -44,9 +44,9 @@ std::string code_of(const std::string& text)
 std::set<std::string> functions_of(const std::string& code)
 {
     std::set<std::string> names;
-    static const std::set<std::string> not_names = {"if", "for", "while", "switch", "return", "sizeof",
-                                                    "static_assert", "decltype", "alignas", "noexcept",
-                                                    "__attribute__"};
+    static const std::set<std::string> not_names = {"if",      "for",      "while",         "switch",
+                                                    "return",  "sizeof",   "static_assert", "decltype",
+                                                    "alignas", "noexcept", "__attribute__"};
     int depth = 0;
     std::string statement;
     auto finish = [&] {
@@ -173,8 +173,8 @@ TEST(ManualPage, ListsEveryOptionOfTheHost)
         std::string shown;
         static const std::regex argument(R"re("([^"]*)"|(\S+))re");
         const std::string arguments = line.substr(line.find(' ') + 1);
-        for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), argument);
-             it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), argument); it != std::sregex_iterator();
+             ++it)
             shown += (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
         shown = std::regex_replace(shown, std::regex(R"(\\-)"), "-");
         for (std::size_t from = 0; from < shown.size();) {

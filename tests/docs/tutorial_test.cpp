@@ -18,15 +18,15 @@
 namespace {
 
 struct cell_text {
-    int record;            // 1-based; negative counts from the end
-    int row, col;          // 1-based; row 0: anywhere on a row of the page
-    std::string text;      // the codes from there on
+    int record;       // 1-based; negative counts from the end
+    int row, col;     // 1-based; row 0: anywhere on a row of the page
+    std::string text; // the codes from there on
 };
 
 struct tutorial_case {
     const char* program;
-    const char* keys;      // for --keys, escapes and all
-    std::size_t records;   // the key reads, and the final record
+    const char* keys;    // for --keys, escapes and all
+    std::size_t records; // the key reads, and the final record
     std::vector<cell_text> shows;
 };
 
@@ -38,18 +38,27 @@ std::string read_file(const std::string& path)
 
 TEST(Tutorial, EveryStepRunsHeadlessAndShowsWhatItSays)
 {
-    const std::string frame_top = "\xC9\xCD\xCD";   // a double-line frame's top-left corner, then its line
+    const std::string frame_top = "\xC9\xCD\xCD"; // a double-line frame's top-left corner, then its line
     const std::string single_top = "\xDA\xC4\xC4";
     const tutorial_case cases[] = {
         {"hello", "x", 2, {{1, 12, 30, "Hello, 80 x 25 screen"}, {1, 9, 24, frame_top}}},
-        {"windows", "xx", 3,
-         {{1, 6, 16, "A window is a small screen of its own:"}, {1, 5, 15, frame_top},
-          {2, 5, 15, "     "}, {2, 24, 2, "This line lies under the window."}}},
-        {"stack", "xx\\e", 4,
-         {{1, 11, 34, frame_top}, {1, 3, 6, single_top}, {2, 3, 6, frame_top}, {2, 5, 7, "up again"},
-          {3, 7, 20, frame_top}, {-1, 3, 6, "   "}}},
-        {"move", "\\0M\\0M\\0M\\0P\\0P\\e", 12, {{1, 8, 30, frame_top}, {-2, 10, 33, frame_top},
-                                                {-2, 8, 30, "ng wi"}}},
+        {"windows",
+         "xx",
+         3,
+         {{1, 6, 16, "A window is a small screen of its own:"},
+          {1, 5, 15, frame_top},
+          {2, 5, 15, "     "},
+          {2, 24, 2, "This line lies under the window."}}},
+        {"stack",
+         "xx\\e",
+         4,
+         {{1, 11, 34, frame_top},
+          {1, 3, 6, single_top},
+          {2, 3, 6, frame_top},
+          {2, 5, 7, "up again"},
+          {3, 7, 20, frame_top},
+          {-1, 3, 6, "   "}}},
+        {"move", "\\0M\\0M\\0M\\0P\\0P\\e", 12, {{1, 8, 30, frame_top}, {-2, 10, 33, frame_top}, {-2, 8, 30, "ng wi"}}},
         {"bounce", "x", 2, {{1, 2, 3, "   "}, {1, 0, 0, frame_top}, {1, 25, 30, "Any key ends."}}},
     };
     const std::string pages = "/tmp/tesseline-tutorial-test-" + std::to_string(getpid());

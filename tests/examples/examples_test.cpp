@@ -37,8 +37,8 @@ std::string render_run(const std::vector<screen_record>& records)
 
 struct golden_case {
     const char* example;
-    std::string keys;               // as --keys takes them
-    std::vector<std::string> args;  // the program's own
+    std::string keys;              // as --keys takes them
+    std::vector<std::string> args; // the program's own
     const char* golden;
 };
 
@@ -49,7 +49,19 @@ TEST(Examples, HeadlessRunsShowWhatTheyShowedBefore)
         // Ins opens, text goes in, arrows move, Tab brings the bottom one
         // forward, PgDn scrolls, Del closes, Esc ends.
         {"windows",
-         "\\0R" "one\\r" "\\0R" "two" "\\0H\\0H\\0K\\0P" "\\0R" "\\t" "x" "\\0Q" "\\0S" "\\t" "\\0S" "\\e",
+         "\\0R"
+         "one\\r"
+         "\\0R"
+         "two"
+         "\\0H\\0H\\0K\\0P"
+         "\\0R"
+         "\\t"
+         "x"
+         "\\0Q"
+         "\\0S"
+         "\\t"
+         "\\0S"
+         "\\e",
          {"--seed", "7"},
          "example_windows.txt"},
         // Down, Down, PgDn, End, Up, Home, PgUp (nothing to do), q.
@@ -81,8 +93,8 @@ struct ending_case {
     const char* example;
     std::vector<std::string> args;
     int status;
-    const char* output;  // the start of standard output
-    const char* error;   // the start of standard error
+    const char* output; // the start of standard output
+    const char* error;  // the start of standard error
 };
 
 TEST(Examples, TheirOwnCommandLines)
@@ -92,7 +104,11 @@ TEST(Examples, TheirOwnCommandLines)
         {"windows", {"--help"}, 0, "usage: example-windows [--seed N] [options]\n", ""},
         {"viewer", {"--help"}, 0, "usage: example-viewer [options] FILE\n", ""},
         {"keys", {"--help"}, 0, "usage: example-keys [--animate] [options]\n", ""},
-        {"viewer", {"/nonexistent/notes.txt"}, 2, "", "example-viewer: cannot read /nonexistent/notes.txt: No such file"},
+        {"viewer",
+         {"/nonexistent/notes.txt"},
+         2,
+         "",
+         "example-viewer: cannot read /nonexistent/notes.txt: No such file"},
         {"viewer", {"/"}, 2, "", "example-viewer: cannot read /: Is a directory"},
         {"viewer", {}, 2, "", "example-viewer: name one file to view"},
         {"windows", {"--seed", "x"}, 2, "", "example-windows: 'x' is not --seed N"},
@@ -114,7 +130,7 @@ TEST(Examples, TheirOwnCommandLines)
 // places as with --seed N.
 TEST(Examples, WindowsTakesItsSeedWithAnEqualsSign)
 {
-    const std::string keys = "\\0R\\0R\\0R\\e";  // three windows, then Esc
+    const std::string keys = "\\0R\\0R\\0R\\e"; // three windows, then Esc
     const headless_result apart = run_headless(example("windows"), keys, {"--seed", "7"});
     const headless_result joined = run_headless(example("windows"), keys, {"--seed=7"});
     EXPECT_EQ(joined.status, 0) << joined.error;
@@ -133,7 +149,7 @@ TEST_F(ExamplesOnATerminal, TellABadArgumentBeforeTakingTheTerminal)
     struct bad_case {
         const char* example;
         std::vector<std::string> args;
-        const char* error;  // the start of standard error
+        const char* error; // the start of standard error
     };
     const bad_case cases[] = {
         {"windows", {"--seed", "x"}, "example-windows: 'x' is not --seed N"},

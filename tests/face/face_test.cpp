@@ -36,7 +36,7 @@ TEST_F(Face, HandleOpensClosesMovesAndLetsGo)
         EXPECT_EQ(windows_open(), 1);
 
         text_window c(5, 5, 12, 40);
-        c = std::move(b);  // c's own window closes, then it holds b's
+        c = std::move(b); // c's own window closes, then it holds b's
         EXPECT_EQ(windows_open(), 1);
         EXPECT_EQ(c.id(), 0);
 
@@ -47,7 +47,7 @@ TEST_F(Face, HandleOpensClosesMovesAndLetsGo)
         EXPECT_EQ(close_window(static_cast<std::int16_t>(kept)), 0);
     }
     EXPECT_EQ(windows_open(), 0);
-    EXPECT_EQ(testing::first_cell_not_blank(0x07), "");  // everything put back
+    EXPECT_EQ(testing::first_cell_not_blank(0x07), ""); // everything put back
     EXPECT_EQ(live_allocations(), 0);
 }
 
@@ -61,7 +61,8 @@ TEST_F(Face, HandleThatCouldNotOpenIsEmptyAndDoesNothing)
         {"off the screen", [] { return text_window(20, 70, 30, 90); }},
         {"one row high", [] { return text_window(5, 5, 5, 20); }},
         {"outside 16 bits", [] { return text_window(1, 1, 65536 + 10, 20); }},
-        {"no memory", [] {
+        {"no memory",
+         [] {
              fail_allocation(1);
              return text_window(2, 2, 10, 10);
          }},
@@ -117,7 +118,7 @@ TEST_F(Face, HandleWhoseWindowClosedElsewhereLeavesTheIdsNextWindowAlone)
         EXPECT_FALSE(stale.activate());
         EXPECT_FALSE(stale.move(direction::left));
         EXPECT_EQ(stale.frame(), rectangle{});
-        text_window moved = std::move(stale);  // still stale after a move
+        text_window moved = std::move(stale); // still stale after a move
         EXPECT_FALSE(moved);
         EXPECT_EQ(testing::page_bytes_now(), page);
         EXPECT_EQ(top_window, above);
@@ -140,7 +141,7 @@ TEST_F(Face, IntsOutsideSixteenBitsAreRefused)
     EXPECT_FALSE(print_at(65536 + 3, 1, "x"));
     EXPECT_EQ(testing::page_bytes_now(), page);
     EXPECT_EQ(w.cursor(), (position{1, 4}));
-    EXPECT_TRUE(w.locate(32767, 32767));  // in range: cut back to the last inside cell
+    EXPECT_TRUE(w.locate(32767, 32767)); // in range: cut back to the last inside cell
     EXPECT_EQ(w.cursor(), (position{7, 35}));
 }
 
@@ -151,7 +152,7 @@ TEST_F(Face, QueriesTellTheFrameCursorAndStacking)
     EXPECT_EQ(top_window_id(), -1);
     text_window a(2, 3, 10, 30, colour::yellow, colour::blue);
     text_window b(5, 10, 15, 50);
-    EXPECT_EQ(current_color, 7);  // the colours given are the window's alone
+    EXPECT_EQ(current_color, 7); // the colours given are the window's alone
     EXPECT_EQ(windows_open(), 2);
     EXPECT_TRUE(b.is_on_top());
     EXPECT_FALSE(a.is_on_top());
@@ -165,10 +166,10 @@ TEST_F(Face, QueriesTellTheFrameCursorAndStacking)
 
     EXPECT_TRUE(a.move(direction::down));
     EXPECT_EQ(a.frame(), (rectangle{3, 3, 11, 30}));
-    EXPECT_EQ(a.cursor(), (position{2, 3}));  // the cursor goes with the frame
+    EXPECT_EQ(a.cursor(), (position{2, 3})); // the cursor goes with the frame
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(b.move(direction::up));
-    EXPECT_FALSE(b.move(direction::up));  // at row 1: no further, but brought up
+    EXPECT_FALSE(b.move(direction::up)); // at row 1: no further, but brought up
     EXPECT_EQ(b.frame(), (rectangle{1, 10, 11, 50}));
     EXPECT_TRUE(b.is_on_top());
 
@@ -195,11 +196,17 @@ TEST(FaceText, Utf8IntoCodePage437)
         {"quotes and dashes made plain", "\xe2\x80\x98\xe2\x80\x99\xe2\x80\x9c\xe2\x80\x9d\xe2\x80\x93\xe2\x80\x94",
          "''\"\"--"},
         {"no glyph: the euro, an emoji", "\xe2\x82\xac\xf0\x9f\x98\x80", "??"},
-        {"a stray continuation byte, a bad lead", "\x80\xff" "a", "??a"},
+        {"a stray continuation byte, a bad lead",
+         "\x80\xff"
+         "a",
+         "??a"},
         {"overlong forms are not UTF-8", "\xc0\xaf\xe0\x80\xaf", "?????"},
         {"a surrogate is not UTF-8", "\xed\xa0\x80", "???"},
         {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
-        {"broken off by the next character", "\xe2\x95" "a\xe2", "?a?"},
+        {"broken off by the next character",
+         "\xe2\x95"
+         "a\xe2",
+         "?a?"},
     };
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.what);

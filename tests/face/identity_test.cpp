@@ -20,8 +20,22 @@ namespace {
 namespace f = tesseline::face;
 
 enum class op {
-    open, open_in, print, print_cp437, locate, scroll_up, scroll_down, clear, colour, move, activate, close,
-    release, screen_colour, screen_clear, screen_print,
+    open,
+    open_in,
+    print,
+    print_cp437,
+    locate,
+    scroll_up,
+    scroll_down,
+    clear,
+    colour,
+    move,
+    activate,
+    close,
+    release,
+    screen_colour,
+    screen_clear,
+    screen_print,
 };
 
 // One operation on handle w (0-7).  text is the face's UTF-8, bytes what the
@@ -131,21 +145,36 @@ std::vector<snapshot> run_c_style(const std::vector<step>& steps)
                     current_color = caller;
             }
             if (id >= 0)
-                close_window(n16(id));  // a handle given a new window closes its old one
+                close_window(n16(id)); // a handle given a new window closes its old one
             id = opened;
             break;
         }
         case op::print:
         case op::print_cp437: print_window(n16(id), s.bytes.c_str()); break;
-        case op::locate: if (fits({s.a, s.b})) locate_window(n16(id), n16(s.a), n16(s.b)); break;
-        case op::scroll_up: if (fits({s.a})) scroll_window(n16(id), n16(s.a), 0); break;
-        case op::scroll_down: if (fits({s.a})) scroll_window(n16(id), n16(s.a), 1); break;
+        case op::locate:
+            if (fits({s.a, s.b}))
+                locate_window(n16(id), n16(s.a), n16(s.b));
+            break;
+        case op::scroll_up:
+            if (fits({s.a}))
+                scroll_window(n16(id), n16(s.a), 0);
+            break;
+        case op::scroll_down:
+            if (fits({s.a}))
+                scroll_window(n16(id), n16(s.a), 1);
+            break;
         case op::clear: cls_window(n16(id)); break;
         case op::colour: color_window(n16(id), n16(s.a), n16(s.b)); break;
         case op::move: move_window(n16(id), n16(s.a)); break;
         case op::activate: activate(n16(id)); break;
-        case op::close: close_window(n16(id)); id = -1; break;
-        case op::release: released.push_back(id); id = -1; break;
+        case op::close:
+            close_window(n16(id));
+            id = -1;
+            break;
+        case op::release:
+            released.push_back(id);
+            id = -1;
+            break;
         case op::screen_colour: color(n16(s.a), n16(s.b)); break;
         case op::screen_clear: cls(); break;
         case op::screen_print:
@@ -203,8 +232,10 @@ const script_case scripts[] = {
      {{op::screen_colour, 0, 10, 0},
       {op::screen_clear},
       {op::screen_print, 0, 3, 10, 0, 0, 0, 0,
-       "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xe2\x80\x98quoted\xe2\x80\x99 \xe2\x97\x98\t\xe2\x82\xac\n",
-       "Gr\x81\xE1" "e - 'quoted' ?\t?\n"},
+       "Gr\xc3\xbc\xc3\x9f"
+       "e \xe2\x80\x93 \xe2\x80\x98quoted\xe2\x80\x99 \xe2\x97\x98\t\xe2\x82\xac\n",
+       "Gr\x81\xE1"
+       "e - 'quoted' ?\t?\n"},
       {op::screen_print, 0, 24, 1, 0, 0, 0, 0, std::string(700, '#'), std::string(700, '#')},
       {op::open, 0, 2, 2, 10, 30},
       {op::screen_colour, 0, 12, 3},

@@ -34,18 +34,43 @@ TEST(TakeAnswers, RepliesAreNotedAndTakenOutOfTheKeys)
     };
     const std::string da1 = "\x1b[?64;1;2;6;9;15;18;21;22;28c";
     const case_ cases[] = {
-        {"xterm: sync unknown, the colour given back", {"\x1b[?2026;0$y\x1bP1$r0;38:2::17:34:51m\x1b\\\x1bP0+r524742\x1b\\" + da1}, true, false, true, ""},
+        {"xterm: sync unknown, the colour given back",
+         {"\x1b[?2026;0$y\x1bP1$r0;38:2::17:34:51m\x1b\\\x1bP0+r524742\x1b\\" + da1},
+         true,
+         false,
+         true,
+         ""},
         {"semicolons, no colour space", {"\x1bP1$r0;38;2;17;34;51m\x1b\\\x1b[?62c"}, true, false, true, ""},
-        {"kitty: sync, RGB", {"\x1b[?2026;2$y\x1bP0$r\x1b\\\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;c"}, true, true, true, ""},
+        {"kitty: sync, RGB",
+         {"\x1b[?2026;2$y\x1bP0$r\x1b\\\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;c"},
+         true,
+         true,
+         true,
+         ""},
         {"rounded to the palette", {"\x1bP1$r0;38:5:67m\x1b\\\x1b[?62c"}, true, false, false, ""},
         {"another colour", {"\x1bP1$r0;38:2::17:34:52m\x1b\\\x1b[?62c"}, true, false, false, ""},
         {"tmux: attributes alone", {"\x1b[?1;2c"}, true, false, false, ""},
-        {"sync set, cut across reads", {"\x1b[?20", "26;1$", "y\x1bP1$r0;3", "8:2::17:34:51m\x1b", "\\\x1b[?6", "2c"}, true, true, true, ""},
-        {"keys before, between and after", {"y\x1b[A\x1b[?2026;2$y", "n\x1bOP", "\x1b[?62cq"}, true, true, false, "y\x1b[An\x1bOPq"},
+        {"sync set, cut across reads",
+         {"\x1b[?20", "26;1$", "y\x1bP1$r0;3", "8:2::17:34:51m\x1b", "\\\x1b[?6", "2c"},
+         true,
+         true,
+         true,
+         ""},
+        {"keys before, between and after",
+         {"y\x1b[A\x1b[?2026;2$y", "n\x1bOP", "\x1b[?62cq"},
+         true,
+         true,
+         false,
+         "y\x1b[An\x1bOPq"},
         {"no answer: the keys as typed, an Esc at the end too", {"ab", "\x1b"}, false, false, false, "ab\x1b"},
         {"an unknown DCS is a reply, never keys", {"\x1bPxyz\x1b\\k"}, false, false, false, "k"},
         {"Alt-P typed and nothing more", {"\x1bP"}, false, false, false, "\x1bP"},
-        {"Alt-P typed, then the answers", {"\x1bP\x1bP1$r0;38:2::17:34:51m\x1b\\\x1b[?62c"}, true, false, true, "\x1bP"},
+        {"Alt-P typed, then the answers",
+         {"\x1bP\x1bP1$r0;38:2::17:34:51m\x1b\\\x1b[?62c"},
+         true,
+         false,
+         true,
+         "\x1bP"},
         {"a reply to no question asked goes on as it came", {"\x1b[>1;2c"}, false, false, false, "\x1b[>1;2c"},
     };
     for (const case_& k : cases) {
@@ -122,12 +147,12 @@ TEST(TakeAnswers, DeviceAttributesSayWhatTheTerminalEdits)
     const case_ cases[] = {
         {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, true}, // xterm
         {"\x1b[?61;6;7;22;23;24;28;32;42c", true, false},       // a VT100-class terminal listing 28
-        {"\x1b[?65;1;9c", false, true},                          // VTE
-        {"\x1b[?62;c", false, true},                             // kitty
-        {"\x1b[?6c", false, true},                               // a VT102
-        {"\x1b[?1;2c", false, false},                            // tmux, GNU screen: a VT100
-        {"\x1b[?28c", false, false},                             // 28 as the class is no feature
-        {"", false, false},                                       // no answer
+        {"\x1b[?65;1;9c", false, true},                         // VTE
+        {"\x1b[?62;c", false, true},                            // kitty
+        {"\x1b[?6c", false, true},                              // a VT102
+        {"\x1b[?1;2c", false, false},                           // tmux, GNU screen: a VT100
+        {"\x1b[?28c", false, false},                            // 28 as the class is no feature
+        {"", false, false},                                     // no answer
     };
     for (const case_& k : cases) {
         SCOPED_TRACE(k.attributes);

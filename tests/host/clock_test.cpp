@@ -66,7 +66,7 @@ TEST_F(clock_test, EachMoveOfTheTopWindowTakesOneFrame)
     start(host_speed::pc);
     const std::int16_t id = open_window(5, 5, 12, 30);
     ASSERT_GE(id, 0);
-    move_window(id, 2);  // lands the clock just after a retrace
+    move_window(id, 2); // lands the clock just after a retrace
     const std::int64_t ten = time_of([&] {
         for (int i = 0; i < 10; ++i)
             move_window(id, 2);
@@ -83,7 +83,8 @@ TEST_F(clock_test, WhatCostsTimeInEachProfile)
         bool services_cost;
         bool retrace_waits_cost;
     };
-    for (const profile_case c : {profile_case{host_speed::pc, true, true}, {host_speed::fast, false, true},
+    for (const profile_case c : {profile_case{host_speed::pc, true, true},
+                                 {host_speed::fast, false, true},
                                  {host_speed::instant, false, false}}) {
         SCOPED_TRACE(static_cast<int>(c.speed));
         start(c.speed);
@@ -156,7 +157,7 @@ TEST_F(clock_test, NothingIsPresentedWhileTheDisplayIsOff)
     box(1, 1, 10, 10);
     display_off();
     const long before = run_pictures_presented();
-    for (int i = 0; i < 20; ++i)  // a scroll costs more than a frame
+    for (int i = 0; i < 20; ++i) // a scroll costs more than a frame
         scroll(1, 1, 25, 80, 1, 0);
     read_key();
     EXPECT_EQ(run_pictures_presented(), before);

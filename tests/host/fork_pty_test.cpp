@@ -46,7 +46,7 @@ TEST_F(Fork, AWorkerThatEndsLeavesTheTerminalToTheProgram)
 {
     struct worker_case {
         const char* what;
-        bool signalled;  // sent SIGTERM by the test; else it calls exit(4) at once
+        bool signalled; // sent SIGTERM by the test; else it calls exit(4) at once
         const char* ended;
     };
     const worker_case cases[] = {
@@ -118,7 +118,7 @@ TEST_F(Fork, AHelperThatOutlivesTheTerminalWritesWhereTheProgramsOutputWent)
         say("helper " + std::to_string(helper));
         host_stop();
         write_all(1, "<stopped>", 9);
-        ::close(go[1]);  // the helper goes on now
+        ::close(go[1]); // the helper goes on now
         int status = 0;
         while (::waitpid(helper, &status, 0) != helper) {
         }
@@ -176,7 +176,8 @@ TEST_F(Fork, AStandardDescriptorClosedAtTheStartIsNullAndTheRunGoesOn)
             options.speed = host_speed::instant;
             if (host_start(options) != 0)
                 return 90;
-            struct stat was{}, null{};
+            struct stat was {
+            }, null{};
             if (::fstat(closed, &was) != 0 || ::stat("/dev/null", &null) != 0 || was.st_rdev != null.st_rdev)
                 return 91;
             write_all(closed, "to-the-closed-one", 17);

@@ -15,8 +15,8 @@ struct interrupt_case {
     const char* what;
     std::string codes;
     bool ctrl_c_as_key;
-    bool after_zero;  // the code before these was the 0 of a two-code key
-    int ends_at;      // the code whose reading ends the program; -1 none
+    bool after_zero; // the code before these was the 0 of a two-code key
+    int ends_at;     // the code whose reading ends the program; -1 none
 };
 
 TEST(CtrlC, IsAThreeOfItsOwnUnlessItIsAKey)

@@ -32,9 +32,9 @@ enum class ending { stop, exit_call, uncaught, abort_call, interrupt };
 struct ending_case {
     const char* what;
     ending how;
-    int exit_status;  // how it exits,
-    int signal;       // or the signal that ends it (0: none)
-    bool flushed;     // whether stdio's buffer was flushed on the way
+    int exit_status; // how it exits,
+    int signal;      // or the signal that ends it (0: none)
+    bool flushed;    // whether stdio's buffer was flushed on the way
 };
 
 // A throw that no one catches: out through a function that may not throw.
@@ -138,7 +138,7 @@ TEST_F(KeptOutput, ASuspendShowsWhatWasKeptSoFarAndNothingTwice)
                 return 99;
             write_all(1, "before-stop\n", 12);
             say_job();
-            read_key();  // suspended and resumed meanwhile
+            read_key(); // suspended and resumed meanwhile
             write_all(2, "after-resume\n", 13);
             host_stop();
             return 0;
@@ -166,7 +166,7 @@ TEST_F(KeptOutput, ASuspendShowsWhatWasKeptSoFarAndNothingTwice)
 TEST_F(KeptOutput, OutputSentElsewhereGoesThereAtOnce)
 {
     pty_child child([] {
-        ::dup2(2, 1);  // both to the test's pipe, not the terminal
+        ::dup2(2, 1); // both to the test's pipe, not the terminal
         host_options options;
         options.speed = host_speed::instant;
         if (host_start(options) != 0)
@@ -205,7 +205,7 @@ TEST_F(KeptOutput, WhereItCannotBeKeptItIsLostWithAWordAndNeverInThePicture)
         const char* variable;
         const char* value;
         bool given_back;
-        const char* line;  // the last line on standard error (without its end), or nullptr
+        const char* line; // the last line on standard error (without its end), or nullptr
     };
     const keeping_case cases[] = {
         {"TMPDIR names no folder: kept in memory", "TMPDIR", "/nonexistent/folder", true, nullptr},
@@ -266,7 +266,8 @@ TEST_F(KeptOutput, CtrlCAsAKeyWhenAsked)
     });
     ASSERT_TRUE(child.read_until("<ready>"));
     EXPECT_EQ(child.mode().c_cc[VINTR], _POSIX_VDISABLE);
-    child.type("\x03" "a");
+    child.type("\x03"
+               "a");
     EXPECT_TRUE(child.read_until("<3><97>"));
     // A SIGINT from elsewhere still ends it.
     ::kill(child.pid, SIGINT);

@@ -72,8 +72,7 @@ const std::vector<sequence_case> sequences = {
     {"arrows CSI", "\x1b[A\x1b[B\x1b[D\x1b[C", k({0, 72, 0, 80, 0, 75, 0, 77})},
     {"arrows SS3", "\x1bOA\x1bOB\x1bOD\x1bOC", k({0, 72, 0, 80, 0, 75, 0, 77})},
     {"Home End CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", k({0, 71, 0, 79, 0, 71, 0, 79})},
-    {"VT220 editing keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
-     k({0, 71, 0, 82, 0, 83, 0, 79, 0, 73, 0, 81})},
+    {"VT220 editing keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~", k({0, 71, 0, 82, 0, 83, 0, 79, 0, 73, 0, 81})},
     {"rxvt Home End", "\x1b[7~\x1b[8~", k({0, 71, 0, 79})},
     {"Shift-Tab", "\x1b[Z", k({0, 15})},
     // function keys
@@ -102,12 +101,26 @@ const std::vector<sequence_case> sequences = {
     // modifiers DOS has no code for are dropped
     {"Shift-keypad-5 and plain keypad 5", "\x1b[E\x1b[1;2E\x1bOEx", "x"},
     {"Ctrl-Alt-letter", "\x1b\x01x", "x"},
-    {"Ctrl-digit", "\x1b[49;5u" "x", "x"},
-    {"Ctrl with code 0 is Ctrl-@, never a lone 0", "\x1b[0;5u\x1b[27;5;0~\x1b[0u" "x", k({0, 3, 0, 3, 0, 3}) + "x"},
+    {"Ctrl-digit",
+     "\x1b[49;5u"
+     "x",
+     "x"},
+    {"Ctrl with code 0 is Ctrl-@, never a lone 0",
+     "\x1b[0;5u\x1b[27;5;0~\x1b[0u"
+     "x",
+     k({0, 3, 0, 3, 0, 3}) + "x"},
     {"Alt with code 0 has no DOS code", "\x1b[0;3u" + std::string("\x1b\0", 2) + "x", "x"},
     // Alt with characters: Esc prefix
-    {"Alt-letters, either case", "\x1bq\x1bp\x1b" "a\x1bL\x1bz\x1bM", k({0, 16, 0, 25, 0, 30, 0, 38, 0, 44, 0, 50})},
-    {"Alt-digits, minus, equals", "\x1b" "1\x1b" "9\x1b" "0\x1b-\x1b=", k({0, 120, 0, 128, 0, 129, 0, 130, 0, 131})},
+    {"Alt-letters, either case",
+     "\x1bq\x1bp\x1b"
+     "a\x1bL\x1bz\x1bM",
+     k({0, 16, 0, 25, 0, 30, 0, 38, 0, 44, 0, 50})},
+    {"Alt-digits, minus, equals",
+     "\x1b"
+     "1\x1b"
+     "9\x1b"
+     "0\x1b-\x1b=",
+     k({0, 120, 0, 128, 0, 129, 0, 130, 0, 131})},
     {"Alt-Backspace Alt-Enter Alt-Tab", "\x1b\x7f\x1b\r\x1b\t", k({0, 14, 0, 28, 0, 165})},
     {"Alt-punctuation", "\x1b]\x1b;\x1b'\x1b/\x1b\\", k({0, 27, 0, 39, 0, 40, 0, 53, 0, 43})},
     {"Alt-Space types a space", "\x1b ", " "},
@@ -125,32 +138,83 @@ const std::vector<sequence_case> sequences = {
     {"modifyOtherKeys", "\x1b[27;5;97~\x1b[27;3;120~", k({1, 0, 45})},
     {"Shift with a letter, named or sent shifted", "\x1b[97;2u\x1b[27;2;65~\x1b[65;2u", "AAA"},
     // unknown and broken sequences are swallowed whole, never stray letters
-    {"unknown CSI", "\x1b[99~\x1b[1;5X\x1b[?1;2c\x1b[I" "a", "a"},
-    {"DECRQM reply is not a key", "\x1b[?2026;2$y" "b", "b"},
-    {"unknown SS3", "\x1bOz" "c", "c"},
-    {"unknown Linux console", "\x1b[[Z" "d", "d"},
+    {"unknown CSI",
+     "\x1b[99~\x1b[1;5X\x1b[?1;2c\x1b[I"
+     "a",
+     "a"},
+    {"DECRQM reply is not a key",
+     "\x1b[?2026;2$y"
+     "b",
+     "b"},
+    {"unknown SS3",
+     "\x1bOz"
+     "c",
+     "c"},
+    {"unknown Linux console",
+     "\x1b[[Z"
+     "d",
+     "d"},
     {"CSI broken by a control byte", "\x1b[12\r", k({13})},
     {"CSI broken by Esc", "\x1b[1\x1b[B", k({0, 80})},
     // the terminal's answers to the start-up questions, come late: never keys
-    {"a DCS answer", "\x1bP1$r0;38:2::17:34:51m\x1b\\" "a", "a"},
-    {"the same answer twice", "\x1bP1+r524742\x1b\\\x1bP1+r524742\x1b\\" "a", "a"},
-    {"Alt-P typed, then an answer", "\x1bP\x1bP1$r0m\x1b\\" "a", k({0, 25}) + "a"},
+    {"a DCS answer",
+     "\x1bP1$r0;38:2::17:34:51m\x1b\\"
+     "a",
+     "a"},
+    {"the same answer twice",
+     "\x1bP1+r524742\x1b\\\x1bP1+r524742\x1b\\"
+     "a",
+     "a"},
+    {"Alt-P typed, then an answer",
+     "\x1bP\x1bP1$r0m\x1b\\"
+     "a",
+     k({0, 25}) + "a"},
     {"Alt-P thrice, then an arrow", "\x1bP\x1bP\x1bP\x1b[A", k({0, 25, 0, 25, 0, 25, 0, 72})},
-    {"OSC to BEL or ST, APC, PM, SOS", "\x1b]11;rgb:0/0/0\x07\x1b]0;t\x1b\\\x1b_a\x1b\\\x1b^b\x1b\\\x1bXc\x1b\\" "d", "d"},
-    {"BEL ends an OSC only", "\x1bPa\x07b\x1b\\" "c", "c"},
-    {"an empty string", "\x1bP\x1b\\" "a", "a"},
+    {"OSC to BEL or ST, APC, PM, SOS",
+     "\x1b]11;rgb:0/0/0\x07\x1b]0;t\x1b\\\x1b_a\x1b\\\x1b^b\x1b\\\x1bXc\x1b\\"
+     "d",
+     "d"},
+    {"BEL ends an OSC only",
+     "\x1bPa\x07b\x1b\\"
+     "c",
+     "c"},
+    {"an empty string",
+     "\x1bP\x1b\\"
+     "a",
+     "a"},
     {"a string broken off by the Esc of a key", "\x1bPab\x1b[A", k({0, 72})},
     {"late position reports; F3 with modifiers", "\x1b[2;3R\x1b[24;80R\x1b[1;2R\x1b[1;5R\x1b[1;3R\x1b[R",
      k({0, 86, 0, 96, 0, 106, 0, 61})},
     // text
     {"code page characters as their codes", "\xc3\xa9\xc2\xa3\xe2\x94\x80\xc2\xa0", k({0x82, 0x9c, 0xc4, 0xff})},
-    {"other characters dropped whole", "\xf0\x9f\x98\x80\xe2\x99\xa5\xc3\xb8" "e", "e"},
-    {"Alt with a code page character dropped", "\x1b\xc3\xa9" "e", "e"},
-    {"stray UTF-8 bytes dropped", "\x80\xff" "f", "f"},
-    {"overlong forms dropped (a slash, an e acute)", "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf\xe0\x83\xa9" "g", "g"},
-    {"an overlong Ctrl-C or Alt-slash is no key", "\xe0\x80\x83\x1b\xe0\x80\xaf" "g", "g"},
-    {"surrogates and past U+10FFFF dropped", "\xed\xa0\x80\xed\xbf\xbf\xf4\x90\x80\x80\xf7\xbf\xbf\xbf" "g", "g"},
-    {"what is not UTF-8 dropped in a paste too", "\x1b[200~\xe0\x80\xaf" "a\xed\xa0\x80\x1b[201~", "a"},
+    {"other characters dropped whole",
+     "\xf0\x9f\x98\x80\xe2\x99\xa5\xc3\xb8"
+     "e",
+     "e"},
+    {"Alt with a code page character dropped",
+     "\x1b\xc3\xa9"
+     "e",
+     "e"},
+    {"stray UTF-8 bytes dropped",
+     "\x80\xff"
+     "f",
+     "f"},
+    {"overlong forms dropped (a slash, an e acute)",
+     "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf\xe0\x83\xa9"
+     "g",
+     "g"},
+    {"an overlong Ctrl-C or Alt-slash is no key",
+     "\xe0\x80\x83\x1b\xe0\x80\xaf"
+     "g",
+     "g"},
+    {"surrogates and past U+10FFFF dropped",
+     "\xed\xa0\x80\xed\xbf\xbf\xf4\x90\x80\x80\xf7\xbf\xbf\xbf"
+     "g",
+     "g"},
+    {"what is not UTF-8 dropped in a paste too",
+     "\x1b[200~\xe0\x80\xaf"
+     "a\xed\xa0\x80\x1b[201~",
+     "a"},
     {"bracketed paste as plain keys", "\x1b[200~a\x1b[A\x1bq\n\x1b[201~\x1b[A",
      "a" + k({27}) + "[A" + k({27}) + "q" + k({13}) + k({0, 72})},
 };
@@ -161,8 +225,7 @@ TEST(KeyDecoder, SequencesGiveDosCodesWholeOrCut)
         SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
         EXPECT_EQ(printable(decode_all({c.bytes}, false)), printable(c.codes)) << "whole";
         for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
-            EXPECT_EQ(printable(decode_all({c.bytes.substr(0, cut), c.bytes.substr(cut)}, false)),
-                      printable(c.codes))
+            EXPECT_EQ(printable(decode_all({c.bytes.substr(0, cut), c.bytes.substr(cut)}, false)), printable(c.codes))
                 << "cut after " << cut;
         }
         std::vector<std::string> bytewise;
@@ -189,7 +252,7 @@ TEST(KeyDecoder, HeldSequenceWaitsForTheRest)
 struct timeout_case {
     const char* what;
     std::string bytes;
-    std::string codes;  // after the timeout
+    std::string codes; // after the timeout
 };
 
 TEST(KeyDecoder, TimeoutSettlesWhatIsHeld)
@@ -228,8 +291,8 @@ TEST(KeyDecoder, TimeoutSettlesWhatIsHeld)
 TEST(KeyDecoder, OnlyTheStartOfACharacterIsHeld)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"\xe2\x94", true}, {"\xf4\x8f\xbf", true},
-        {"\xc0", false}, {"\xe0\x80", false}, {"\xf0\x8f", false}, {"\xed\xa0", false}, {"\xf4\x90", false},
+        {"\xe2\x94", true},  {"\xf4\x8f\xbf", true}, {"\xc0", false},     {"\xe0\x80", false},
+        {"\xf0\x8f", false}, {"\xed\xa0", false},    {"\xf4\x90", false},
     };
     for (const auto& [bytes, held] : cases) {
         SCOPED_TRACE(printable(bytes));
@@ -298,7 +361,8 @@ TEST(KeyDecoder, RandomBytesDecodeAlikeHoweverTheyAreCut)
     // Noise made mostly of the bytes sequences are built from, long runs
     // included, fed whole and in random pieces: the codes must not depend on
     // where the reads were cut.
-    static const char alphabet[] = "\x1b\x1b\x1b[[[OOO0123456789;;;;~~~$^@ABCDHFPQRSZuamq\r\x7f\x03\xc3\xa9\xe2\x94]X\\\x07";
+    static const char alphabet[] =
+        "\x1b\x1b\x1b[[[OOO0123456789;;;;~~~$^@ABCDHFPQRSZuamq\r\x7f\x03\xc3\xa9\xe2\x94]X\\\x07";
     unsigned x = 12345;
     const auto next = [&x] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7FFF; };
     for (int round = 0; round < 3000; ++round) {
@@ -307,7 +371,7 @@ TEST(KeyDecoder, RandomBytesDecodeAlikeHoweverTheyAreCut)
         for (unsigned i = 0; i < length; ++i) {
             const unsigned pick = next();
             if (pick % 23 == 0)
-                bytes.append(70, '1');  // an over-long parameter run
+                bytes.append(70, '1'); // an over-long parameter run
             else
                 bytes += alphabet[pick % (sizeof alphabet - 1)];
         }
@@ -339,11 +403,11 @@ std::string read_codes(int value)
 std::string xterm_sequence(const std::string& name, int m)
 {
     static const std::pair<const char*, const char*> finals[] = {
-        {"Up", "1;%dA"}, {"Down", "1;%dB"}, {"Right", "1;%dC"}, {"Left", "1;%dD"}, {"Home", "1;%dH"},
-        {"End", "1;%dF"}, {"Keypad5", "1;%dE"}, {"PgUp", "5;%d~"}, {"PgDn", "6;%d~"}, {"Ins", "2;%d~"},
-        {"Del", "3;%d~"}, {"F1", "1;%dP"}, {"F2", "1;%dQ"}, {"F3", "1;%dR"}, {"F4", "1;%dS"},
-        {"F5", "15;%d~"}, {"F6", "17;%d~"}, {"F7", "18;%d~"}, {"F8", "19;%d~"}, {"F9", "20;%d~"},
-        {"F10", "21;%d~"}, {"F11", "23;%d~"}, {"F12", "24;%d~"},
+        {"Up", "1;%dA"},   {"Down", "1;%dB"},    {"Right", "1;%dC"}, {"Left", "1;%dD"}, {"Home", "1;%dH"},
+        {"End", "1;%dF"},  {"Keypad5", "1;%dE"}, {"PgUp", "5;%d~"},  {"PgDn", "6;%d~"}, {"Ins", "2;%d~"},
+        {"Del", "3;%d~"},  {"F1", "1;%dP"},      {"F2", "1;%dQ"},    {"F3", "1;%dR"},   {"F4", "1;%dS"},
+        {"F5", "15;%d~"},  {"F6", "17;%d~"},     {"F7", "18;%d~"},   {"F8", "19;%d~"},  {"F9", "20;%d~"},
+        {"F10", "21;%d~"}, {"F11", "23;%d~"},    {"F12", "24;%d~"},
     };
     for (const auto& [key, form] : finals) {
         if (name == key) {
@@ -361,7 +425,7 @@ TEST(KeyDecoder, EveryKeyOfTheTableGivesItsValues)
         const bool has_character = row.plain > 0 && row.plain <= 0xFF;
         const struct {
             const char* modifier;
-            int parameter;  // xterm's: 1 + Shift 1, Alt 2, Ctrl 4
+            int parameter; // xterm's: 1 + Shift 1, Alt 2, Ctrl 4
             int value;
         } forms[] = {{"plain", 1, row.plain}, {"Shift", 2, row.shift}, {"Ctrl", 5, row.ctrl}, {"Alt", 3, row.alt}};
         for (const auto& form : forms) {

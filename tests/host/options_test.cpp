@@ -30,8 +30,8 @@ using ::testing::internal::GetCapturedStdout;
 
 struct parsed {
     std::optional<int> end;
-    std::vector<std::string> left;  // argv after the parse, argv[0] first
-    bool terminated = false;        // argv[argc] is null
+    std::vector<std::string> left; // argv after the parse, argv[0] first
+    bool terminated = false;       // argv[argc] is null
     host_options options;
     std::string out, err;
 };
@@ -101,8 +101,8 @@ TEST(HostOptions, ValuesAfterASpaceOrAnEqualsSign)
         SCOPED_TRACE(equals);
         std::vector<std::string> args;
         const std::vector<std::pair<std::string, std::string>> given = {
-            {"--keys", "a\\0H"}, {"--speed", "fast"},      {"--adapter", "mda"},  {"--key-delay", "0.25"},
-            {"--colors", "256"}, {"--charset", "ascii"},   {"--blink", "bright"}, {"--sync", "on"},
+            {"--keys", "a\\0H"},   {"--speed", "fast"},    {"--adapter", "mda"},  {"--key-delay", "0.25"},
+            {"--colors", "256"},   {"--charset", "ascii"}, {"--blink", "bright"}, {"--sync", "on"},
             {"--dump-pages", "p"}, {"--dump-frames", "f"}, {"--record", "r.cast"}};
         for (const auto& [name, value] : given) {
             if (equals) {
@@ -116,7 +116,7 @@ TEST(HostOptions, ValuesAfterASpaceOrAnEqualsSign)
         ASSERT_FALSE(result.end.has_value()) << result.err;
         const host_options& o = result.options;
         EXPECT_TRUE(o.has_key_script);
-        EXPECT_FALSE(o.use_terminal);  // a key script runs headless unless shown
+        EXPECT_FALSE(o.use_terminal); // a key script runs headless unless shown
         EXPECT_EQ(o.key_script, std::string("a\0H", 3));
         EXPECT_EQ(o.speed, host_speed::fast);
         EXPECT_EQ(o.adapter, host_adapter::mda);
@@ -215,8 +215,14 @@ TEST(HostOptions, KeyDelayIsDigitsWithADecimalPointIfNeedBe)
         const char* given;
         double seconds;
     };
-    for (const delay_case& c : {delay_case{"2", 2}, {"0", 0}, {"0.5", 0.5}, {".5", 0.5}, {"5.", 5}, {"30.25", 30.25},
-                                {"86400", 86400}, {"007", 7}}) {
+    for (const delay_case& c : {delay_case{"2", 2},
+                                {"0", 0},
+                                {"0.5", 0.5},
+                                {".5", 0.5},
+                                {"5.", 5},
+                                {"30.25", 30.25},
+                                {"86400", 86400},
+                                {"007", 7}}) {
         SCOPED_TRACE(c.given);
         const parsed result = parse({"--keys", "", "--key-delay", c.given});
         EXPECT_FALSE(result.end.has_value()) << result.err;
@@ -257,8 +263,7 @@ TEST(HostOptions, AProgramWithoutArgumentsRefusesWhatIsNotTheHosts)
         SCOPED_TRACE(arg);
         const parsed result = parse({"--keys", "n", arg}, options);
         EXPECT_EQ(result.end, std::optional<int>(2));
-        EXPECT_EQ(result.err.rfind("prog: unknown option '" + std::string(arg) + "'\nusage: prog [options]\n", 0),
-                  0u)
+        EXPECT_EQ(result.err.rfind("prog: unknown option '" + std::string(arg) + "'\nusage: prog [options]\n", 0), 0u)
             << result.err;
     }
     const parsed escaped = parse({"--keys", "n", "--x\x1b[2J"}, options);

@@ -62,8 +62,8 @@ TEST_F(PresenterBound, BlanksAroundThePageWrittenOutOnlyUpTo500By200Cells)
         bool written_out;
     };
     const case_ cases[] = {
-        {500, 200, false, true},  // the largest written out
-        {1000, 100, true, true},  // as many cells, in another shape
+        {500, 200, false, true}, // the largest written out
+        {1000, 100, true, true}, // as many cells, in another shape
         {501, 200, false, false},
         {600, 250, false, false},
     };

@@ -105,7 +105,8 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
     draw_window(window_after, 8, 31, 0x4E);
     page_t all_codes = blank_page();
     for (int code = 0; code < 256; ++code)
-        put(all_codes, 2 + code / 64, 8 + code % 64, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code ^ 0x5A));
+        put(all_codes, 2 + code / 64, 8 + code % 64, static_cast<std::uint8_t>(code),
+            static_cast<std::uint8_t>(code ^ 0x5A));
     page_t right_edge = busy_page(3);
     for (int r = 0; r < screen_rows; ++r)
         put(right_edge, r, 79, static_cast<std::uint8_t>('a' + r), 0x70);
@@ -146,11 +147,14 @@ TEST_F(Presenter, PairsOfPagesPlayBackAsTheNewPicture)
         {"16 colours, bright background, sync", {color_depth::ansi16, false, true, true, false}, false},
         {"ascii, erase, repeat", {color_depth::ansi16, true, false, false, true, repeat_glyphs::ascii}, false},
         {"truecolor, repeat", {color_depth::truecolor, false, false, false, false, repeat_glyphs::all}, false},
-        {"256 colours, erase, repeat ascii", {color_depth::ansi256, false, false, false, true, repeat_glyphs::ascii}, false},
+        {"256 colours, erase, repeat ascii",
+         {color_depth::ansi256, false, false, false, true, repeat_glyphs::ascii},
+         false},
         {"monochrome", {color_depth::truecolor, false, false, false, true}, true},
         {"monochrome, bright background", {color_depth::ansi16, false, true, false, false}, true},
         {"rectangle copy", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, false}, false},
-        {"insert and delete, monochrome", {color_depth::ansi16, false, false, false, false, repeat_glyphs::none, false, true},
+        {"insert and delete, monochrome",
+         {color_depth::ansi16, false, false, false, false, repeat_glyphs::none, false, true},
          true},
     };
     for (const int width : {80, 100}) {
@@ -182,8 +186,8 @@ TEST_F(Presenter, TheCursorStandsAtItsLinearAddress)
 {
     struct case_ {
         const char* what;
-        int rows;                      // the terminal's, 80 columns wide
-        int cursor_row, cursor_col;    // as the adapter holds them
+        int rows;                   // the terminal's, 80 columns wide
+        int cursor_row, cursor_col; // as the adapter holds them
         bool shown;
         int terminal_row, terminal_col; // where the terminal shows it
     };
@@ -253,10 +257,12 @@ TEST_F(Presenter, ManySmallChangesInTurnPlayBack)
                         const page_t was = pic.page;
                         for (int r = top; r < top + rows + 3 && r < screen_rows; ++r)
                             for (int c = left; c < left + wide && c < screen_cols; ++c)
-                                if (r - down >= 0 && r - down < screen_rows && c - across >= 0 && c - across < screen_cols)
+                                if (r - down >= 0 && r - down < screen_rows && c - across >= 0 &&
+                                    c - across < screen_cols)
                                     for (int b = 0; b < 2; ++b)
                                         pic.page[static_cast<std::size_t>((r * screen_cols + c) * 2 + b)] =
-                                            was[static_cast<std::size_t>(((r - down) * screen_cols + c - across) * 2 + b)];
+                                            was[static_cast<std::size_t>(((r - down) * screen_cols + c - across) * 2 +
+                                                                         b)];
                         continue;
                     }
                     for (int r = top; r < top + rows && r < screen_rows; ++r)
@@ -380,19 +386,28 @@ TEST_F(Presenter, TypicalChangesCostWhatTheCheapestOutputNeeds)
     const case_ cases[] = {
         // Cursor to row 11, column 41, then the glyph.
         {"one cell", plain, {blank_page(), 25, 0}, {one_cell, 25, 0}, "\x1b[11;41HA"},
-        {"one row in a new colour", plain, {blank_page(), 25, 0}, {one_row, 25, 0},
+        {"one row in a new colour",
+         plain,
+         {blank_page(), 25, 0},
+         {one_row, 25, 0},
          "\x1b[6H\x1b[93;44m" + std::string(80, 'x')},
         // The cell between is written again rather than stepped over, as
         // that is shorter.
         {"two cells apart on one row", plain, {blank_page(), 25, 0}, {two_cells, 25, 0}, "\x1b[4;11Ha b"},
         // Each sent straight down its column (line feed and backspace
         // between cells) rather than row by row.
-        {"two frame edges", plain, {blank_page(), 25, 0}, {edges, 25, 0},
+        {"two frame edges",
+         plain,
+         {blank_page(), 25, 0},
+         {edges, 25, 0},
          "\x1b[6;11H\xe2\x94\x82" + down + "\x1b[6;61H\xe2\x94\x82" + down},
         // A run of one glyph is sent once and counted.
         {"a line, repeated", repeat_all, {blank_page(), 25, 0}, {line, 25, 0}, "\x1b[8H\xe2\x95\x90\x1b[79b"},
-        {"a line of a glyph beyond ASCII, where only ASCII repeats", repeat_ascii, {blank_page(), 25, 0},
-         {line, 25, 0}, "\x1b[8H" + full_line},
+        {"a line of a glyph beyond ASCII, where only ASCII repeats",
+         repeat_ascii,
+         {blank_page(), 25, 0},
+         {line, 25, 0},
+         "\x1b[8H" + full_line},
         // The cursor alone: the shortest relative steps.
         {"cursor right", plain, {busy, 3, 3}, {busy, 3, 10}, "\x1b[7C"},
         {"cursor to the next row's start", plain, {busy, 3, 10}, {busy, 4, 0}, "\n\r"},
@@ -401,8 +416,7 @@ TEST_F(Presenter, TypicalChangesCostWhatTheCheapestOutputNeeds)
         {"cursor off the screen", plain, {busy, 3, 10}, {busy, 25, 10}, "\x1b[?25l"},
         // Over one colour, the copy carries the uncovered column along (it
         // is the background either way) and nothing else is left to send.
-        {"a window slid right, copied", copy, {window_before, 25, 0}, {window_after, 25, 0},
-         "\x1b[9;30;13;40;;9;31$v"},
+        {"a window slid right, copied", copy, {window_before, 25, 0}, {window_after, 25, 0}, "\x1b[9;30;13;40;;9;31$v"},
     };
     for (const case_& k : cases) {
         SCOPED_TRACE(k.name);
@@ -471,7 +485,7 @@ TEST_F(Presenter, MovedPartsGoAsMovesOfTheTerminalsCellsWhereThatIsShorter)
         // A wide window, so a row's slide has more to gain than its delete and insert cost.
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 40; ++c) {
-                const auto glyph = static_cast<std::uint8_t>(r == 0 || r == 4   ? 0xCD
+                const auto glyph = static_cast<std::uint8_t>(r == 0 || r == 4    ? 0xCD
                                                              : c == 0 || c == 39 ? 0xBA
                                                                                  : 'a' + (r * 7 + c) % 26);
                 put(before, k.top + r, k.left + c, glyph, 0x4E);
@@ -491,8 +505,9 @@ TEST_F(Presenter, MovedPartsGoAsMovesOfTheTerminalsCellsWhereThatIsShorter)
             }
         std::size_t plain_length = 0;
         for (const present_style* style : {&plain, &copy, &shift}) {
-            SCOPED_TRACE(std::string(k.name) +
-                         (style == &copy ? ", copy" : style == &shift ? ", insert and delete" : ""));
+            SCOPED_TRACE(std::string(k.name) + (style == &copy    ? ", copy"
+                                                : style == &shift ? ", insert and delete"
+                                                                  : ""));
             terminal_model term(80, 25);
             presenter_forget(state);
             term.feed(present(state, {before, 25, 0}, false, *style));

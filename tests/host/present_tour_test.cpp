@@ -29,13 +29,17 @@ TEST_F(PresentTour, EveryPictureShowsAndMovesNeverCostMore)
         present_style style;
     };
     const case_ cases[] = {
-        {"xterm: copy, repeats, erases", "cga",
+        {"xterm: copy, repeats, erases",
+         "cga",
          {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, true}},
-        {"tmux: inserts and deletes, ASCII repeats", "cga",
+        {"tmux: inserts and deletes, ASCII repeats",
+         "cga",
          {color_depth::ansi16, false, false, false, false, repeat_glyphs::ascii, false, true}},
-        {"copy, truecolor, synchronized, bright backgrounds", "cga",
+        {"copy, truecolor, synchronized, bright backgrounds",
+         "cga",
          {color_depth::truecolor, false, true, true, true, repeat_glyphs::none, true, false}},
-        {"monochrome adapter, ASCII glyphs, copy", "mda",
+        {"monochrome adapter, ASCII glyphs, copy",
+         "mda",
          {color_depth::ansi16, true, false, false, true, repeat_glyphs::all, true, false}},
     };
     for (const case_& k : cases) {

@@ -78,17 +78,17 @@ TEST(PageView, CentredInLargerTerminalsAndABandInShortOnes)
     const case_ cases[] = {
         {80, 25, false, 0, {0, 25, 0, 0}},
         {120, 40, false, 0, {0, 25, 7, 20}},
-        {81, 26, false, 0, {0, 25, 0, 0}},    // the odd row and column go below and right
+        {81, 26, false, 0, {0, 25, 0, 0}}, // the odd row and column go below and right
         {83, 28, false, 0, {0, 25, 1, 1}},
         {120, 40, true, 0, {0, 25, 0, 0}},
-        {80, 24, false, 23, {0, 24, 0, 0}},   // the cursor within the top rows
-        {80, 24, false, 24, {1, 24, 0, 0}},   // below them: the lowest rows
+        {80, 24, false, 23, {0, 24, 0, 0}}, // the cursor within the top rows
+        {80, 24, false, 24, {1, 24, 0, 0}}, // below them: the lowest rows
         {100, 20, false, 19, {0, 20, 0, 10}},
         {100, 20, false, 20, {5, 20, 0, 10}},
         {100, 20, true, 20, {5, 20, 0, 0}},
-        {80, 20, false, 25, {0, 20, 0, 0}},   // a cursor off the screen counts as above
+        {80, 20, false, 25, {0, 20, 0, 0}}, // a cursor off the screen counts as above
         {80, 20, false, -1, {0, 20, 0, 0}},
-        {79, 25, false, 0, {0, 0, 0, 0}},     // cannot show the page
+        {79, 25, false, 0, {0, 0, 0, 0}}, // cannot show the page
         {200, 19, false, 0, {0, 0, 0, 0}},
     };
     for (const case_& k : cases) {
@@ -154,8 +154,8 @@ TEST_F(PresenterView, ShortTerminalsShowABandThatSwitchesWithTheCursor)
                 // Top band, the lowest (the cursor below the top rows), a
                 // change while there, then the cursor off the screen: top.
                 const picture steps[] = {
-                    {busy_page(21), 2, 5},   {busy_page(21), 24, 70}, {busy_page(22), rows, 0},
-                    {busy_page(22), 25, 0},  {busy_page(23), 0, 0},
+                    {busy_page(21), 2, 5},  {busy_page(21), 24, 70}, {busy_page(22), rows, 0},
+                    {busy_page(22), 25, 0}, {busy_page(23), 0, 0},
                 };
                 int step = 0;
                 for (const picture& pic : steps) {
@@ -276,7 +276,8 @@ TEST_F(PresenterView, HostBlinkingHidesExactlyTheBlinkingCellsInTheOffPhase)
         page[static_cast<std::size_t>(i)] &= 0x7F;
     for (int r = 0; r < screen_rows; r += 3)
         for (int c = r % 7; c < screen_cols; c += 5)
-            put(page, r, c, static_cast<std::uint8_t>('A' + c % 26), static_cast<std::uint8_t>(0x80 | (r * 16 + c) % 128));
+            put(page, r, c, static_cast<std::uint8_t>('A' + c % 26),
+                static_cast<std::uint8_t>(0x80 | (r * 16 + c) % 128));
     put(page, 1, 1, 'U', 0x81);
     put(page, 2, 40, 'S', 0x1E); // steady, on a row with no blinking cell
     struct case_ {

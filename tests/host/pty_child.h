@@ -60,16 +60,15 @@ char process_state(pid_t pid)
 struct pty_child {
     int master = -1;
     pid_t pid = -1;
-    int error_pipe = -1;  // the child's standard error
-    std::string output;   // everything the child sent to the terminal so far
+    int error_pipe = -1; // the child's standard error
+    std::string output;  // everything the child sent to the terminal so far
     std::string errors;
-    termios initial_mode{};  // the terminal's modes before the child could change them
+    termios initial_mode{}; // the terminal's modes before the child could change them
 
     // as_job: body runs as a shell runs a job, in a process group of its own in
     // the terminal's foreground, under a session leader that waits for it (a
     // group with no parent in its session is never stopped by SIGTSTP).
-    pty_child(const std::function<int()>& body, int cols = 80, int rows = 25, bool with_tty = true,
-              bool as_job = false)
+    pty_child(const std::function<int()>& body, int cols = 80, int rows = 25, bool with_tty = true, bool as_job = false)
     {
         master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
@@ -86,14 +85,14 @@ struct pty_child {
             ::close(master);
             ::close(err[0]);
             ::dup2(err[1], 2);
-            ::setsid();  // no controlling terminal until the pty is opened
+            ::setsid(); // no controlling terminal until the pty is opened
             // The other end plays a terminal that takes control sequences: a
             // test run from a dumb one (an editor's compile buffer) is not
             // refused for it.  A test of the dumb one says so in its body.
             if (const char* term = std::getenv("TERM"); term && std::strcmp(term, "dumb") == 0)
                 ::setenv("TERM", "xterm", 1);
             if (with_tty) {
-                const int fd = ::open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
+                const int fd = ::open(slave.c_str(), O_RDWR); // becomes the controlling terminal
                 if (fd < 0)
                     ::_exit(99);
                 if (as_job) {
@@ -144,7 +143,7 @@ struct pty_child {
             char buffer[4096];
             const ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n <= 0)
-                return output.find(text, from) != std::string::npos;  // the child has gone
+                return output.find(text, from) != std::string::npos; // the child has gone
             output.append(buffer, static_cast<std::size_t>(n));
         }
         return true;
@@ -159,7 +158,10 @@ struct pty_child {
         ::ioctl(master, TIOCSWINSZ, &size);
     }
 
-    void type(const std::string& bytes) { ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void type(const std::string& bytes)
+    {
+        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 
     // Wait for the child to end, reading its output meanwhile (it may be
     // blocked writing).  Returns the wait status, or -1 after the time limit.
@@ -217,7 +219,7 @@ struct pty_child {
     termios mode() const
     {
         termios t{};
-        ::tcgetattr(master, &t);  // a pty's master shows its terminal's modes
+        ::tcgetattr(master, &t); // a pty's master shows its terminal's modes
         return t;
     }
 };

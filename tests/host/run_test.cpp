@@ -94,7 +94,7 @@ TEST_F(run_test, PageRecordAtEveryKeyReadBeforeItReadsAndOneAtTheEnd)
     const std::string first = page_record();
     EXPECT_EQ(read_key(), 'a');
     place('Y');
-    EXPECT_EQ(read_key(), 0);  // \0H: the Up key's two reads
+    EXPECT_EQ(read_key(), 0); // \0H: the Up key's two reads
     EXPECT_EQ(read_key(), 'H');
     cls();
     host_stop();
@@ -103,10 +103,10 @@ TEST_F(run_test, PageRecordAtEveryKeyReadBeforeItReadsAndOneAtTheEnd)
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0], first);
     EXPECT_EQ(records[0][2 * (2 * 80 + 6)], 'X');
-    EXPECT_EQ(records[0][4000], 2);  // the cursor, 0-based: row 2, column 7
+    EXPECT_EQ(records[0][4000], 2); // the cursor, 0-based: row 2, column 7
     EXPECT_EQ(records[0][4001], 7);
     EXPECT_EQ(records[1][2 * (2 * 80 + 7)], 'Y');
-    EXPECT_EQ(records[3], page_record());  // the final one: after cls
+    EXPECT_EQ(records[3], page_record()); // the final one: after cls
     EXPECT_EQ(run_key_reads(), 3);
 }
 
@@ -175,7 +175,7 @@ TEST_F(run_test, AStartThatFailsLeavesEveryFileAsItWas)
 {
     std::ofstream(pages) << "data";
     host_options options = headless("");
-    options.dump_frames = frames;  // missing: made, then removed again
+    options.dump_frames = frames; // missing: made, then removed again
     options.record = "/nonexistent/x.cast";
     EXPECT_EQ(host_start(options), 1);
     EXPECT_EQ(file_bytes(pages), "data");
@@ -229,13 +229,12 @@ TEST_F(run_test, AFailedWriteCutsTheFileBackToItsLastWholeRecordOrLine)
             }
             if (host_start(options) == 0)
                 for (std::uint8_t ch = 0;; ++ch) {
-                    place(ch);  // every picture differs: a new event each time
+                    place(ch); // every picture differs: a new event each time
                     read_key();
                 }
             std::_Exit(1);
         };
-        EXPECT_EXIT(run_until_full(),
-            ::testing::ExitedWithCode(1), "cannot write .*: File too large");
+        EXPECT_EXIT(run_until_full(), ::testing::ExitedWithCode(1), "cannot write .*: File too large");
         const std::string bytes = file_bytes(recording ? cast : pages);
         ASSERT_GT(bytes.size(), 0u);
         if (recording) {
@@ -263,7 +262,7 @@ TEST_F(run_test, ARecordingIntoAClosedPipeIsAFileThatCannotBeWritten)
             sigemptyset(&mask);
             ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
             if (sigismember(&mask, SIGPIPE))
-                std::_Exit(98);  // left blocked for the program
+                std::_Exit(98); // left blocked for the program
             std::_Exit(status);
         },
         ::testing::ExitedWithCode(1), "cannot write /dev/fd/[0-9]+: Broken pipe");
@@ -415,8 +414,9 @@ TEST_F(run_test, NoColorRecordsThePageTheMonochromeWay)
 
 TEST_F(run_test, KeyReadWithNoHostEndsTheProgram)
 {
-    EXPECT_EXIT(read_key(), ::testing::ExitedWithCode(1),
-                "no host is started: there is no keyboard \\(tesseline::host_start in <tesseline/host.h> starts one\\)");
+    EXPECT_EXIT(
+        read_key(), ::testing::ExitedWithCode(1),
+        "no host is started: there is no keyboard \\(tesseline::host_start in <tesseline/host.h> starts one\\)");
     EXPECT_EXIT(key_waiting(), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
     EXPECT_EXIT(read_key_within(10), ::testing::ExitedWithCode(1), "no host is started: there is no keyboard");
 }
@@ -470,7 +470,7 @@ TEST_F(run_test, TimedReadGivesUpWithNoRecordOrTakesTheKeyWithOne)
     EXPECT_EQ(read_key_within(0), -1);
     EXPECT_EQ(records_of(pages).size(), 0u);
     EXPECT_EQ(run_key_reads(), 0);
-    EXPECT_EQ(read_key_within(1000), 'k');  // due 0.5 s after the first look
+    EXPECT_EQ(read_key_within(1000), 'k'); // due 0.5 s after the first look
     EXPECT_DOUBLE_EQ(host_adapter_seconds(), 0.5);
     EXPECT_EQ(records_of(pages).size(), 1u);
     EXPECT_EQ(run_key_reads(), 1);
@@ -486,8 +486,16 @@ TEST_F(run_test, LookingOnAfterTheScriptEndsAsAnExhaustedScript)
         void (*look)();
     };
     const looking_case cases[] = {
-        {"polls", [] { while (!key_waiting()) {} }},
-        {"timed reads", [] { while (read_key_within(30) < 0) {} }},
+        {"polls",
+         [] {
+             while (!key_waiting()) {
+             }
+         }},
+        {"timed reads",
+         [] {
+             while (read_key_within(30) < 0) {
+             }
+         }},
     };
     for (const looking_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -518,7 +526,7 @@ TEST_F(run_test, FramesOnlyWhenThePictureChanges)
     read_key();
     place('x');
     read_key();
-    host_stop();  // the same as at the last read
+    host_stop(); // the same as at the last read
     const auto records = records_of(frames);
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1][4000], 4);
@@ -636,8 +644,10 @@ TEST_F(run_test, StartRefusesAndLeavesNothingStarted)
     negative_delay.key_delay = -1;
     host_options no_delay = headless("");
     no_delay.key_delay = std::nan("");
-    for (const auto& c : {refusal{"page of 4001 bytes", short_page, 2}, {"uncreatable dump", no_directory, 1},
-                          {"negative key delay", negative_delay, 2}, {"key delay not a number", no_delay, 2}}) {
+    for (const auto& c : {refusal{"page of 4001 bytes", short_page, 2},
+                          {"uncreatable dump", no_directory, 1},
+                          {"negative key delay", negative_delay, 2},
+                          {"key delay not a number", no_delay, 2}}) {
         SCOPED_TRACE(c.what);
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(host_start(c.options), c.status);
@@ -649,7 +659,9 @@ TEST_F(run_test, StartRefusesAndLeavesNothingStarted)
 TEST_F(run_test, GuardWritesTheFinalRecordOnlyOnANormalEnd)
 {
     ASSERT_EQ(host_start(headless("")), 0);
-    { host_guard guard; }
+    {
+        host_guard guard;
+    }
     EXPECT_FALSE(run_started());
     EXPECT_EQ(records_of(pages).size(), 1u);
 

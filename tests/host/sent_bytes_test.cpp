@@ -140,10 +140,9 @@ TEST_F(SentBytesSlow, PresenterOverEverySetting)
 {
     std::map<std::string, std::string> found;
     for (const char* adapter : {"cga", "mda"}) {
-        const tour_result tour = run_tour(tour_keys('Y'),
-                                          {"--speed", "pc", "--key-delay", "0", "--adapter", adapter,
-                                           "--initial-page", pattern_file()},
-                                          true);
+        const tour_result tour = run_tour(
+            tour_keys('Y'),
+            {"--speed", "pc", "--key-delay", "0", "--adapter", adapter, "--initial-page", pattern_file()}, true);
         ASSERT_EQ(tour.status, 0) << tour.error;
         const bool mono = std::string(adapter) == "mda";
         for (const terminal_size& size : sizes) {
@@ -183,21 +182,21 @@ TEST_F(SentBytesSlow, PresenterOverEverySetting)
         }
     }
     check_hashes(found, {
-        {"cga 120x40", "fd838479f4f67a20"},
-        {"cga 200x60", "f02cb9f7e76f180c"},
-        {"cga 79x25", "14650fb0739d0383"},
-        {"cga 80x19", "14650fb0739d0383"},
-        {"cga 80x20", "defa1d0135d0c64f"},
-        {"cga 80x24", "261ae968ae513549"},
-        {"cga 80x25", "d0b88a96a7184b12"},
-        {"mda 120x40", "f4ec23e4563a72c4"},
-        {"mda 200x60", "961894c6b24a30db"},
-        {"mda 79x25", "14650fb0739d0383"},
-        {"mda 80x19", "14650fb0739d0383"},
-        {"mda 80x20", "241376f6914b45e2"},
-        {"mda 80x24", "96f5e60ebf702032"},
-        {"mda 80x25", "94d9d8d7fe39720e"},
-    });
+                            {"cga 120x40", "fd838479f4f67a20"},
+                            {"cga 200x60", "f02cb9f7e76f180c"},
+                            {"cga 79x25", "14650fb0739d0383"},
+                            {"cga 80x19", "14650fb0739d0383"},
+                            {"cga 80x20", "defa1d0135d0c64f"},
+                            {"cga 80x24", "261ae968ae513549"},
+                            {"cga 80x25", "d0b88a96a7184b12"},
+                            {"mda 120x40", "f4ec23e4563a72c4"},
+                            {"mda 200x60", "961894c6b24a30db"},
+                            {"mda 79x25", "14650fb0739d0383"},
+                            {"mda 80x19", "14650fb0739d0383"},
+                            {"mda 80x20", "241376f6914b45e2"},
+                            {"mda 80x24", "96f5e60ebf702032"},
+                            {"mda 80x25", "94d9d8d7fe39720e"},
+                        });
 }
 
 // The whole tour through the host, as its recording holds what was sent: the
@@ -211,11 +210,10 @@ TEST_F(SentBytesSlow, HeadlessRecordings)
             for (const char* charset : {"utf8", "ascii"})
                 for (const char* blink : {"blink", "bright", "host"})
                     for (const char* sync : {"off", "on"}) {
-                        const tour_result tour =
-                            run_tour(tour_keys('Y'), {"--speed", "pc", "--key-delay", "0.5", "--adapter", adapter,
-                                                      "--colors", colors, "--charset", charset, "--blink", blink,
-                                                      "--sync", sync, "--initial-page", pattern_file(), "--record",
-                                                      cast});
+                        const tour_result tour = run_tour(
+                            tour_keys('Y'), {"--speed", "pc", "--key-delay", "0.5", "--adapter", adapter, "--colors",
+                                             colors, "--charset", charset, "--blink", blink, "--sync", sync,
+                                             "--initial-page", pattern_file(), "--record", cast});
                         ASSERT_EQ(tour.status, 0) << tour.error;
                         fnv hash;
                         hash.add(read_file(cast));
@@ -224,79 +222,79 @@ TEST_F(SentBytesSlow, HeadlessRecordings)
                     }
     std::remove(cast.c_str());
     check_hashes(found, {
-        {"cga 16 ascii blink sync off", "4c8bb1a82e6fc2b8"},
-        {"cga 16 ascii blink sync on", "cc00011a88bf0ba0"},
-        {"cga 16 ascii bright sync off", "db483e97e989087e"},
-        {"cga 16 ascii bright sync on", "890f4e5f4a7207be"},
-        {"cga 16 ascii host sync off", "fe8774a13a7debf6"},
-        {"cga 16 ascii host sync on", "9b7ca2248a0eb77e"},
-        {"cga 16 utf8 blink sync off", "3b3dfdb85a25076c"},
-        {"cga 16 utf8 blink sync on", "fdce365632165054"},
-        {"cga 16 utf8 bright sync off", "a3d07ead9b19c602"},
-        {"cga 16 utf8 bright sync on", "c091ad73d93f1c32"},
-        {"cga 16 utf8 host sync off", "8594413aae9c6fbb"},
-        {"cga 16 utf8 host sync on", "67b1497e479fbb05"},
-        {"cga 256 ascii blink sync off", "6622a68355d25b71"},
-        {"cga 256 ascii blink sync on", "d5bff42a8805ba63"},
-        {"cga 256 ascii bright sync off", "b571ec3435629932"},
-        {"cga 256 ascii bright sync on", "cbb56017fe0c6886"},
-        {"cga 256 ascii host sync off", "fd407b6676166d9d"},
-        {"cga 256 ascii host sync on", "cb9ba7f7d00a9b77"},
-        {"cga 256 utf8 blink sync off", "6e6d248409063bfb"},
-        {"cga 256 utf8 blink sync on", "6189173cb1516319"},
-        {"cga 256 utf8 bright sync off", "1994e28623c2206e"},
-        {"cga 256 utf8 bright sync on", "8bbe82a27acd68ea"},
-        {"cga 256 utf8 host sync off", "bc9884732d29255d"},
-        {"cga 256 utf8 host sync on", "36096d8c2b354de3"},
-        {"cga truecolor ascii blink sync off", "bbc2b97f8102707a"},
-        {"cga truecolor ascii blink sync on", "c5b768aa30770a32"},
-        {"cga truecolor ascii bright sync off", "4d72308eadc0e03c"},
-        {"cga truecolor ascii bright sync on", "792f5fa66b6bcb08"},
-        {"cga truecolor ascii host sync off", "3eb8d2d3860d13ae"},
-        {"cga truecolor ascii host sync on", "e0fbe333d0c9b85e"},
-        {"cga truecolor utf8 blink sync off", "c91f3ad267fddd8e"},
-        {"cga truecolor utf8 blink sync on", "2094607dc826be12"},
-        {"cga truecolor utf8 bright sync off", "a9344ef023a3d336"},
-        {"cga truecolor utf8 bright sync on", "698ef7596682bfd2"},
-        {"cga truecolor utf8 host sync off", "11dc93ac5e3e965e"},
-        {"cga truecolor utf8 host sync on", "51a579d66ea6ef0e"},
-        {"mda 16 ascii blink sync off", "e0445eb43e32e6fa"},
-        {"mda 16 ascii blink sync on", "7c95abdd79bd6808"},
-        {"mda 16 ascii bright sync off", "b05dfe4114fb263b"},
-        {"mda 16 ascii bright sync on", "aa2bccfd8e487e47"},
-        {"mda 16 ascii host sync off", "6c8a3c18c98355de"},
-        {"mda 16 ascii host sync on", "3d6c4d7215b96ace"},
-        {"mda 16 utf8 blink sync off", "b3acd6f2935d63ea"},
-        {"mda 16 utf8 blink sync on", "7c85154395040220"},
-        {"mda 16 utf8 bright sync off", "4d925b542998a086"},
-        {"mda 16 utf8 bright sync on", "64b72420934f4c50"},
-        {"mda 16 utf8 host sync off", "a0a77deb28fc9522"},
-        {"mda 16 utf8 host sync on", "211cac65c2cb7c66"},
-        {"mda 256 ascii blink sync off", "e5157f231e63cb23"},
-        {"mda 256 ascii blink sync on", "4a31f63b7f078bc3"},
-        {"mda 256 ascii bright sync off", "2fa781dd9fa2f500"},
-        {"mda 256 ascii bright sync on", "35e1e9dabb33e3e6"},
-        {"mda 256 ascii host sync off", "59b57b4fade26e3b"},
-        {"mda 256 ascii host sync on", "22e224f36232074d"},
-        {"mda 256 utf8 blink sync off", "44e3257768c5c41b"},
-        {"mda 256 utf8 blink sync on", "3924b3f98bdd52c7"},
-        {"mda 256 utf8 bright sync off", "12acbfd349f028ba"},
-        {"mda 256 utf8 bright sync on", "643809e4a8247ea8"},
-        {"mda 256 utf8 host sync off", "de1949bf655b1de7"},
-        {"mda 256 utf8 host sync on", "9ff24446d3fd37b9"},
-        {"mda truecolor ascii blink sync off", "c81532431be6c3c5"},
-        {"mda truecolor ascii blink sync on", "4d8d4aef791715b9"},
-        {"mda truecolor ascii bright sync off", "928a44c9c944705a"},
-        {"mda truecolor ascii bright sync on", "4c39d3532ae12b14"},
-        {"mda truecolor ascii host sync off", "68b516a24b57d178"},
-        {"mda truecolor ascii host sync on", "b95d46538c5271a4"},
-        {"mda truecolor utf8 blink sync off", "0e0f4efee35fa043"},
-        {"mda truecolor utf8 blink sync on", "7360c85a8357de67"},
-        {"mda truecolor utf8 bright sync off", "7efb029efeed5fee"},
-        {"mda truecolor utf8 bright sync on", "0397f34eb4510334"},
-        {"mda truecolor utf8 host sync off", "c0fd94a994d5bd46"},
-        {"mda truecolor utf8 host sync on", "fe1ff0e7eb83827e"},
-    });
+                            {"cga 16 ascii blink sync off", "4c8bb1a82e6fc2b8"},
+                            {"cga 16 ascii blink sync on", "cc00011a88bf0ba0"},
+                            {"cga 16 ascii bright sync off", "db483e97e989087e"},
+                            {"cga 16 ascii bright sync on", "890f4e5f4a7207be"},
+                            {"cga 16 ascii host sync off", "fe8774a13a7debf6"},
+                            {"cga 16 ascii host sync on", "9b7ca2248a0eb77e"},
+                            {"cga 16 utf8 blink sync off", "3b3dfdb85a25076c"},
+                            {"cga 16 utf8 blink sync on", "fdce365632165054"},
+                            {"cga 16 utf8 bright sync off", "a3d07ead9b19c602"},
+                            {"cga 16 utf8 bright sync on", "c091ad73d93f1c32"},
+                            {"cga 16 utf8 host sync off", "8594413aae9c6fbb"},
+                            {"cga 16 utf8 host sync on", "67b1497e479fbb05"},
+                            {"cga 256 ascii blink sync off", "6622a68355d25b71"},
+                            {"cga 256 ascii blink sync on", "d5bff42a8805ba63"},
+                            {"cga 256 ascii bright sync off", "b571ec3435629932"},
+                            {"cga 256 ascii bright sync on", "cbb56017fe0c6886"},
+                            {"cga 256 ascii host sync off", "fd407b6676166d9d"},
+                            {"cga 256 ascii host sync on", "cb9ba7f7d00a9b77"},
+                            {"cga 256 utf8 blink sync off", "6e6d248409063bfb"},
+                            {"cga 256 utf8 blink sync on", "6189173cb1516319"},
+                            {"cga 256 utf8 bright sync off", "1994e28623c2206e"},
+                            {"cga 256 utf8 bright sync on", "8bbe82a27acd68ea"},
+                            {"cga 256 utf8 host sync off", "bc9884732d29255d"},
+                            {"cga 256 utf8 host sync on", "36096d8c2b354de3"},
+                            {"cga truecolor ascii blink sync off", "bbc2b97f8102707a"},
+                            {"cga truecolor ascii blink sync on", "c5b768aa30770a32"},
+                            {"cga truecolor ascii bright sync off", "4d72308eadc0e03c"},
+                            {"cga truecolor ascii bright sync on", "792f5fa66b6bcb08"},
+                            {"cga truecolor ascii host sync off", "3eb8d2d3860d13ae"},
+                            {"cga truecolor ascii host sync on", "e0fbe333d0c9b85e"},
+                            {"cga truecolor utf8 blink sync off", "c91f3ad267fddd8e"},
+                            {"cga truecolor utf8 blink sync on", "2094607dc826be12"},
+                            {"cga truecolor utf8 bright sync off", "a9344ef023a3d336"},
+                            {"cga truecolor utf8 bright sync on", "698ef7596682bfd2"},
+                            {"cga truecolor utf8 host sync off", "11dc93ac5e3e965e"},
+                            {"cga truecolor utf8 host sync on", "51a579d66ea6ef0e"},
+                            {"mda 16 ascii blink sync off", "e0445eb43e32e6fa"},
+                            {"mda 16 ascii blink sync on", "7c95abdd79bd6808"},
+                            {"mda 16 ascii bright sync off", "b05dfe4114fb263b"},
+                            {"mda 16 ascii bright sync on", "aa2bccfd8e487e47"},
+                            {"mda 16 ascii host sync off", "6c8a3c18c98355de"},
+                            {"mda 16 ascii host sync on", "3d6c4d7215b96ace"},
+                            {"mda 16 utf8 blink sync off", "b3acd6f2935d63ea"},
+                            {"mda 16 utf8 blink sync on", "7c85154395040220"},
+                            {"mda 16 utf8 bright sync off", "4d925b542998a086"},
+                            {"mda 16 utf8 bright sync on", "64b72420934f4c50"},
+                            {"mda 16 utf8 host sync off", "a0a77deb28fc9522"},
+                            {"mda 16 utf8 host sync on", "211cac65c2cb7c66"},
+                            {"mda 256 ascii blink sync off", "e5157f231e63cb23"},
+                            {"mda 256 ascii blink sync on", "4a31f63b7f078bc3"},
+                            {"mda 256 ascii bright sync off", "2fa781dd9fa2f500"},
+                            {"mda 256 ascii bright sync on", "35e1e9dabb33e3e6"},
+                            {"mda 256 ascii host sync off", "59b57b4fade26e3b"},
+                            {"mda 256 ascii host sync on", "22e224f36232074d"},
+                            {"mda 256 utf8 blink sync off", "44e3257768c5c41b"},
+                            {"mda 256 utf8 blink sync on", "3924b3f98bdd52c7"},
+                            {"mda 256 utf8 bright sync off", "12acbfd349f028ba"},
+                            {"mda 256 utf8 bright sync on", "643809e4a8247ea8"},
+                            {"mda 256 utf8 host sync off", "de1949bf655b1de7"},
+                            {"mda 256 utf8 host sync on", "9ff24446d3fd37b9"},
+                            {"mda truecolor ascii blink sync off", "c81532431be6c3c5"},
+                            {"mda truecolor ascii blink sync on", "4d8d4aef791715b9"},
+                            {"mda truecolor ascii bright sync off", "928a44c9c944705a"},
+                            {"mda truecolor ascii bright sync on", "4c39d3532ae12b14"},
+                            {"mda truecolor ascii host sync off", "68b516a24b57d178"},
+                            {"mda truecolor ascii host sync on", "b95d46538c5271a4"},
+                            {"mda truecolor utf8 blink sync off", "0e0f4efee35fa043"},
+                            {"mda truecolor utf8 blink sync on", "7360c85a8357de67"},
+                            {"mda truecolor utf8 bright sync off", "7efb029efeed5fee"},
+                            {"mda truecolor utf8 bright sync on", "0397f34eb4510334"},
+                            {"mda truecolor utf8 host sync off", "c0fd94a994d5bd46"},
+                            {"mda truecolor utf8 host sync on", "fe1ff0e7eb83827e"},
+                        });
 }
 
 struct SentBytesTerminal : Terminal {};
@@ -329,7 +327,7 @@ TEST_F(SentBytesTerminal, TourOnATerminal)
                 ::unsetenv("COLORTERM");
                 ::unsetenv("XTERM_VERSION");
                 ::unsetenv("TMUX");
-                ::unsetenv("NO_COLOR");  // it would show every page the monochrome way
+                ::unsetenv("NO_COLOR"); // it would show every page the monochrome way
                 ::setenv("LANG", "C.UTF-8", 1);
                 ::unsetenv("LC_ALL");
                 ::unsetenv("LC_CTYPE");
@@ -350,23 +348,23 @@ TEST_F(SentBytesTerminal, TourOnATerminal)
             hex(hash.value);
     }
     check_hashes(found, {
-        {"linux cga 80x25", "3e284d7072498268"},
-        {"rxvt-unicode-256color cga 80x25", "a29e0e0b07543058"},
-        {"screen cga 80x25", "ebdcbae3a2ed5221"},
-        {"tmux-256color cga 80x25", "e2d68213e7e5f920"},
-        {"vt100 cga 80x25", "b074adc082c20642"},
-        {"xterm cga 80x25", "a8715323f174f4ef"},
-        {"xterm-256color cga 120x40", "bb8e90ab724f4939"},
-        {"xterm-256color cga 200x60", "504ef504c2cd271d"},
-        {"xterm-256color cga 80x20", "e4f6ca1fb9ad2542"},
-        {"xterm-256color cga 80x24", "59651772851432b0"},
-        {"xterm-256color cga 80x25", "701e6db96e26f231"},
-        {"xterm-256color mda 120x40", "1f506dc79ecf0922"},
-        {"xterm-256color mda 200x60", "966e670dc42c15ca"},
-        {"xterm-256color mda 80x20", "18ef98f1dff5b932"},
-        {"xterm-256color mda 80x24", "de06bbd078d84799"},
-        {"xterm-256color mda 80x25", "472b66d6096edc78"},
-    });
+                            {"linux cga 80x25", "3e284d7072498268"},
+                            {"rxvt-unicode-256color cga 80x25", "a29e0e0b07543058"},
+                            {"screen cga 80x25", "ebdcbae3a2ed5221"},
+                            {"tmux-256color cga 80x25", "e2d68213e7e5f920"},
+                            {"vt100 cga 80x25", "b074adc082c20642"},
+                            {"xterm cga 80x25", "a8715323f174f4ef"},
+                            {"xterm-256color cga 120x40", "bb8e90ab724f4939"},
+                            {"xterm-256color cga 200x60", "504ef504c2cd271d"},
+                            {"xterm-256color cga 80x20", "e4f6ca1fb9ad2542"},
+                            {"xterm-256color cga 80x24", "59651772851432b0"},
+                            {"xterm-256color cga 80x25", "701e6db96e26f231"},
+                            {"xterm-256color mda 120x40", "1f506dc79ecf0922"},
+                            {"xterm-256color mda 200x60", "966e670dc42c15ca"},
+                            {"xterm-256color mda 80x20", "18ef98f1dff5b932"},
+                            {"xterm-256color mda 80x24", "de06bbd078d84799"},
+                            {"xterm-256color mda 80x25", "472b66d6096edc78"},
+                        });
 }
 
 } // namespace

@@ -25,7 +25,8 @@ struct environment_case {
 
     explicit environment_case(std::vector<std::pair<const char*, const char*>> variables) : set(std::move(variables))
     {
-        for (const char* name : {"TERM", "TMUX", "TESSELINE_BLINK", "TESSELINE_TOP_LEFT", "NO_COLOR", "TESSELINE_COLORS"}) {
+        for (const char* name :
+             {"TERM", "TMUX", "TESSELINE_BLINK", "TESSELINE_TOP_LEFT", "NO_COLOR", "TESSELINE_COLORS"}) {
             if (const char* value = std::getenv(name))
                 saved.emplace_back(name, value);
             else
@@ -56,17 +57,43 @@ TEST(Style, BlinkingAndPlaceFromTheOptionTheVariableThenTheTerminal)
     };
     const case_ cases[] = {
         {"xterm blinks itself", {{"TERM", "xterm"}}, host_blink::automatic, false, false, false, false},
-        {"rxvt-unicode does not", {{"TERM", "rxvt-unicode-256color"}}, host_blink::automatic, false, true, false, false},
-        {"inside tmux it is not rxvt that blinks", {{"TERM", "rxvt-unicode"}, {"TMUX", "/tmp/t,1,0"}},
-         host_blink::automatic, false, false, false, false},
-        {"the variable asks for it", {{"TERM", "xterm"}, {"TESSELINE_BLINK", "host"}}, host_blink::automatic, false,
-         true, false, false},
-        {"the option over the variable", {{"TERM", "rxvt"}, {"TESSELINE_BLINK", "host"}}, host_blink::bright, false,
-         false, true, false},
+        {"rxvt-unicode does not",
+         {{"TERM", "rxvt-unicode-256color"}},
+         host_blink::automatic,
+         false,
+         true,
+         false,
+         false},
+        {"inside tmux it is not rxvt that blinks",
+         {{"TERM", "rxvt-unicode"}, {"TMUX", "/tmp/t,1,0"}},
+         host_blink::automatic,
+         false,
+         false,
+         false,
+         false},
+        {"the variable asks for it",
+         {{"TERM", "xterm"}, {"TESSELINE_BLINK", "host"}},
+         host_blink::automatic,
+         false,
+         true,
+         false,
+         false},
+        {"the option over the variable",
+         {{"TERM", "rxvt"}, {"TESSELINE_BLINK", "host"}},
+         host_blink::bright,
+         false,
+         false,
+         true,
+         false},
         {"the option in rxvt", {{"TERM", "rxvt"}}, host_blink::blink, false, false, false, false},
         {"top left by the option", {{"TERM", "xterm"}}, host_blink::automatic, true, false, false, true},
         {"top left by the variable", {{"TESSELINE_TOP_LEFT", "1"}}, host_blink::automatic, false, false, false, true},
-        {"a variable of 0 keeps it centred", {{"TESSELINE_TOP_LEFT", "0"}}, host_blink::automatic, false, false, false,
+        {"a variable of 0 keeps it centred",
+         {{"TESSELINE_TOP_LEFT", "0"}},
+         host_blink::automatic,
+         false,
+         false,
+         false,
          false},
     };
     for (const case_& k : cases) {

@@ -44,8 +44,8 @@ TEST(TerminalModel, RectangleCopyInsertAndDeleteMoveCellsAsTheTerminalDoes)
     };
     const case_ cases[] = {
         {"copy with inclusive corners", "\x1b[1;1;2;2;1;3;4;1$v", "abcdef/ghijkl/mnoabr/stughx", false},
-        {"overlapping, one column right: as through a buffer", "\x1b[1;1;4;5;1;1;2;1$v",
-         "aabcde/gghijk/mmnopq/sstuvw", false},
+        {"overlapping, one column right: as through a buffer", "\x1b[1;1;4;5;1;1;2;1$v", "aabcde/gghijk/mmnopq/sstuvw",
+         false},
         {"overlapping, one row up", "\x1b[2;1;4;6;1;1;1;1$v", "ghijkl/mnopqr/stuvwx/stuvwx", false},
         {"defaults for empty and left-out parameters, clipped at the edges", "\x1b[;;;;;2;2$v",
          "abcdef/gabcde/mghijk/smnopq", false},

@@ -50,8 +50,8 @@ TEST_F(Terminal, OpensAltScreenRawAndRestoresOnClose)
         say("picture");
         say(terminal_fits() ? "fits" : "small");
         terminal_close();
-        terminal_close();  // harmless twice
-        return terminal_write("x") ? 3 : 0;  // nothing is written once closed
+        terminal_close();                   // harmless twice
+        return terminal_write("x") ? 3 : 0; // nothing is written once closed
     });
     ASSERT_GT(child.pid, 0);
     const termios& before = child.initial_mode;
@@ -80,7 +80,7 @@ TEST_F(Terminal, TheCursorsShapeAndColourAreSetAndGivenBack)
     const std::string colour = "\x1b]12;#aaaaaa\x07", own_colour = "\x1b]112\x07";
     struct case_ {
         const char* term;
-        bool by_signal;  // ended by SIGTERM, else closed
+        bool by_signal; // ended by SIGTERM, else closed
         bool shape, colour;
     };
     const case_ cases[] = {
@@ -156,7 +156,7 @@ TEST_F(Terminal, WithoutATerminalTheKeyOptionsAreNamedToACommandLine)
     struct hint_case {
         const char* what;
         start how;
-        std::vector<std::string> args;  // after the program's name
+        std::vector<std::string> args; // after the program's name
         bool hint;
     };
     const hint_case cases[] = {
@@ -205,9 +205,9 @@ TEST_F(Terminal, ADumbTerminalIsRefusedUnlessTheRunIsHeadless)
 {
     struct dumb_case {
         const char* what;
-        std::vector<std::string> args;  // after the program's name
+        std::vector<std::string> args; // after the program's name
         int status;
-        bool hint;  // the key options are named
+        bool hint; // the key options are named
     };
     const dumb_case cases[] = {
         {"keys from the keyboard", {}, 2, true},
@@ -274,7 +274,8 @@ TEST_F(Terminal, AnswersToTheStartUpQuestionsSayWhatTheTerminalCanDo)
         // terminal waits for it.
         child.type("k" + c.answer);
         ASSERT_TRUE(child.read_until(start_up_questions()));
-        EXPECT_TRUE(child.read_until(std::string(c.sync ? "<sync" : "<nosync") + (c.direct ? " direct>" : " palette>")));
+        EXPECT_TRUE(
+            child.read_until(std::string(c.sync ? "<sync" : "<nosync") + (c.direct ? " direct>" : " palette>")));
         EXPECT_TRUE(child.read_until("<key 107>"));
         EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
     }
@@ -357,9 +358,10 @@ TEST_F(Terminal, LateAnswersCutAcrossReadsAreNotTypedAndShiftF3IsAKey)
         }
     });
     ASSERT_TRUE(child.read_until("<waited>"));
-    for (const char* piece : {"\x1bP1$r0;38:2", "::17:34:51m\x1b", "\\\x1b[2;", "3R\x1b[2;3R\x1bP1+r52", "4742\x1b\\"}) {
+    for (const char* piece :
+         {"\x1bP1$r0;38:2", "::17:34:51m\x1b", "\\\x1b[2;", "3R\x1b[2;3R\x1bP1+r52", "4742\x1b\\"}) {
         child.type(piece);
-        ::usleep(60 * 1000);  // longer than the Esc timeout: each piece a read of its own
+        ::usleep(60 * 1000); // longer than the Esc timeout: each piece a read of its own
     }
     child.type("\x1b[1;2Ry");
     EXPECT_TRUE(child.read_until("<0><86><121>")) << child.output.substr(child.output.find("<waited>"));
@@ -448,15 +450,38 @@ TEST_F(Terminal, ResizeAsksForRepaintAndSmallShowsTheNoticeFittedToIt)
         std::vector<std::string> shown; // the notice's screen; empty: the page fits
     };
     const case_ cases[] = {
-        {70, 20, {"", "", "", "", "", "", "", "", "",
-                  "terminal is 70 x 20; TESSELINE needs 80 x 20 and shows all at 80 x 25:",
-                  "                          enlarge the window", "", "", "", "", "", "", "", "", ""}},
-        {40, 10, {"", "", "", "  terminal is 40 x 10; TESSELINE needs", "   80 x 20 and shows all at 80 x 25:",
-                  "           enlarge the window", "", "", "", ""}},
+        {70,
+         20,
+         {"",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "terminal is 70 x 20; TESSELINE needs 80 x 20 and shows all at 80 x 25:",
+          "                          enlarge the window",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "",
+          "",
+          ""}},
+        {40,
+         10,
+         {"", "", "", "  terminal is 40 x 10; TESSELINE needs",
+          "   80 x 20 and shows all at 80 x 25:", "           enlarge the window", "", "", "", ""}},
         {10, 4, {" terminal", "is 10 x 4;", "TESSELINE", "  needs"}},
-        {80, 19, {"", "", "", "", "", "", "", "",
-                  " terminal is 80 x 19; TESSELINE needs 80 x 20 and shows all at 80 x 25: enlarge",
-                  "                                   the window", "", "", "", "", "", "", "", "", ""}},
+        {80,
+         19,
+         {"", "", "", "", "", "", "", "",
+          " terminal is 80 x 19; TESSELINE needs 80 x 20 and shows all at 80 x 25: enlarge",
+          "                                   the window", "", "", "", "", "", "", "", "", ""}},
         {80, 20, {}},
         {120, 40, {}},
     };
@@ -495,8 +520,8 @@ TEST_F(Terminal, ResizeAsksForRepaintAndSmallShowsTheNoticeFittedToIt)
 
 struct ending_case {
     const char* what;
-    int signal;         // sent to the child, or 0
-    std::string typed;  // typed at the terminal, or empty
+    int signal;        // sent to the child, or 0
+    std::string typed; // typed at the terminal, or empty
     int status;
 };
 
@@ -571,15 +596,15 @@ TEST_F(Terminal, AProgramsOwnHandlerIsLeftToIt)
             ::pause();
         say("handled");
         terminal_close();
-        struct sigaction now{};
+        struct sigaction now {};
         ::sigaction(SIGUSR1, nullptr, &now);
         return now.sa_handler == SIG_DFL ? 5 : 0;
     });
     ASSERT_TRUE(child.read_until("<open>"));
     ::kill(child.pid, SIGUSR1);
     ASSERT_TRUE(child.read_until("<handled>"));
-    EXPECT_EQ(child.output.find(leave_screen, child.output.find("<open>")),
-              child.output.rfind(leave_screen)) << "restored once, at the close";
+    EXPECT_EQ(child.output.find(leave_screen, child.output.find("<open>")), child.output.rfind(leave_screen))
+        << "restored once, at the close";
     const int status = child.finish();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -702,12 +727,11 @@ TEST_F(Terminal, UnderMakeCtrlCEndsTheProgramAloneAndCtrlZStopsTheJob)
     EXPECT_TRUE(child.read_until(leave_screen, 1000, at));
     EXPECT_EQ(::getpgid(program), make) << "stopped in the group it came from";
     const std::size_t stopped_at = child.output.size();
-    ::kill(-make, SIGCONT);  // the shell's fg
+    ::kill(-make, SIGCONT); // the shell's fg
     EXPECT_TRUE(child.read_until("<repaint>", 3000, stopped_at));
     EXPECT_EQ(::getpgid(program), program);
     child.type("\x03");
-    EXPECT_TRUE(child.read_until("<program 130 foreground back>", 3000, stopped_at))
-        << child.output.substr(stopped_at);
+    EXPECT_TRUE(child.read_until("<program 130 foreground back>", 3000, stopped_at)) << child.output.substr(stopped_at);
     const int status = child.finish();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "make was not interrupted";
@@ -746,7 +770,7 @@ TEST_F(Terminal, HangupWhileHupIgnoredIsEndOfInputAndWritesFail)
         // A hangup also brings SIGCONT, which asks for a repaint first.
         if (next_key() != key_end_of_input)
             return 8;
-        return terminal_write("picture") ? 9 : 7;  // the terminal is gone: writes fail
+        return terminal_write("picture") ? 9 : 7; // the terminal is gone: writes fail
     });
     ASSERT_TRUE(child.read_until("<open>"));
     ::close(child.master);

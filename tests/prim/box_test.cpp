@@ -25,12 +25,18 @@ using Boxes = machine_test;
 // or 0 where the frame puts nothing.
 static std::uint8_t frame_cell(int t, int l, int b, int r, int row, int col, const std::array<std::uint8_t, 6>& g)
 {
-    if (row == t && col == l) return g[0];
-    if (row == t && col == r) return g[2];
-    if (row == b && col == r) return g[4];
-    if (row == b && col == l) return g[5];
-    if ((row == t || row == b) && col > l && col < r) return g[1];
-    if ((col == l || col == r) && row > t && row < b) return g[3];
+    if (row == t && col == l)
+        return g[0];
+    if (row == t && col == r)
+        return g[2];
+    if (row == b && col == r)
+        return g[4];
+    if (row == b && col == l)
+        return g[5];
+    if ((row == t || row == b) && col > l && col < r)
+        return g[1];
+    if ((col == l || col == r) && row > t && row < b)
+        return g[3];
     return 0;
 }
 
@@ -39,7 +45,11 @@ constexpr std::array<std::uint8_t, 6> single_glyphs{0xDA, 0xC4, 0xBF, 0xB3, 0xD9
 
 TEST_F(Boxes, FramesCellByCell)
 {
-    struct box_case { const char* name; bool double_line; int t, l, b, r; };
+    struct box_case {
+        const char* name;
+        bool double_line;
+        int t, l, b, r;
+    };
     const box_case cases[] = {
         {"box", true, 5, 10, 8, 20},
         {"minor_box", false, 5, 10, 8, 20},
@@ -79,7 +89,10 @@ TEST_F(Boxes, FramesCellByCell)
 // Each box the exploding box draws begins with a top-left corner written
 // where the frame's top-left is; each is followed by the scroll that blanks
 // its inside.  Both are read from the video services' trace.
-struct frame { int t, l, b, r; bool operator==(const frame&) const = default; };
+struct frame {
+    int t, l, b, r;
+    bool operator==(const frame&) const = default;
+};
 
 static std::vector<frame> frames_drawn(std::int16_t t, std::int16_t l, std::int16_t b, std::int16_t r)
 {
@@ -107,13 +120,26 @@ static std::vector<frame> frames_drawn(std::int16_t t, std::int16_t l, std::int1
 
 TEST_F(Boxes, ExplodingBoxFrameSequences)
 {
-    struct explode_case { const char* name; frame target; std::vector<frame> frames; };
+    struct explode_case {
+        const char* name;
+        frame target;
+        std::vector<frame> frames;
+    };
     const explode_case cases[] = {
-        {"7,14,18,50", {7, 14, 18, 50},
+        {"7,14,18,50",
+         {7, 14, 18, 50},
          {{10, 28, 13, 35}, {9, 25, 14, 38}, {8, 22, 15, 41}, {7, 19, 16, 44}, {7, 16, 17, 47}, {7, 14, 18, 50}}},
-        {"rows reach their edges first", {9, 15, 19, 65},
-         {{12, 36, 15, 43}, {11, 33, 16, 46}, {10, 30, 17, 49}, {9, 27, 18, 52}, {9, 24, 19, 55},
-          {9, 21, 19, 58}, {9, 18, 19, 61}, {9, 15, 19, 64}, {9, 15, 19, 65}}},
+        {"rows reach their edges first",
+         {9, 15, 19, 65},
+         {{12, 36, 15, 43},
+          {11, 33, 16, 46},
+          {10, 30, 17, 49},
+          {9, 27, 18, 52},
+          {9, 24, 19, 55},
+          {9, 21, 19, 58},
+          {9, 18, 19, 61},
+          {9, 15, 19, 64},
+          {9, 15, 19, 65}}},
         {"four corners only", {10, 10, 11, 11}, {{10, 10, 11, 11}}},
         {"one cell draws nothing", {12, 40, 12, 40}, {}},
         // Where the centre is the least 16-bit position, the cell before it
@@ -128,8 +154,8 @@ TEST_F(Boxes, ExplodingBoxFrameSequences)
                                         static_cast<std::int16_t>(c.target.b), static_cast<std::int16_t>(c.target.r));
         ASSERT_EQ(drawn.size(), c.frames.size());
         for (std::size_t i = 0; i < drawn.size(); ++i) {
-            EXPECT_EQ(drawn[i], c.frames[i]) << "frame " << i << ": " << drawn[i].t << "," << drawn[i].l << ","
-                                             << drawn[i].b << "," << drawn[i].r;
+            EXPECT_EQ(drawn[i], c.frames[i])
+                << "frame " << i << ": " << drawn[i].t << "," << drawn[i].l << "," << drawn[i].b << "," << drawn[i].r;
         }
     }
 }

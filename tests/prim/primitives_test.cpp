@@ -19,7 +19,9 @@ using Primitives = machine_test;
 
 TEST_F(Primitives, ColorIsForegroundPlusSixteenTimesBackground)
 {
-    struct colour_case { std::int16_t fg, bg, expected; };
+    struct colour_case {
+        std::int16_t fg, bg, expected;
+    };
     const colour_case cases[] = {
         {7, 0, 0x07}, {14, 1, 0x1E}, {0, 7, 0x70}, {16, 0, 0x10}, {7, 8, 0x87}, {15, 15, 0xFF}, {3, 16, 0x103},
     };
@@ -48,7 +50,7 @@ TEST_F(Primitives, CursorRulesOfPlaceAndBars)
     struct cursor_case {
         const char* name;
         int row, col;
-        int what;  // 0 place, 1 v_bar(3), 2 h_bar(5)
+        int what; // 0 place, 1 v_bar(3), 2 h_bar(5)
         int end_row, end_col;
     };
     const cursor_case cases[] = {

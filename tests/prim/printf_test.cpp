@@ -25,11 +25,14 @@ using Printf = machine_test;
 
 struct print_case {
     const char* name;
-    int row, col;       // where printing starts
+    int row, col; // where printing starts
     const char* text;
     int end_row, end_col;
     // Cells expected afterwards: "row,col=char" checks, up to four.
-    struct cell { int row, col; std::uint8_t ch; } cells[4];
+    struct cell {
+        int row, col;
+        std::uint8_t ch;
+    } cells[4];
 };
 
 TEST_F(Printf, ControlCharactersWrapAndScroll)

@@ -127,14 +127,14 @@ TEST_F(SaveRestore, FarRectanglesTouchNoBufferByteBeyondTheirSize)
         std::int16_t top, left, bottom, right;
     };
     const case_ cases[] = {
-        {1, 1, 32767, 1},      {-32768, 1, 32767, 1}, {1, 1, 1, -32000},    {1, 32767, 1, -32768},
+        {1, 1, 32767, 1},      {-32768, 1, 32767, 1}, {1, 1, 1, -32000},   {1, 32767, 1, -32768},
         {32767, 1, -32768, 1}, {1, -32768, 1, 32767}, {25, 80, 25, 32767}, {-32768, 80, -32760, 80},
     };
     constexpr std::size_t guard = 64;
     for (const case_& k : cases) {
         for (const std::int16_t direction : {0, 1}) {
-            SCOPED_TRACE(::testing::Message() << k.top << "," << k.left << "," << k.bottom << "," << k.right
-                                              << " direction " << direction);
+            SCOPED_TRACE(::testing::Message()
+                         << k.top << "," << k.left << "," << k.bottom << "," << k.right << " direction " << direction);
             const long rows = k.bottom < k.top ? 0 : long{k.bottom} - k.top + 1;
             const long cols = k.right < k.left ? 0 : long{k.right} - k.left + 1;
             const auto size = static_cast<std::size_t>(rows * cols * 2);
@@ -172,11 +172,11 @@ TEST_F(SaveRestore, OverlappingCopiesGoForwardsByteByByte)
     std::uint8_t* page = video_page();
     for (int i = 0; i < 12; ++i)
         page[i] = static_cast<std::uint8_t>('a' + i);
-    save_restore(1, 2, 1, 5, page, 1);  // page bytes 0-7 onto bytes 2-9
+    save_restore(1, 2, 1, 5, page, 1); // page bytes 0-7 onto bytes 2-9
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(page), 12), "abababababkl");
     for (int i = 0; i < 12; ++i)
         page[i] = static_cast<std::uint8_t>('a' + i);
-    save_restore(1, 2, 1, 5, page, 0);  // page bytes 2-9 into bytes 0-7
+    save_restore(1, 2, 1, 5, page, 0); // page bytes 2-9 into bytes 0-7
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(page), 12), "cdefghijijkl");
 
     std::uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};

@@ -84,9 +84,9 @@ struct scroll_case {
     bool up;
     std::uint8_t lines, top, left, bottom, right;
     // Expected letter of 0-based row r inside the (cut back) rectangle, or ' '.
-    const char* column_after;  // rows 0..24 as they read in a column inside the rectangle
-    int inside_col;            // a column inside the rectangle
-    int outside_col;           // a column outside it, which must keep its letters
+    const char* column_after; // rows 0..24 as they read in a column inside the rectangle
+    int inside_col;           // a column inside the rectangle
+    int outside_col;          // a column outside it, which must keep its letters
 };
 
 TEST_F(VideoServices, ScrollsMoveRowsAndBlankInTheFillAttribute)
@@ -144,7 +144,7 @@ TEST_F(VideoServices, VideoSegmentFollowsTheModeEveryCall)
     set_video_mode(3);
     EXPECT_EQ(video_segment(), 0xB800);
     EXPECT_EQ(mono_display, 0);
-    set_video_mode(4);  // a graphics mode is still the colour adapter
+    set_video_mode(4); // a graphics mode is still the colour adapter
     EXPECT_EQ(video_segment(), 0xB800);
     EXPECT_EQ(video_mode(), 3);
 }
@@ -153,10 +153,10 @@ TEST_F(VideoServices, ColourDisplayBlanksAndShowsAgain)
 {
     display_off();
     EXPECT_FALSE(display_is_on());
-    display_off();  // not counted: one display_on ends any number
+    display_off(); // not counted: one display_on ends any number
     display_on();
     EXPECT_TRUE(display_is_on());
-    display_on();  // with no display_off before it, all the same
+    display_on(); // with no display_off before it, all the same
     EXPECT_TRUE(display_is_on());
 }
 

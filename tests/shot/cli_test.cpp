@@ -54,7 +54,7 @@ TEST_F(shot_cli, StatusAndMessageForEachCommandLine)
     struct cli_case {
         std::string args;
         int status;
-        std::string says;   // in standard error (empty: nothing there)
+        std::string says; // in standard error (empty: nothing there)
     };
     const cli_case cases[] = {
         {pages + " " + png, 0, ""},
@@ -97,13 +97,13 @@ TEST_F(shot_cli, FilesFromElsewhere)
     struct input_case {
         std::string bytes;
         int status;
-        std::string says;   // in standard error (empty: nothing there)
+        std::string says; // in standard error (empty: nothing there)
     };
     const input_case cases[] = {
         {record, 0, ""},
         {record + record, 0, ""},
         {header + "[0.5, \"o\", \"A\"]\n", 0, ""},
-        {"\xEF\xBB\xBF" + header + "[0.5, \"o\", \"A\"]\n", 0, ""},   // as some editors save it
+        {"\xEF\xBB\xBF" + header + "[0.5, \"o\", \"A\"]\n", 0, ""}, // as some editors save it
         {"{\"version\": 2, \"width\": 1001, \"height\": 25}\n[0.5, \"o\", \"A\"]\n", 2,
          "the recording is 1001 columns wide; at most 1000"},
         {"{\"version\": 2, \"width\": 80, \"height\": 1001}\n[0.5, \"o\", \"A\"]\n", 2,
@@ -139,8 +139,10 @@ TEST_F(shot_cli, RecordingPictureAtATimeIsThePageThen)
     // With --key-delay 5 the tour waits at its first key read from a moment
     // in the first second until 5 s later: at 3 s the recording shows the
     // question, which is the first page record.
-    ASSERT_EQ(std::system((std::string(TESSELINE_DEMO) + " --keys \"n$(printf '%60s')\" --key-delay 5 --speed pc "
-                           "--dump-pages " + pages + " --record " + cast)
+    ASSERT_EQ(std::system((std::string(TESSELINE_DEMO) +
+                           " --keys \"n$(printf '%60s')\" --key-delay 5 --speed pc "
+                           "--dump-pages " +
+                           pages + " --record " + cast)
                               .c_str()),
               0);
     ASSERT_EQ(run("--at 3 " + cast + " " + png), 0) << text(err);

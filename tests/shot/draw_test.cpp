@@ -71,12 +71,11 @@ std::string lines_of(std::initializer_list<int> rows = {})
 }
 
 const rgb black{0x00, 0x00, 0x00}, blue{0x00, 0x00, 0xAA}, grey{0xAA, 0xAA, 0xAA}, yellow{0xFF, 0xFF, 0x55},
-    brown{0xAA, 0x55, 0x00}, white{0xFF, 0xFF, 0xFF}, normal_green{0x00, 0xAA, 0x00},
-    intense_green{0x55, 0xFF, 0x55};
+    brown{0xAA, 0x55, 0x00}, white{0xFF, 0xFF, 0xFF}, normal_green{0x00, 0xAA, 0x00}, intense_green{0x55, 0xFF, 0x55};
 
-const std::string letter_a = rows_text({"........", "........", "...#....", "..###...", ".##.##..", "##...##.",
-                                        "##...##.", "#######.", "##...##.", "##...##.", "##...##.", "##...##.",
-                                        "........", "........", "........", "........"});
+const std::string letter_a =
+    rows_text({"........", "........", "...#....", "..###...", ".##.##..", "##...##.", "##...##.", "#######.",
+               "##...##.", "##...##.", "##...##.", "##...##.", "........", "........", "........", "........"});
 
 TEST(ShotDraw, GlyphComesFromTheRomFontInTheAttributesColours)
 {
@@ -105,13 +104,13 @@ TEST(ShotDraw, ColoursOfTheAttributeByte)
         {0x07, grey, black, false},
         {0x1E, yellow, blue, false},
         {0x6F, white, brown, false},
-        {0xF1, blue, grey, false},            // blink: three background bits, the glyph in its "on" phase
+        {0xF1, blue, grey, false}, // blink: three background bits, the glyph in its "on" phase
         {0x07, normal_green, black, true},
         {0x0F, intense_green, black, true},
-        {0x1F, intense_green, black, true},   // no colours on the monochrome adapter
-        {0x70, black, normal_green, true},    // reverse
+        {0x1F, intense_green, black, true}, // no colours on the monochrome adapter
+        {0x70, black, normal_green, true},  // reverse
         {0xF0, black, normal_green, true},
-        {0x00, black, black, true},           // invisible
+        {0x00, black, black, true}, // invisible
         {0x88, black, black, true},
     };
     for (const colour_case& c : cases) {
@@ -121,16 +120,18 @@ TEST(ShotDraw, ColoursOfTheAttributeByte)
         style.monochrome = c.monochrome;
         const indexed_image image = draw_page(test_font(), page, style);
         const std::string every = lines_of({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-        EXPECT_EQ(cell_pixels(image, 0, 0, c.fg), every) << "attribute " << int(c.attribute) << " mono " << c.monochrome;
-        EXPECT_EQ(cell_pixels(image, 0, 1, c.bg), every) << "attribute " << int(c.attribute) << " mono " << c.monochrome;
+        EXPECT_EQ(cell_pixels(image, 0, 0, c.fg), every)
+            << "attribute " << int(c.attribute) << " mono " << c.monochrome;
+        EXPECT_EQ(cell_pixels(image, 0, 1, c.bg), every)
+            << "attribute " << int(c.attribute) << " mono " << c.monochrome;
     }
 }
 
 TEST(ShotDraw, MonochromeUnderlineAndTheCursor)
 {
     page_picture page = blank_page();
-    put(page, 0, 0, 0x20, 0x01);   // underlined blank
-    put(page, 0, 1, 'A', 0x09);    // intense, underlined
+    put(page, 0, 0, 0x20, 0x01); // underlined blank
+    put(page, 0, 1, 'A', 0x09);  // intense, underlined
     put(page, 0, 2, 0x20, 0x07);
     page.cursor_row = 0;
     page.cursor_col = 2;
@@ -160,8 +161,7 @@ TEST(ShotDraw, MonochromeUnderlineAndTheCursor)
     }
     // A cursor off the page (below its last row, or at column 81 of the last
     // row), or hidden, is not drawn.
-    for (const auto& [row, col, shown] :
-         {std::tuple{25, 0, true}, std::tuple{24, 80, true}, std::tuple{0, 2, false}}) {
+    for (const auto& [row, col, shown] : {std::tuple{25, 0, true}, std::tuple{24, 80, true}, std::tuple{0, 2, false}}) {
         page.cursor_row = row;
         page.cursor_col = col;
         page.cursor_shown = shown;
@@ -193,23 +193,20 @@ struct shot_files : ::testing::Test {
         for (const char* tail : {"", ".png", ".gif"})
             std::remove((path + tail).c_str());
     }
-    void write(const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 };
 
 TEST_F(shot_files, RecordFilesBySize)
 {
     struct size_case {
         std::size_t bytes;
-        std::size_t pictures;   // 0: refused
+        std::size_t pictures; // 0: refused
     };
     for (const size_case c : {size_case{4000, 1}, size_case{4002, 1}, size_case{3 * 4002, 3}, size_case{0, 0},
                               size_case{4001, 0}, size_case{4002 + 4000, 0}}) {
         std::string bytes(c.bytes, '\x11');
         if (c.bytes >= 4002) {
-            bytes[4000] = 24;   // the first record's cursor
+            bytes[4000] = 24; // the first record's cursor
             bytes[4001] = 79;
         }
         write(bytes);
@@ -235,7 +232,7 @@ TEST_F(shot_files, RecordsReadOnlyWhereAsked)
     write(bytes);
     struct range_case {
         std::size_t first, count;
-        std::vector<int> rows;   // the cursor rows read
+        std::vector<int> rows; // the cursor rows read
     };
     const range_case cases[] = {{0, 0, {}}, {1, 5, {11, 12}}, {2, 1, {12}}, {3, 1, {}}, {0, 3, {10, 11, 12}}};
     for (const range_case& c : cases) {
@@ -291,7 +288,7 @@ TEST_F(shot_files, GifFramesFollowTheClockAndShowEachPicture)
 {
     page_picture first = blank_page(), second = blank_page(), third = blank_page();
     put(first, 0, 0, 'A', 0x07);
-    put(second, 0, 0, 'B', 0x07);     // shows 5 ms after the first: takes its place
+    put(second, 0, 0, 'B', 0x07); // shows 5 ms after the first: takes its place
     put(third, 24, 79, 'C', 0x4F);
     const std::vector<timed_picture> pictures = {{first, 0.0}, {second, 0.005}, {third, 0.5}, {third, 0.8}};
     std::string error;

@@ -32,8 +32,8 @@ TEST(Pictures, DocsHoldWhatMakePicturesMakesNow)
 {
     const fs::path docs = fs::path(TESSELINE_SOURCE_DIR) / "docs" / "pictures";
     const fs::path fresh = fs::temp_directory_path() / ("tesseline-pictures-" + std::to_string(getpid()));
-    const std::string command = "bash " TESSELINE_SOURCE_DIR "/tools/shot/pictures.sh " TESSELINE_BINARY_DIR " " +
-                                fresh.string();
+    const std::string command =
+        "bash " TESSELINE_SOURCE_DIR "/tools/shot/pictures.sh " TESSELINE_BINARY_DIR " " + fresh.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::set<std::string> made = pictures_in(fresh);
     EXPECT_FALSE(made.empty());

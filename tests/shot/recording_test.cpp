@@ -30,14 +30,15 @@ struct terminal_case {
     const char* what;
     std::string bytes;
     std::vector<cell_expectation> cells;
-    int cursor_row = -1, cursor_col = -1;   // -1: not checked
+    int cursor_row = -1, cursor_col = -1; // -1: not checked
 };
 
 TEST(ShotTerminal, SequencesTheHostSends)
 {
     const terminal_case cases[] = {
         {"glyph at a position", "\x1b[2;3HA", {{1, 2, 'A', 0x07}}, 1, 3},
-        {"16 colours (the adapter's order is blue in bit 0)", "\x1b[31;44mX\x1b[93;100mY",
+        {"16 colours (the adapter's order is blue in bit 0)",
+         "\x1b[31;44mX\x1b[93;100mY",
          {{0, 0, 'X', 0x14}, {0, 1, 'Y', 0x8E}}},
         {"256 colours", "\x1b[38;5;231;48;5;19mZ\x1b[38;5;130mW", {{0, 0, 'Z', 0x1F}, {0, 1, 'W', 0x16}}},
         {"truecolor", "\x1b[38;2;255;255;85;48;2;170;0;0mT", {{0, 0, 'T', 0x4E}}},
@@ -45,25 +46,36 @@ TEST(ShotTerminal, SequencesTheHostSends)
         {"blink and reset", "\x1b[5;32mB\x1b[0mN", {{0, 0, 'B', 0x82}, {0, 1, 'N', 0x07}}},
         {"bold is the bright half of 30-37 and the default, until 22 or a reset",
          "\x1b[1;34mA\x1b[31mB\x1b[22mC\x1b[1;39mD\x1b[0mE\x1b[1;38;5;1mF",
-         {{0, 0, 'A', 0x09}, {0, 1, 'B', 0x0C}, {0, 2, 'C', 0x04}, {0, 3, 'D', 0x0F}, {0, 4, 'E', 0x07},
+         {{0, 0, 'A', 0x09},
+          {0, 1, 'B', 0x0C},
+          {0, 2, 'C', 0x04},
+          {0, 3, 'D', 0x0F},
+          {0, 4, 'E', 0x07},
           {0, 5, 'F', 0x04}}},
-        {"underline is the monochrome foreground 1", "\x1b[4mU\x1b[97mV\x1b[24mW",
+        {"underline is the monochrome foreground 1",
+         "\x1b[4mU\x1b[97mV\x1b[24mW",
          {{0, 0, 'U', 0x01}, {0, 1, 'V', 0x09}, {0, 2, 'W', 0x0F}}},
-        {"code page 437 glyphs from UTF-8", "\xe2\x95\x94\xe2\x98\xba\xc2\xa0\xe2\x96\x88",
+        {"code page 437 glyphs from UTF-8",
+         "\xe2\x95\x94\xe2\x98\xba\xc2\xa0\xe2\x96\x88",
          {{0, 0, 0xC9, 0x07}, {0, 1, 0x01, 0x07}, {0, 2, 0xFF, 0x07}, {0, 3, 0xDB, 0x07}}},
         {"a character outside the code page", "\xe2\x82\xac", {{0, 0, '?', 0x07}}},
         {"repeat", "ab\x1b[3b", {{0, 1, 'b', 0x07}, {0, 4, 'b', 0x07}, {0, 5, 0x20, 0x07}}, 0, 5},
-        {"moves", "\x1b[5;5H\x1b[2A\x1b[3C\x1b[BQ\bR\rS\nT",
-         {{3, 7, 'R', 0x07}, {3, 0, 'S', 0x07}, {4, 1, 'T', 0x07}}},
-        {"erase in the pen's background", "XYZ\x1b[1;2H\x1b[44m\x1b[1X",
-         {{0, 0, 'X', 0x07}, {0, 1, 0x20, 0x17}, {0, 2, 'Z', 0x07}}, 0, 1},
-        {"insert and delete cells", "ABCD\x1b[1;2H\x1b[2@\x1b[1;1H\x1b[P",
+        {"moves", "\x1b[5;5H\x1b[2A\x1b[3C\x1b[BQ\bR\rS\nT", {{3, 7, 'R', 0x07}, {3, 0, 'S', 0x07}, {4, 1, 'T', 0x07}}},
+        {"erase in the pen's background",
+         "XYZ\x1b[1;2H\x1b[44m\x1b[1X",
+         {{0, 0, 'X', 0x07}, {0, 1, 0x20, 0x17}, {0, 2, 'Z', 0x07}},
+         0,
+         1},
+        {"insert and delete cells",
+         "ABCD\x1b[1;2H\x1b[2@\x1b[1;1H\x1b[P",
          {{0, 0, 0x20, 0x07}, {0, 1, 0x20, 0x07}, {0, 2, 'B', 0x07}, {0, 4, 'D', 0x07}}},
-        {"rectangle copy", "AB\r\nCD\x1b[1;1;2;2;1;10;20;1$v",
+        {"rectangle copy",
+         "AB\r\nCD\x1b[1;1;2;2;1;10;20;1$v",
          {{9, 19, 'A', 0x07}, {9, 20, 'B', 0x07}, {10, 19, 'C', 0x07}, {10, 20, 'D', 0x07}}},
         {"no wrap at the last column", "\x1b[?7l\x1b[1;80HXY", {{0, 79, 'Y', 0x07}, {1, 0, 0x20, 0x07}}, 0, 79},
         {"wrap", "\x1b[1;80HXY", {{0, 79, 'X', 0x07}, {1, 0, 'Y', 0x07}}, 1, 1},
-        {"line feed on the last row scrolls", "A\x1b[25;1HB\n",
+        {"line feed on the last row scrolls",
+         "A\x1b[25;1HB\n",
          {{0, 0, 0x20, 0x07}, {23, 0, 'B', 0x07}, {24, 0, 0x20, 0x07}}},
         {"reverse index on the top row scrolls down", "A\x1bM", {{1, 0, 'A', 0x07}}},
         {"OSC and unknown sequences pass", "\x1b]0;title\x07\x1b[>1uK\x1b[6n", {{0, 0, 'K', 0x07}}},
@@ -104,7 +116,7 @@ TEST(ShotTerminal, PageInALargerTerminalCentredOrAtTheTopLeft)
 {
     terminal_state term;
     terminal_reset(term, 100, 30);
-    terminal_feed(term, "\x1b[3;11HA");   // row 2, column 10 of the terminal, 0-based
+    terminal_feed(term, "\x1b[3;11HA"); // row 2, column 10 of the terminal, 0-based
     const page_picture centred = terminal_page(term);
     const page_picture top_left = terminal_page(term, true);
     EXPECT_EQ(centred.cells[0], 'A');
@@ -129,16 +141,14 @@ TEST(ShotRecording, KeepsOnlyThePicturesTheOutputShows)
     constexpr double never = std::numeric_limits<double>::infinity();
     struct stretch_case {
         recording_stretch stretch;
-        std::string kept;   // the top left cell of each picture kept
+        std::string kept; // the top left cell of each picture kept
     };
     const stretch_case cases[] = {
-        {{}, "ABCD"},
-        {{never, never}, "D"},         // the last picture
-        {{1.5, 1.5}, "B"},             // the picture showing at 1.5 s
-        {{1.0, 1.0}, "B"},             // stamped at that very time
-        {{0.0, 0.0}, "A"},             // none yet: the first
-        {{1.5, 2.5}, "BC"},
-        {{4.0, never}, "D"},
+        {{}, "ABCD"},       {{never, never}, "D"}, // the last picture
+        {{1.5, 1.5}, "B"},                         // the picture showing at 1.5 s
+        {{1.0, 1.0}, "B"},                         // stamped at that very time
+        {{0.0, 0.0}, "A"},                         // none yet: the first
+        {{1.5, 2.5}, "BC"}, {{4.0, never}, "D"},
     };
     for (const stretch_case& c : cases) {
         std::istringstream in(recording);

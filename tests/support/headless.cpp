@@ -25,10 +25,7 @@ std::string read_file(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::vector<screen_record> split_records(const std::string& bytes)
 {
@@ -48,8 +45,8 @@ std::string scratch_path(const std::string& what)
     return ::testing::TempDir() + "tesseline-" + name + "-" + std::to_string(getpid()) + "-" + what;
 }
 
-headless_result run_headless(const std::string& program, const std::string& keys,
-                             const std::vector<std::string>& args, bool with_frames)
+headless_result run_headless(const std::string& program, const std::string& keys, const std::vector<std::string>& args,
+                             bool with_frames)
 {
     const std::string pages = scratch_path("pages.bin");
     const std::string frames = scratch_path("frames.bin");
@@ -148,9 +145,10 @@ void check_against_golden(const std::string& file, const std::string& rendering)
         if (!more_a && !more_b)
             break;
         if (want != got || more_a != more_b) {
-            ADD_FAILURE() << path << " differs at line " << line << " (" << heading << "):\n  golden: " << want
-                          << "\n  now:    " << got
-                          << "\nIf the change is meant, run the test with TESSELINE_UPDATE_GOLDEN=1 and review the diff.";
+            ADD_FAILURE()
+                << path << " differs at line " << line << " (" << heading << "):\n  golden: " << want
+                << "\n  now:    " << got
+                << "\nIf the change is meant, run the test with TESSELINE_UPDATE_GOLDEN=1 and review the diff.";
             return;
         }
     }

@@ -38,18 +38,30 @@ void set_graphics(terminal_model& t, const std::vector<int>& p)
             }
         };
         model_pen& pen = t.pen;
-        if (n == 0) pen = model_pen{};
-        else if (n == 4) pen.underline = true;
-        else if (n == 24) pen.underline = false;
-        else if (n == 5) pen.blink = true;
-        else if (n == 25) pen.blink = false;
-        else if (n >= 30 && n <= 37) pen.fg = n - 30;
-        else if (n >= 90 && n <= 97) pen.fg = n - 90 + 8;
-        else if (n >= 40 && n <= 47) pen.bg = n - 40;
-        else if (n >= 100 && n <= 107) pen.bg = n - 100 + 8;
-        else if (n == 38) extended(pen.fg);
-        else if (n == 48) extended(pen.bg);
-        else t.errors += "SGR " + std::to_string(n) + ";";
+        if (n == 0)
+            pen = model_pen{};
+        else if (n == 4)
+            pen.underline = true;
+        else if (n == 24)
+            pen.underline = false;
+        else if (n == 5)
+            pen.blink = true;
+        else if (n == 25)
+            pen.blink = false;
+        else if (n >= 30 && n <= 37)
+            pen.fg = n - 30;
+        else if (n >= 90 && n <= 97)
+            pen.fg = n - 90 + 8;
+        else if (n >= 40 && n <= 47)
+            pen.bg = n - 40;
+        else if (n >= 100 && n <= 107)
+            pen.bg = n - 100 + 8;
+        else if (n == 38)
+            extended(pen.fg);
+        else if (n == 48)
+            extended(pen.bg);
+        else
+            t.errors += "SGR " + std::to_string(n) + ";";
     }
 }
 
@@ -331,8 +343,8 @@ std::string picture_mismatch(const terminal_model& term, const std::uint8_t* pag
             const int r = tr - view.top + view.first_row, c = tc - view.left;
             if (r < view.first_row || r >= view.first_row + view.rows || c < 0 || c >= screen_cols) {
                 if ((got.ch != U' ' || got.pen.bg != around) && ++cells_wrong <= 5)
-                    wrong << "beyond the picture at " << tr << "," << tc << ": U+" << std::hex
-                          << std::uint32_t(got.ch) << std::dec << " bg " << got.pen.bg << "\n";
+                    wrong << "beyond the picture at " << tr << "," << tc << ": U+" << std::hex << std::uint32_t(got.ch)
+                          << std::dec << " bg " << got.pen.bg << "\n";
                 continue;
             }
             const int at = (r * screen_cols + c) * 2;
@@ -343,9 +355,8 @@ std::string picture_mismatch(const terminal_model& term, const std::uint8_t* pag
                             (blank || (got.pen.blink == e.blink && got.pen.fg == colour_as_sent(e.fg, style.depth)));
             if (!ok && ++cells_wrong <= 5)
                 wrong << "cell " << r << "," << c << " code " << int(page[at]) << " attr " << int(page[at + 1])
-                      << ": got U+" << std::hex << std::uint32_t(got.ch) << std::dec << " fg " << got.pen.fg
-                      << " bg " << got.pen.bg << " blink " << got.pen.blink << " underline " << got.pen.underline
-                      << "\n";
+                      << ": got U+" << std::hex << std::uint32_t(got.ch) << std::dec << " fg " << got.pen.fg << " bg "
+                      << got.pen.bg << " blink " << got.pen.blink << " underline " << got.pen.underline << "\n";
         }
     }
     if (cells_wrong > 5)

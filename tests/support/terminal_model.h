@@ -36,7 +36,7 @@ struct terminal_model {
     std::vector<model_cell> cells;
     int row = 0, col = 0; // 0-based
     bool cursor_visible = true;
-    int sync_open = 0;    // synchronized pictures begun and not yet ended
+    int sync_open = 0; // synchronized pictures begun and not yet ended
     model_pen pen;
     char32_t last = U' '; // the glyph a repeat would repeat
     bool have_last = false;

@@ -15,8 +15,8 @@
 namespace tesseline {
 namespace {
 
-using testing::char_at;
 using testing::attr_at;
+using testing::char_at;
 using testing::cursor_1based;
 using testing::machine_test;
 
@@ -102,10 +102,10 @@ TEST_F(RunTime, ConsoleOutputKeepsTheCellAttributeAndMovesOn)
     EXPECT_EQ(char_at(11, 55), 'Y');
     EXPECT_EQ(attr_at(11, 55), 0x1E);
     EXPECT_EQ(cursor_1based(), std::make_pair(11, 56));
-    console_out('\n');  // carriage return, then line feed
+    console_out('\n'); // carriage return, then line feed
     EXPECT_EQ(cursor_1based(), std::make_pair(12, 1));
     write_cursor(24, 79);
-    console_out('z');   // the last cell: the screen moves up
+    console_out('z'); // the last cell: the screen moves up
     EXPECT_EQ(char_at(24, 80), 'z');
     EXPECT_EQ(cursor_1based(), std::make_pair(25, 1));
 }

@@ -31,7 +31,7 @@ TEST(Utf8Decode, StrictAboutEveryKindOfBytes)
         const char* what;
         std::string bytes;
         int result;
-        char32_t code;  // untouched unless the result is a length
+        char32_t code; // untouched unless the result is a length
     };
     const decode_case cases[] = {
         // Well-formed, at the edges of each length; what follows is not taken.
@@ -67,10 +67,19 @@ TEST(Utf8Decode, StrictAboutEveryKindOfBytes)
         {"just past U+10FFFF", "\xf4\x90\x80\x80", -1, untouched},
         {"a surrogate cut off is already wrong", "\xed\xa0", -1, untouched},
         {"past U+10FFFF cut off is already wrong", "\xf4\x90", -1, untouched},
-        {"two-byte broken by ASCII", "\xc3" "A", -1, untouched},
+        {"two-byte broken by ASCII",
+         "\xc3"
+         "A",
+         -1, untouched},
         {"two-byte broken by a lead", "\xc3\xc3\xa9", -1, untouched},
-        {"three-byte broken at its third", "\xe2\x94" "A", -2, untouched},
-        {"four-byte broken at its third", "\xf0\x9f" "A", -2, untouched},
+        {"three-byte broken at its third",
+         "\xe2\x94"
+         "A",
+         -2, untouched},
+        {"four-byte broken at its third",
+         "\xf0\x9f"
+         "A",
+         -2, untouched},
         {"four-byte broken at its fourth", "\xf0\x9f\x98\xc3\xa9", -3, untouched},
         {"broken by NUL", std::string("\xe2\x94\0", 3), -2, untouched},
         // Cut off at the end: more may come.
@@ -118,7 +127,8 @@ TEST(Utf8Decode, EveryCodePointReadsBack)
         ASSERT_EQ(utf8_decode(bytes, static_cast<std::size_t>(length), code), length) << std::hex << shown;
         ASSERT_EQ(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(c)) << std::hex << shown;
         for (int cut = 1; cut < length; ++cut)
-            ASSERT_EQ(utf8_decode(bytes, static_cast<std::size_t>(cut), code), 0) << std::hex << shown << " cut " << cut;
+            ASSERT_EQ(utf8_decode(bytes, static_cast<std::size_t>(cut), code), 0)
+                << std::hex << shown << " cut " << cut;
     }
 }
 

@@ -29,22 +29,21 @@ namespace {
 
 // Code page 437's glyphs: 0x00 a blank, 0x7F the house, 0xFF a no-break space.
 const char32_t code_page[256] = {
-    U' ', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
-    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
-    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
-    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
-    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
-    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
-    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
-    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~', U'⌂',
-    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
-    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
-    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
-    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
-    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
-    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
-    U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
-    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
+    U' ', U'☺', U'☻',  U'♥',      U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼', U'►', U'◄',
+    U'↕', U'‼', U'¶',  U'§',      U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼', U' ', U'!', U'"', U'#',
+    U'$', U'%', U'&',  U'\'',     U'(', U')', U'*', U'+', U',', U'-', U'.', U'/', U'0', U'1', U'2', U'3', U'4', U'5',
+    U'6', U'7', U'8',  U'9',      U':', U';', U'<', U'=', U'>', U'?', U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G',
+    U'H', U'I', U'J',  U'K',      U'L', U'M', U'N', U'O', U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y',
+    U'Z', U'[', U'\\', U']',      U'^', U'_', U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k',
+    U'l', U'm', U'n',  U'o',      U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}',
+    U'~', U'⌂', U'Ç',  U'ü',      U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+    U'É', U'æ', U'Æ',  U'ô',      U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ', U'á', U'í',
+    U'ó', U'ú', U'ñ',  U'Ñ',      U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»', U'░', U'▒', U'▓', U'│',
+    U'┤', U'╡', U'╢',  U'╖',      U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐', U'└', U'┴', U'┬', U'├', U'─', U'┼',
+    U'╞', U'╟', U'╚',  U'╔',      U'╩', U'╦', U'╠', U'═', U'╬', U'╧', U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫',
+    U'╪', U'┘', U'┌',  U'█',      U'▄', U'▌', U'▐', U'▀', U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ',
+    U'Ω', U'δ', U'∞',  U'φ',      U'ε', U'∩', U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√',
+    U'ⁿ', U'²', U'■',  U'\u00A0',
 };
 
 // The text adapter's sixteen colours as 24-bit values.
@@ -61,7 +60,7 @@ constexpr int default_fg = 7;
 constexpr int default_bg = 0;
 
 struct pen {
-    int fg = -1, bg = -1;  // adapter colours 0-15, -1 the default
+    int fg = -1, bg = -1; // adapter colours 0-15, -1 the default
     bool blink = false, bold = false, reverse = false;
 };
 
@@ -69,7 +68,7 @@ struct cell {
     char32_t glyph = U' ';
     int fg = default_fg, bg = default_bg;
     bool blink = false;
-    bool bg_given = false;  // the background was set, not the terminal's default
+    bool bg_given = false; // the background was set, not the terminal's default
 };
 
 int from_rgb(std::uint32_t rgb)
@@ -77,15 +76,17 @@ int from_rgb(std::uint32_t rgb)
     for (int i = 0; i < 16; ++i)
         if (palette[i] == rgb)
             return i;
-    return 100 + static_cast<int>(rgb & 0xFF);  // no adapter colour: cannot match
+    return 100 + static_cast<int>(rgb & 0xFF); // no adapter colour: cannot match
 }
 
 // The 256-colour index as an adapter colour (only the 16 and the cube's exact
 // matches can be one).
 int from_index(int n)
 {
-    if (n < 8) return ansi_to_adapter[n];
-    if (n < 16) return 8 + ansi_to_adapter[n - 8];
+    if (n < 8)
+        return ansi_to_adapter[n];
+    if (n < 16)
+        return 8 + ansi_to_adapter[n - 8];
     if (n < 232) {
         static const int level[6] = {0, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
         n -= 16;
@@ -99,19 +100,32 @@ void apply_sgr(pen& p, const std::vector<int>& params)
 {
     for (std::size_t i = 0; i < params.size(); ++i) {
         const int v = params[i];
-        if (v == 0) p = pen{};
-        else if (v == 1) p.bold = true;
-        else if (v == 22) p.bold = false;
-        else if (v == 5 || v == 6) p.blink = true;
-        else if (v == 25) p.blink = false;
-        else if (v == 7) p.reverse = true;
-        else if (v == 27) p.reverse = false;
-        else if (v >= 30 && v <= 37) p.fg = ansi_to_adapter[v - 30];
-        else if (v == 39) p.fg = -1;
-        else if (v >= 40 && v <= 47) p.bg = ansi_to_adapter[v - 40];
-        else if (v == 49) p.bg = -1;
-        else if (v >= 90 && v <= 97) p.fg = 8 + ansi_to_adapter[v - 90];
-        else if (v >= 100 && v <= 107) p.bg = 8 + ansi_to_adapter[v - 100];
+        if (v == 0)
+            p = pen{};
+        else if (v == 1)
+            p.bold = true;
+        else if (v == 22)
+            p.bold = false;
+        else if (v == 5 || v == 6)
+            p.blink = true;
+        else if (v == 25)
+            p.blink = false;
+        else if (v == 7)
+            p.reverse = true;
+        else if (v == 27)
+            p.reverse = false;
+        else if (v >= 30 && v <= 37)
+            p.fg = ansi_to_adapter[v - 30];
+        else if (v == 39)
+            p.fg = -1;
+        else if (v >= 40 && v <= 47)
+            p.bg = ansi_to_adapter[v - 40];
+        else if (v == 49)
+            p.bg = -1;
+        else if (v >= 90 && v <= 97)
+            p.fg = 8 + ansi_to_adapter[v - 90];
+        else if (v >= 100 && v <= 107)
+            p.bg = 8 + ansi_to_adapter[v - 100];
         else if ((v == 38 || v == 48) && i + 1 < params.size()) {
             int colour = -1;
             if (params[i + 1] == 5 && i + 2 < params.size()) {
@@ -133,7 +147,7 @@ cell shown(char32_t glyph, const pen& p)
     int fg = p.fg < 0 ? default_fg : p.fg;
     int bg = p.bg < 0 ? default_bg : p.bg;
     if (p.bold && fg < 8)
-        fg += 8;  // bold as bright, the way some terminals draw it
+        fg += 8; // bold as bright, the way some terminals draw it
     if (p.reverse)
         std::swap(fg, bg);
     c.fg = fg;
@@ -146,7 +160,8 @@ cell shown(char32_t glyph, const pen& p)
 // The pane's cells from the capture; the SGR state runs on across lines.
 std::vector<std::vector<cell>> parse_capture(const std::string& text, int cols, int rows)
 {
-    std::vector<std::vector<cell>> grid(static_cast<std::size_t>(rows), std::vector<cell>(static_cast<std::size_t>(cols)));
+    std::vector<std::vector<cell>> grid(static_cast<std::size_t>(rows),
+                                        std::vector<cell>(static_cast<std::size_t>(cols)));
     pen p;
     int row = 0, col = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -174,9 +189,16 @@ std::vector<std::vector<cell>> parse_capture(const std::string& text, int cols, 
         }
         char32_t glyph = b;
         int length = 1;
-        if (b >= 0xF0) { glyph = b & 0x07; length = 4; }
-        else if (b >= 0xE0) { glyph = b & 0x0F; length = 3; }
-        else if (b >= 0xC0) { glyph = b & 0x1F; length = 2; }
+        if (b >= 0xF0) {
+            glyph = b & 0x07;
+            length = 4;
+        } else if (b >= 0xE0) {
+            glyph = b & 0x0F;
+            length = 3;
+        } else if (b >= 0xC0) {
+            glyph = b & 0x1F;
+            length = 2;
+        }
         for (int k = 1; k < length && i + static_cast<std::size_t>(k) < text.size(); ++k)
             glyph = glyph << 6 | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
         i += static_cast<std::size_t>(length);
@@ -232,11 +254,12 @@ char32_t ascii_glyph(unsigned char code)
 
 bool same(const cell& want, const cell& got, bool blank_only)
 {
-    if (blank_only)  // beyond the picture: blank in black
+    if (blank_only) // beyond the picture: blank in black
         return got.glyph == U' ' && got.bg == 0 && got.bg_given;
     // A blank shows no foreground: its colour cannot be seen, nor can it blink.
     const bool blank = want.glyph == U' ' || want.glyph == U'\u00A0';
-    return (want.glyph == 0 || want.glyph == got.glyph) && want.bg == got.bg && (blank || (want.fg == got.fg && want.blink == got.blink));
+    return (want.glyph == 0 || want.glyph == got.glyph) && want.bg == got.bg &&
+           (blank || (want.fg == got.fg && want.blink == got.blink));
 }
 
 } // namespace

@@ -47,13 +47,10 @@ std::string file_bytes(const char* path)
 
 struct image {
     int width = 0, height = 0;
-    int border = 0;  // pixels around the cells, not looked at
+    int border = 0; // pixels around the cells, not looked at
     std::vector<std::uint32_t> rgb;
     // The pixel at (x, y) of the cells' area.
-    std::uint32_t at(int x, int y) const
-    {
-        return rgb[static_cast<std::size_t>((y + border) * width + x + border)];
-    }
+    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>((y + border) * width + x + border)]; }
 };
 
 std::uint32_t big_endian(const std::string& b, std::size_t at)
@@ -104,7 +101,8 @@ bool read_xwd(const char* path, image& out, std::string& error)
             const std::size_t at = pixels + static_cast<std::size_t>(y) * line + static_cast<std::size_t>(x) * bytes;
             std::uint32_t v = 0;
             for (int k = 0; k < bytes; ++k) {
-                const auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]));
+                const auto byte =
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]));
                 v |= lsb_first ? byte << (8 * k) : byte << (8 * (bytes - 1 - k));
             }
             const std::uint32_t r = (v & red) >> shift_of(red), g = (v & green) >> shift_of(green),
@@ -122,7 +120,7 @@ struct page_cell {
 };
 
 struct placed_page {
-    std::string page;  // 4000 bytes
+    std::string page; // 4000 bytes
     int cursor_row = 0, cursor_col = 0;
     int columns = 80, rows = 25;
     int first_row = 0, shown_rows = 25, top = 0, left = 0;
@@ -170,10 +168,7 @@ std::set<std::uint32_t> allowed(const page_cell& cell)
     return {fg, bg};
 }
 
-bool shows_a_glyph(const page_cell& cell)
-{
-    return !blank(cell) && (cell.attribute & 15) != (cell.attribute >> 4 & 7);
-}
+bool shows_a_glyph(const page_cell& cell) { return !blank(cell) && (cell.attribute & 15) != (cell.attribute >> 4 & 7); }
 
 bool cell_size(const image& shot, const placed_page& p, int& w, int& h, std::string& error)
 {
@@ -297,16 +292,18 @@ int main(int argc, char** argv)
         image a, b;
         std::string error;
         if (argc != 4 || !read_xwd(argv[2], a, error) || !read_xwd(argv[3], b, error)) {
-            std::fprintf(stderr, "shot_check: %s\n", error.empty() ? "usage: shot_check same SHOT-A SHOT-B" : error.c_str());
+            std::fprintf(stderr, "shot_check: %s\n",
+                         error.empty() ? "usage: shot_check same SHOT-A SHOT-B" : error.c_str());
             return 2;
         }
         return check_same(a, b);
     }
     const int shots = mode == "colours" ? 1 : mode == "blink" ? 2 : 0;
     if (shots == 0 || (argc != 5 + shots && argc != 6 + shots)) {
-        std::fprintf(stderr, "usage: %s colours RECORD-FILE SHOT COLUMNS ROWS [BORDER]\n"
-                             "       %s blink RECORD-FILE SHOT-A SHOT-B COLUMNS ROWS [BORDER]\n"
-                             "       %s same SHOT-A SHOT-B\n",
+        std::fprintf(stderr,
+                     "usage: %s colours RECORD-FILE SHOT COLUMNS ROWS [BORDER]\n"
+                     "       %s blink RECORD-FILE SHOT-A SHOT-B COLUMNS ROWS [BORDER]\n"
+                     "       %s same SHOT-A SHOT-B\n",
                      argv[0], argv[0], argv[0]);
         return 2;
     }

@@ -24,8 +24,11 @@ namespace {
 using DisplayBlanking = machine_test;
 
 struct picture {
-    std::string bytes;  // 4000-byte page, then cursor row and column, 0-based
-    std::uint8_t ch(int row, int col) const { return static_cast<std::uint8_t>(bytes[(row - 1) * 160 + (col - 1) * 2]); }
+    std::string bytes; // 4000-byte page, then cursor row and column, 0-based
+    std::uint8_t ch(int row, int col) const
+    {
+        return static_cast<std::uint8_t>(bytes[(row - 1) * 160 + (col - 1) * 2]);
+    }
     std::uint8_t attr(int row, int col) const
     {
         return static_cast<std::uint8_t>(bytes[(row - 1) * 160 + (col - 1) * 2 + 1]);

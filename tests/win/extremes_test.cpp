@@ -61,40 +61,72 @@ std::vector<call_case> calls()
     return {
         {"color", {"fg", "bg"}, {14, 1}, false, [](args a) { color(a[0], a[1]); }},
         {"locate", {"row", "col"}, {5, 10}, false, [](args a) { locate(a[0], a[1]); }},
-        {"v_bar", {"count"}, {5}, false, [](args a) {
+        {"v_bar",
+         {"count"},
+         {5},
+         false,
+         [](args a) {
              locate(3, 3);
              v_bar(a[0], 'v');
          }},
-        {"h_bar", {"count"}, {5}, false, [](args a) {
+        {"h_bar",
+         {"count"},
+         {5},
+         false,
+         [](args a) {
              locate(3, 3);
              h_bar(a[0], 'h');
          }},
-        {"scroll", {"top", "left", "bottom", "right", "lines", "direction"}, {5, 10, 20, 70, 1, 0}, false,
+        {"scroll",
+         {"top", "left", "bottom", "right", "lines", "direction"},
+         {5, 10, 20, 70, 1, 0},
+         false,
          [](args a) { scroll(a[0], a[1], a[2], a[3], a[4], a[5]); }},
-        {"box", {"top", "left", "bottom", "right"}, {5, 10, 20, 70}, false,
+        {"box",
+         {"top", "left", "bottom", "right"},
+         {5, 10, 20, 70},
+         false,
          [](args a) { box(a[0], a[1], a[2], a[3]); }},
-        {"minor_box", {"top", "left", "bottom", "right"}, {5, 10, 20, 70}, false,
+        {"minor_box",
+         {"top", "left", "bottom", "right"},
+         {5, 10, 20, 70},
+         false,
          [](args a) { minor_box(a[0], a[1], a[2], a[3]); }},
-        {"window", {"top", "left", "bottom", "right"}, {5, 10, 20, 70}, false,
+        {"window",
+         {"top", "left", "bottom", "right"},
+         {5, 10, 20, 70},
+         false,
          [](args a) { window(a[0], a[1], a[2], a[3]); }},
         {"save", {"top", "left", "bottom", "right", "direction"}, {5, 10, 20, 70, 0}, false, save_restore_checked},
         {"restore", {"top", "left", "bottom", "right", "direction"}, {5, 10, 20, 70, 1}, false, save_restore_checked},
         {"copy_bytes", {"count"}, {5}, false, copy_bytes_checked},
-        {"open_window", {"top", "left", "bottom", "right"}, {5, 10, 20, 70}, true,
+        {"open_window",
+         {"top", "left", "bottom", "right"},
+         {5, 10, 20, 70},
+         true,
          [](args a) { open_window(a[0], a[1], a[2], a[3]); }},
         {"close_window", {"id"}, {0}, true, [](args a) { close_window(a[0]); }},
         {"activate", {"id"}, {0}, true, [](args a) { activate(a[0]); }},
-        {"locate_window", {"id", "row", "col"}, {0, 2, 3}, true,
+        {"locate_window",
+         {"id", "row", "col"},
+         {0, 2, 3},
+         true,
          [](args a) {
              locate_window(a[0], a[1], a[2]);
              print_window(a[0], "Xy");
          }},
-        {"color_window", {"id", "fg", "bg"}, {0, 14, 1}, true,
+        {"color_window",
+         {"id", "fg", "bg"},
+         {0, 14, 1},
+         true,
          [](args a) {
              color_window(a[0], a[1], a[2]);
              print_window(a[0], "c");
          }},
-        {"scroll_window", {"id", "lines", "direction"}, {0, 1, 0}, true,
+        {"scroll_window",
+         {"id", "lines", "direction"},
+         {0, 1, 0},
+         true,
          [](args a) { scroll_window(a[0], a[1], a[2]); }},
         {"cls_window", {"id"}, {0}, true, [](args a) { cls_window(a[0]); }},
         {"print_window", {"id"}, {0}, true, [](args a) { print_window(a[0], "text\tand\nmore\r\f!"); }},

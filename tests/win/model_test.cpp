@@ -30,19 +30,19 @@ struct ref_window {
     int top = 0, left = 0, bottom = 0, right = 0;
     std::int16_t attribute = 0;
     int cursor_row = 0, cursor_col = 0;
-    std::vector<std::uint8_t> picture;  // the window's own image, frame included
-    std::vector<std::uint8_t> frame_clean;  // 1: a frame cell not written over since the frame was drawn
+    std::vector<std::uint8_t> picture;     // the window's own image, frame included
+    std::vector<std::uint8_t> frame_clean; // 1: a frame cell not written over since the frame was drawn
 
     int rows() const { return bottom - top + 1; }
     int cols() const { return right - left + 1; }
     bool holds(int row, int col) const { return row >= top && row <= bottom && col >= left && col <= right; }
-    int index(int r, int c) const { return r * cols() + c; }  // r, c relative to the frame
+    int index(int r, int c) const { return r * cols() + c; } // r, c relative to the frame
 };
 
 struct reference {
     std::vector<std::uint8_t> background;
     std::array<ref_window, 255> windows;
-    std::vector<int> order;  // bottom to top
+    std::vector<int> order; // bottom to top
     int cursor_row = 1, cursor_col = 1;
     std::int16_t color = 7;
 
@@ -336,7 +336,8 @@ void expect_matches(const reference& ref, std::int16_t expected_color)
                 if (under != -1) {
                     const ref_window& u = ref.windows[under];
                     const int ur = w.top + r - u.top, uc = w.left + c - u.left;
-                    if (u.frame_clean[u.index(ur, uc)] && !is_frame_style(saved[i * 2], false, ur, uc, u.rows(), u.cols()))
+                    if (u.frame_clean[u.index(ur, uc)] &&
+                        !is_frame_style(saved[i * 2], false, ur, uc, u.rows(), u.cols()))
                         FAIL() << "frame of " << under << " is not single-line in the save buffer of " << id;
                 }
                 built[0] = picture[i * 2];
@@ -406,16 +407,12 @@ struct run {
             // and then a rectangle that is refused.
             int t, l, b, r;
             switch (pick(0, 5)) {
-            case 0:
-                t = 1, l = 1, b = 25, r = 80;
-                break;
+            case 0: t = 1, l = 1, b = 25, r = 80; break;
             case 1:
                 t = pick(1, 24), l = pick(1, 79);
                 b = t + 1, r = std::min(80, l + pick(1, 20));
                 break;
-            case 2:
-                t = pick(-2, 26), l = pick(-2, 82), b = t + pick(-1, 5), r = l + pick(-1, 10);
-                break;
+            case 2: t = pick(-2, 26), l = pick(-2, 82), b = t + pick(-1, 5), r = l + pick(-1, 10); break;
             default:
                 t = pick(1, 20), l = pick(1, 70);
                 b = std::min(25, t + pick(1, 12)), r = std::min(80, l + pick(1, 40));
@@ -439,7 +436,8 @@ struct run {
         } else if (kind < 40) {
             const int id = some_id(), row = pick(0, 26), col = pick(0, 82);
             ref.locate(id, row, col);
-            locate_window(static_cast<std::int16_t>(id), static_cast<std::int16_t>(row), static_cast<std::int16_t>(col));
+            locate_window(static_cast<std::int16_t>(id), static_cast<std::int16_t>(row),
+                          static_cast<std::int16_t>(col));
         } else if (kind < 45) {
             const int id = some_id(), fg = pick(0, 17), bg = pick(0, 15);
             ref.color_window(id, fg, bg);
@@ -477,21 +475,17 @@ struct run {
         expected_color = current_color;
         locate(static_cast<std::int16_t>(pick(1, 25)), static_cast<std::int16_t>(pick(1, 80)));
         switch (pick(0, 6)) {
-        case 0:
-            place(static_cast<std::int16_t>(pick(0, 255)));
-            break;
+        case 0: place(static_cast<std::int16_t>(pick(0, 255))); break;
         case 1:
             locate(static_cast<std::int16_t>(pick(1, 25)), static_cast<std::int16_t>(pick(1, 40)));
             h_bar(static_cast<std::int16_t>(pick(1, 40)), static_cast<std::int16_t>(pick(0, 255)));
             break;
-        case 2:
-            tesseline::printf("direct %d", pick(0, 999));
-            break;
+        case 2: tesseline::printf("direct %d", pick(0, 999)); break;
         case 3: {
             const int t = pick(1, 24), l = pick(1, 79);
-            scroll(static_cast<std::int16_t>(t), static_cast<std::int16_t>(l),
-                   static_cast<std::int16_t>(pick(t, 25)), static_cast<std::int16_t>(pick(l, 80)),
-                   static_cast<std::int16_t>(pick(0, 3)), static_cast<std::int16_t>(pick(0, 1)));
+            scroll(static_cast<std::int16_t>(t), static_cast<std::int16_t>(l), static_cast<std::int16_t>(pick(t, 25)),
+                   static_cast<std::int16_t>(pick(l, 80)), static_cast<std::int16_t>(pick(0, 3)),
+                   static_cast<std::int16_t>(pick(0, 1)));
             break;
         }
         case 4: {
@@ -569,18 +563,10 @@ TEST_F(WindowModel, OpeningAndClosingInAnyOrderGivesTheScreenBack)
             // Window operations in between: they must all be undone too.
             const std::int16_t any = ids[static_cast<std::size_t>(pick(0, static_cast<int>(ids.size()) - 1))];
             switch (pick(0, 3)) {
-            case 0:
-                print_window(any, "some text\n\tand more");
-                break;
-            case 1:
-                activate(any);
-                break;
-            case 2:
-                move_window(any, static_cast<std::int16_t>(pick(1, 4)));
-                break;
-            default:
-                scroll_window(any, 1, static_cast<std::int16_t>(pick(0, 1)));
-                break;
+            case 0: print_window(any, "some text\n\tand more"); break;
+            case 1: activate(any); break;
+            case 2: move_window(any, static_cast<std::int16_t>(pick(1, 4))); break;
+            default: scroll_window(any, 1, static_cast<std::int16_t>(pick(0, 1))); break;
             }
         }
         std::shuffle(ids.begin(), ids.end(), rng);

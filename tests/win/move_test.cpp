@@ -24,7 +24,7 @@ TEST_F(MoveWindow, EachDirectionAtAndNearEachEdge)
         const char* name;
         int top, left, bottom, right;
         int direction;
-        int new_top, new_left;   // where the frame's top-left corner ends
+        int new_top, new_left; // where the frame's top-left corner ends
     };
     const move_case cases[] = {
         {"up", 5, 5, 10, 20, 1, 4, 5},
@@ -83,7 +83,8 @@ TEST_F(MoveWindow, TenStepsRightUncoverWhatTheWindowCovered)
     EXPECT_EQ(window_table[id].top_row, 7);
     EXPECT_EQ(window_table[id].bottom_row, 18);
     for (int row = 7; row <= 18; ++row)
-        EXPECT_EQ(page_bytes_now().substr((row - 1) * 160 + 13 * 2, 20), background.substr((row - 1) * 160 + 13 * 2, 20))
+        EXPECT_EQ(page_bytes_now().substr((row - 1) * 160 + 13 * 2, 20),
+                  background.substr((row - 1) * 160 + 13 * 2, 20))
             << "row " << row;
     // Printing goes on where it stopped, relative to the frame.
     print_window(id, "!");

@@ -26,11 +26,11 @@ TEST_F(WindowPrinting, ControlCharactersAndWrapping)
 {
     struct print_case {
         const char* name;
-        int start_row, start_col;   // the window's cursor before the call
+        int start_row, start_col; // the window's cursor before the call
         std::string text;
-        int row, col;               // the window's cursor after
-        std::string first_row;      // inside row 1 afterwards
-        std::string last_row;       // inside row 18 afterwards
+        int row, col;          // the window's cursor after
+        std::string first_row; // inside row 1 afterwards
+        std::string last_row;  // inside row 18 afterwards
     };
     const std::string line63(63, 'x');
     const print_case cases[] = {
@@ -134,7 +134,7 @@ TEST_F(WindowPrinting, ScrollAndClearTheInside)
     struct scroll_case {
         const char* name;
         int lines, direction;
-        std::string rows[4];        // inside rows 1 to 4 afterwards
+        std::string rows[4]; // inside rows 1 to 4 afterwards
     };
     const scroll_case cases[] = {
         {"down one", 1, 1, {"    ", "aaaa", "bbbb", "cccc"}},

@@ -131,8 +131,8 @@ TEST_F(Stacking, ActivatingRestacksAndRedrawsTheTwoFrames)
 {
     struct activation_case {
         const char* name;
-        int which;                     // 0 = P, 1 = Q, 2 = R
-        std::vector<int> order;        // bottom to top, as indexes of P, Q, R
+        int which;              // 0 = P, 1 = Q, 2 = R
+        std::vector<int> order; // bottom to top, as indexes of P, Q, R
     };
     const activation_case cases[] = {
         {"bottom", 0, {1, 2, 0}},
@@ -189,7 +189,7 @@ TEST_F(Stacking, ActivatingTheBottomRelinksItsNeighbours)
     EXPECT_EQ(window_table[w.r].above, w.p);
     EXPECT_EQ(window_table[w.p].below, w.r);
     EXPECT_EQ(window_table[w.p].above, -1);
-    activate(w.r);  // now the middle of Q, P, R
+    activate(w.r); // now the middle of Q, P, R
     EXPECT_EQ(window_table[w.q].above, w.p);
     EXPECT_EQ(window_table[w.p].below, w.q);
 }
@@ -233,8 +233,8 @@ TEST_F(Stacking, ClosingEachPlaceInTheOrder)
 {
     struct close_case {
         const char* name;
-        int which;                // 0 = P, 1 = Q, 2 = R
-        std::vector<int> order;   // what is left, bottom to top
+        int which;              // 0 = P, 1 = Q, 2 = R
+        std::vector<int> order; // what is left, bottom to top
     };
     const close_case cases[] = {
         {"top", 2, {0, 1}},
@@ -261,8 +261,8 @@ TEST_F(Stacking, ClosingEachPlaceInTheOrder)
         EXPECT_EQ(stacking_order(), expected);
         expect_links_and_counts();
         EXPECT_EQ(window_table[expected.front()].below, -1);
-        EXPECT_TRUE(page_has_frame(rects[new_top][0], rects[new_top][1], rects[new_top][2], rects[new_top][3],
-                                   true, attrs[new_top]));
+        EXPECT_TRUE(page_has_frame(rects[new_top][0], rects[new_top][1], rects[new_top][2], rects[new_top][3], true,
+                                   attrs[new_top]));
         const std::int16_t top_id = ids[new_top];
         EXPECT_EQ(cursor_1based(), std::make_pair(rects[new_top][0] + window_table[top_id].cursor_row,
                                                   rects[new_top][1] + window_table[top_id].cursor_col));
@@ -373,7 +373,7 @@ TEST_F(Stacking, RectanglesOffTheScreenOrTooSmallAreRefused)
         int top, left, bottom, right;
     };
     const rect_case cases[] = {
-        {0, 5, 10, 20}, {5, 0, 10, 20}, {5, 5, 26, 20}, {5, 5, 10, 81}, {10, 5, 10, 20},
+        {0, 5, 10, 20},  {5, 0, 10, 20},  {5, 5, 26, 20},  {5, 5, 10, 81}, {10, 5, 10, 20},
         {5, 20, 10, 20}, {11, 5, 10, 20}, {5, 21, 10, 20}, {-3, -3, 4, 4}, {1, 1, 25, 32767},
     };
     fill_pattern(6);

@@ -43,8 +43,8 @@ TEST_F(StorageFailure, EveryAllocationPointOfEveryOperation)
     struct failure_case {
         const char* name;
         std::function<void()> set_up;
-        std::function<int()> operation;  // its result, 0 for those with none
-        int points;  // allocations the operation makes, in order
+        std::function<int()> operation; // its result, 0 for those with none
+        int points;                     // allocations the operation makes, in order
         bool returns_value;
     };
     const auto none = [] { fill_pattern(22); };
@@ -53,17 +53,56 @@ TEST_F(StorageFailure, EveryAllocationPointOfEveryOperation)
         {"open_window over others", set_up_three, [] { return int{open_window(1, 1, 25, 80)}; }, 1, true},
         {"close_window of the bottom", set_up_three, [] { return int{close_window(0)}; }, 1, true},
         {"close_window of the top", set_up_three, [] { return int{close_window(2)}; }, 1, true},
-        {"close_window of the only window", [] { fill_pattern(23); open_window(4, 4, 9, 30); },
+        {"close_window of the only window",
+         [] {
+             fill_pattern(23);
+             open_window(4, 4, 9, 30);
+         },
          [] { return int{close_window(0)}; }, 1, true},
         {"activate of the bottom", set_up_three, [] { return int{activate(0)}; }, 1, true},
         {"activate of the middle", set_up_three, [] { return int{activate(1)}; }, 1, true},
-        {"locate_window on a covered window", set_up_three, [] { locate_window(0, 2, 2); return 0; }, 1, false},
-        {"scroll_window on a covered window", set_up_three, [] { scroll_window(0, 1, 0); return 0; }, 1, false},
-        {"cls_window on a covered window", set_up_three, [] { cls_window(1); return 0; }, 1, false},
-        {"print_window on a covered window", set_up_three, [] { print_window(0, "more\n\f\tX"); return 0; }, 1, false},
-        {"print_window on the top", set_up_three, [] { print_window(2, "more\n\f\tX"); return 0; }, 0, false},
-        {"move_window of a covered window", set_up_three, [] { move_window(0, 2); return 0; }, 2, false},
-        {"move_window of the top", set_up_three, [] { move_window(2, 4); return 0; }, 1, false},
+        {"locate_window on a covered window", set_up_three,
+         [] {
+             locate_window(0, 2, 2);
+             return 0;
+         },
+         1, false},
+        {"scroll_window on a covered window", set_up_three,
+         [] {
+             scroll_window(0, 1, 0);
+             return 0;
+         },
+         1, false},
+        {"cls_window on a covered window", set_up_three,
+         [] {
+             cls_window(1);
+             return 0;
+         },
+         1, false},
+        {"print_window on a covered window", set_up_three,
+         [] {
+             print_window(0, "more\n\f\tX");
+             return 0;
+         },
+         1, false},
+        {"print_window on the top", set_up_three,
+         [] {
+             print_window(2, "more\n\f\tX");
+             return 0;
+         },
+         0, false},
+        {"move_window of a covered window", set_up_three,
+         [] {
+             move_window(0, 2);
+             return 0;
+         },
+         2, false},
+        {"move_window of the top", set_up_three,
+         [] {
+             move_window(2, 4);
+             return 0;
+         },
+         1, false},
     };
     for (const failure_case& c : cases) {
         for (int k = 1; k <= c.points + 1; ++k) {

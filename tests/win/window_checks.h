@@ -29,8 +29,8 @@ struct machine_snapshot {
     std::int16_t color;
     std::int16_t top;
     std::int16_t count;
-    std::vector<std::int16_t> fields;  // the ten numbers of every open slot
-    std::vector<std::string> saved;    // every open slot's save buffer
+    std::vector<std::int16_t> fields; // the ten numbers of every open slot
+    std::vector<std::string> saved;   // every open slot's save buffer
     bool display_on;
     int live;
 
@@ -42,8 +42,8 @@ inline void PrintTo(const machine_snapshot& m, std::ostream* out)
 {
     const auto hash = [](const std::string& bytes) { return std::hash<std::string>{}(bytes) % 1000000; };
     *out << "{cursor " << m.cursor.first << "," << m.cursor.second << " color " << m.color << " top " << m.top
-         << " count " << m.count << " display " << m.display_on << " live " << m.live << " page #"
-         << hash(m.page) << " slots";
+         << " count " << m.count << " display " << m.display_on << " live " << m.live << " page #" << hash(m.page)
+         << " slots";
     for (std::int16_t f : m.fields)
         *out << ' ' << f;
     *out << " buffers";
@@ -60,8 +60,8 @@ inline std::string saved_bytes(std::int16_t id)
 
 inline machine_snapshot take_snapshot()
 {
-    machine_snapshot m{page_bytes_now(), cursor_1based(), current_color, top_window, open_count, {}, {},
-                       display_is_on(), live_allocations()};
+    machine_snapshot m{page_bytes_now(), cursor_1based(),   current_color, top_window, open_count, {}, {},
+                       display_is_on(),  live_allocations()};
     for (std::int16_t id = 0; id < max_windows; ++id) {
         const window_slot& s = window_table[id];
         if (s.in_use != 1)

@@ -92,10 +92,22 @@ std::array<rgb, 16> adapter_palette(bool monochrome)
         green[15] = {0x55, 0xFF, 0x55};
         return green;
     }
-    return {{{0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-             {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-             {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-             {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}}};
+    return {{{0x00, 0x00, 0x00},
+             {0x00, 0x00, 0xAA},
+             {0x00, 0xAA, 0x00},
+             {0x00, 0xAA, 0xAA},
+             {0xAA, 0x00, 0x00},
+             {0xAA, 0x00, 0xAA},
+             {0xAA, 0x55, 0x00},
+             {0xAA, 0xAA, 0xAA},
+             {0x55, 0x55, 0x55},
+             {0x55, 0x55, 0xFF},
+             {0x55, 0xFF, 0x55},
+             {0x55, 0xFF, 0xFF},
+             {0xFF, 0x55, 0x55},
+             {0xFF, 0x55, 0xFF},
+             {0xFF, 0xFF, 0x55},
+             {0xFF, 0xFF, 0xFF}}};
 }
 
 // ---- One cell ----------------------------------------------------------------------
@@ -107,7 +119,7 @@ constexpr int cursor_top = 14;
 
 struct cell_look {
     std::uint8_t fg, bg;
-    bool glyph;       // false: the cell shows only its background
+    bool glyph; // false: the cell shows only its background
     bool underline;
 };
 
@@ -128,8 +140,8 @@ static cell_look look_of(std::uint8_t attribute, bool monochrome)
     return {static_cast<std::uint8_t>(attribute & 8 ? 15 : 7), 0, true, (attribute & 7) == 1};
 }
 
-void draw_cells(const pc_font& font, const page_picture& picture, const draw_style& style, int row0, int row1,
-                int col0, int col1, indexed_image& image)
+void draw_cells(const pc_font& font, const page_picture& picture, const draw_style& style, int row0, int row1, int col0,
+                int col1, indexed_image& image)
 {
     const int scale = style.scale;
     // The adapter shows the cursor at its linear address, row x 80 + column:
@@ -156,8 +168,8 @@ void draw_cells(const pc_font& font, const page_picture& picture, const draw_sty
                     std::uint8_t ink = (bits & (0x80 >> x)) ? look.fg : look.bg;
                     if (cursor_line)
                         ink = cursor_ink;
-                    std::uint8_t* line = &image.pixels[((row * cell_height + y) * scale) * image.width +
-                                                       (col * cell_width + x) * scale];
+                    std::uint8_t* line =
+                        &image.pixels[((row * cell_height + y) * scale) * image.width + (col * cell_width + x) * scale];
                     for (int dy = 0; dy < scale; ++dy)
                         std::memset(line + dy * image.width, ink, scale);
                 }

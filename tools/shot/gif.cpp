@@ -45,8 +45,7 @@ static cell_box changed_cells(const page_picture& a, const page_picture& b, bool
             if (a.cells[at] != b.cells[at] || a.cells[at + 1] != b.cells[at + 1])
                 box.add(row, col);
         }
-    if (cursor && (a.cursor_row != b.cursor_row || a.cursor_col != b.cursor_col ||
-                   a.cursor_shown != b.cursor_shown)) {
+    if (cursor && (a.cursor_row != b.cursor_row || a.cursor_col != b.cursor_col || a.cursor_shown != b.cursor_shown)) {
         box.add(a.cursor_row, a.cursor_col);
         box.add(b.cursor_row, b.cursor_col);
     }
@@ -116,8 +115,7 @@ static bool open_animation(gif_animation& out, const page_picture& first)
     static const GifByteType loop[] = {1, 0, 0};
     out.ok = out.ok && EGifPutExtensionLeader(out.gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
              EGifPutExtensionBlock(out.gif, sizeof netscape, netscape) == GIF_OK &&
-             EGifPutExtensionBlock(out.gif, sizeof loop, loop) == GIF_OK &&
-             EGifPutExtensionTrailer(out.gif) == GIF_OK;
+             EGifPutExtensionBlock(out.gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(out.gif) == GIF_OK;
     return true;
 }
 
@@ -203,8 +201,7 @@ bool write_gif(const std::string& path, const pc_font& font, const std::vector<t
 
 // ---- Reading -------------------------------------------------------------------------
 
-bool read_gif(const std::string& path, int& width, int& height, std::vector<decoded_frame>& frames,
-              std::string& error)
+bool read_gif(const std::string& path, int& width, int& height, std::vector<decoded_frame>& frames, std::string& error)
 {
     int gif_error = 0;
     GifFileType* gif = DGifOpenFileName(path.c_str(), &gif_error);

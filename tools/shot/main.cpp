@@ -93,8 +93,8 @@ static int parse(int argc, char** argv, shot_options& o)
             continue;
         }
         if (arg.size() > 1 && arg[0] == '-') {
-            static const char* const valued[] = {"--page", "--at", "--first", "--last", "--delay", "--from",
-                                                 "--to", "--hold", "--adapter", "--scale", "--font"};
+            static const char* const valued[] = {"--page", "--at",   "--first",   "--last",  "--delay", "--from",
+                                                 "--to",   "--hold", "--adapter", "--scale", "--font"};
             bool known = false;
             for (const char* name : valued)
                 known = known || arg == name;
@@ -112,9 +112,9 @@ static int parse(int argc, char** argv, shot_options& o)
                     return bad("--adapter takes cga or mda, not " + value);
                 o.style.monochrome = value == "mda";
             } else if (arg == "--page" || arg == "--first" || arg == "--last" || arg == "--scale") {
-                if (!to_integer(value, n) || n == 0 || (arg != "--page" && n < 0) ||
-                    (arg == "--scale" && n > 8))
-                    return bad(arg + (arg == "--page" ? " takes a record number, not " : " takes a number from 1, not ") +
+                if (!to_integer(value, n) || n == 0 || (arg != "--page" && n < 0) || (arg == "--scale" && n > 8))
+                    return bad(arg +
+                               (arg == "--page" ? " takes a record number, not " : " takes a number from 1, not ") +
                                value);
                 if (arg == "--page")
                     o.page = n;
@@ -199,7 +199,7 @@ static int animate_recording(const shot_options& o, double last)
     std::string write_error;
     const bool written = gif_finish(gif, to - o.from + o.hold, write_error);
     if (!read)
-        return bad(error);   // the file changed since it was read through
+        return bad(error); // the file changed since it was read through
     if (!written) {
         std::fprintf(stderr, "tesseline-shot: %s\n", write_error.c_str());
         return 1;
@@ -230,7 +230,7 @@ static int animate_records(const shot_options& o, std::size_t total)
                           records, ignored, error)) {
             std::string ignored_error;
             gif_finish(gif, 0, ignored_error);
-            return bad(error);   // the file changed since its size was taken
+            return bad(error); // the file changed since its size was taken
         }
         for (std::size_t i = 0; i < records.size(); ++i)
             gif_add(gif, records[i], o.delay * static_cast<double>(k + static_cast<long>(i) - o.first + 1));

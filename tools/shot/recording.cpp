@@ -49,7 +49,7 @@ static bool hex4(const std::string& s, std::size_t at, std::uint32_t& value)
     value = 0;
     for (std::size_t k = at; k < at + 4; ++k) {
         const char c = s[k];
-        const int digit = c >= '0' && c <= '9' ? c - '0'
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : -1;
@@ -185,8 +185,7 @@ static std::string header_fault(const std::string& line)
 }
 
 // An event line [seconds, "type", "data"]; stamp is the time stamp as written.
-static bool event(const std::string& line, double& seconds, std::string& stamp, std::string& type,
-                  std::string& data)
+static bool event(const std::string& line, double& seconds, std::string& stamp, std::string& type, std::string& data)
 {
     std::size_t i = 0;
     skip_space(line, i);
@@ -301,8 +300,8 @@ bool read_recording(std::istream& in, const std::string& name, bool top_left, st
     return read_recording(in, name, top_left, keep, last_seconds, error);
 }
 
-bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures,
-                    double& last_seconds, std::string& error, const recording_stretch& stretch)
+bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures, double& last_seconds,
+                    std::string& error, const recording_stretch& stretch)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct GifFileType;   // giflib's, for an animation being written
+struct GifFileType; // giflib's, for an animation being written
 
 namespace tesseline::shot {
 
@@ -66,14 +66,14 @@ using rgb = std::array<std::uint8_t, 3>;
 struct indexed_image {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;   // width * height, row by row
+    std::vector<std::uint8_t> pixels; // width * height, row by row
     std::array<rgb, 16> palette{};
 };
 
 struct draw_style {
-    bool monochrome = false;   // the monochrome adapter's attributes and green screen
-    bool cursor = false;       // draw the hardware cursor where it is shown
-    int scale = 1;             // each pixel as scale x scale
+    bool monochrome = false; // the monochrome adapter's attributes and green screen
+    bool cursor = false;     // draw the hardware cursor where it is shown
+    int scale = 1;           // each pixel as scale x scale
 };
 
 // The colour adapter's 16 colours, or the monochrome screen's (index 0 black,
@@ -84,8 +84,8 @@ std::array<rgb, 16> adapter_palette(bool monochrome);
 indexed_image draw_page(const pc_font& font, const page_picture& picture, const draw_style& style);
 // Draws only the cells of rows [row0, row1) and columns [col0, col1) into an
 // image of the whole page drawn before.
-void draw_cells(const pc_font& font, const page_picture& picture, const draw_style& style, int row0,
-                int row1, int col0, int col1, indexed_image& image);
+void draw_cells(const pc_font& font, const page_picture& picture, const draw_style& style, int row0, int row1, int col0,
+                int col1, indexed_image& image);
 
 // ---- Files -------------------------------------------------------------------------------
 // The image as a PNG file (8-bit palette).  False, with error set, on failure.
@@ -120,9 +120,9 @@ struct gif_animation {
     std::string path;
     const pc_font* font = nullptr;
     draw_style style;
-    ::GifFileType* gif = nullptr;   // open from the first frame on
-    bool ok = true;                 // every write so far succeeded
-    bool failed = false;            // the file could not be made (error says why)
+    ::GifFileType* gif = nullptr; // open from the first frame on
+    bool ok = true;               // every write so far succeeded
+    bool failed = false;          // the file could not be made (error says why)
     std::string error;
     indexed_image image;            // the page as the frames so far have drawn it
     page_picture before;            // the picture of the last frame
@@ -140,8 +140,7 @@ struct decoded_frame {
     std::vector<std::uint8_t> rgb_pixels;
     int delay = 0;
 };
-bool read_gif(const std::string& path, int& width, int& height, std::vector<decoded_frame>& frames,
-              std::string& error);
+bool read_gif(const std::string& path, int& width, int& height, std::vector<decoded_frame>& frames, std::string& error);
 
 // ---- Recordings -------------------------------------------------------------------
 // A terminal that understands what the terminal host sends (cursor moves,
@@ -162,17 +161,17 @@ struct terminal_state {
     bool autowrap = true;
     bool cursor_shown = true;
     int saved_row = 0, saved_col = 0;
-    int region_top = 0, region_bottom = -1;   // the scroll region (bottom -1: the whole screen)
+    int region_top = 0, region_bottom = -1; // the scroll region (bottom -1: the whole screen)
     // The pen: palette indices (-1: the terminal's default), blink, underline.
     int fg = -1, bg = -1;
     bool blink = false, underline = false;
     // Bold (1, until 22 or a reset) shows a foreground of 30-37, or the
     // default one, in its bright half, as the Linux console and xterm do.
     bool bold = false, fg_plain = false;
-    std::uint8_t last_code = 0x20;   // the glyph a repeat repeats
+    std::uint8_t last_code = 0x20; // the glyph a repeat repeats
     // The parser: the bytes of an escape sequence or a UTF-8 character not yet whole.
     std::string pending;
-    bool synchronized = false;       // inside a synchronized picture
+    bool synchronized = false; // inside a synchronized picture
 };
 
 void terminal_reset(terminal_state& term, int width, int height);
@@ -183,13 +182,13 @@ void terminal_reset(terminal_state& term, int width, int height);
 std::uint8_t code_of_glyph(std::uint32_t code_point);
 void set_pen(terminal_state& term, const std::vector<int>& parameters);
 terminal_cell& cell_at(terminal_state& term, int row, int col);
-void erase_cells(terminal_state& term, int row, int col0, int col1);   // [col0, col1) in the pen's background
+void erase_cells(terminal_state& term, int row, int col0, int col1); // [col0, col1) in the pen's background
 void put_glyph(terminal_state& term, std::uint8_t code);
 void line_feed(terminal_state& term);
 void reverse_index(terminal_state& term);
-void insert_lines(terminal_state& term, int n);    // at the cursor's row; n < 0 deletes
-void scroll_screen(terminal_state& term, int n);   // the scroll region; n > 0 up
-void copy_rectangle(terminal_state& term, const std::vector<int>& parameters);   // DECCRA
+void insert_lines(terminal_state& term, int n);                                // at the cursor's row; n < 0 deletes
+void scroll_screen(terminal_state& term, int n);                               // the scroll region; n > 0 up
+void copy_rectangle(terminal_state& term, const std::vector<int>& parameters); // DECCRA
 void terminal_feed(terminal_state& term, std::string_view bytes);
 // The 80 x 25 page the terminal shows, with the cursor: centred in a larger
 // terminal as the host places it, or at its top left (the host's --top-left).
@@ -225,8 +224,8 @@ constexpr long most_recording_cells = 1000;
 // version 2 header with a width and height from 1 to most_recording_cells,
 // an event that is not [seconds, "type", "data"] with seconds finite and not
 // negative, or no output at all.
-bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures,
-                    double& last_seconds, std::string& error, const recording_stretch& stretch = {});
+bool read_recording(const std::string& path, bool top_left, std::vector<timed_picture>& pictures, double& last_seconds,
+                    std::string& error, const recording_stretch& stretch = {});
 // The same, reading the recording from in; name is the file's, for the error.
 bool read_recording(std::istream& in, const std::string& name, bool top_left, std::vector<timed_picture>& pictures,
                     double& last_seconds, std::string& error, const recording_stretch& stretch = {});

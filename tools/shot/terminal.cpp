@@ -93,8 +93,14 @@ static void csi(terminal_state& term, const std::string& sequence)
     case 'B': term.row = std::min(term.row + n, term.height - 1); break;
     case 'C': term.col = std::min(term.col + n, term.width - 1); break;
     case 'D': term.col = std::max(term.col - n, 0); break;
-    case 'E': term.row = std::min(term.row + n, term.height - 1); term.col = 0; break;
-    case 'F': term.row = std::max(term.row - n, 0); term.col = 0; break;
+    case 'E':
+        term.row = std::min(term.row + n, term.height - 1);
+        term.col = 0;
+        break;
+    case 'F':
+        term.row = std::max(term.row - n, 0);
+        term.col = 0;
+        break;
     case 'G': term.col = std::min(n, term.width) - 1; break;
     case 'd': term.row = std::min(n, term.height) - 1; break;
     case 'J': {
@@ -152,8 +158,14 @@ static void csi(terminal_state& term, const std::string& sequence)
         term.row = 0;
         term.col = 0;
         break;
-    case 's': term.saved_row = term.row; term.saved_col = term.col; break;
-    case 'u': term.row = term.saved_row; term.col = term.saved_col; break;
+    case 's':
+        term.saved_row = term.row;
+        term.saved_col = term.col;
+        break;
+    case 'u':
+        term.row = term.saved_row;
+        term.col = term.saved_col;
+        break;
     case 'm': set_pen(term, p); return;
     default: return;
     }
@@ -163,11 +175,21 @@ static void csi(terminal_state& term, const std::string& sequence)
 static void escape(terminal_state& term, char c)
 {
     switch (c) {
-    case '7': term.saved_row = term.row; term.saved_col = term.col; break;
-    case '8': term.row = term.saved_row; term.col = term.saved_col; term.wrap_pending = false; break;
+    case '7':
+        term.saved_row = term.row;
+        term.saved_col = term.col;
+        break;
+    case '8':
+        term.row = term.saved_row;
+        term.col = term.saved_col;
+        term.wrap_pending = false;
+        break;
     case 'M': reverse_index(term); break;
     case 'D': line_feed(term); break;
-    case 'E': term.col = 0; line_feed(term); break;
+    case 'E':
+        term.col = 0;
+        line_feed(term);
+        break;
     case 'c': terminal_reset(term, term.width, term.height); break;
     default: break;
     }
@@ -176,7 +198,10 @@ static void escape(terminal_state& term, char c)
 static void control(terminal_state& term, unsigned char c)
 {
     switch (c) {
-    case '\r': term.col = 0; term.wrap_pending = false; break;
+    case '\r':
+        term.col = 0;
+        term.wrap_pending = false;
+        break;
     case '\n':
     case '\v':
     case '\f': line_feed(term); break;
