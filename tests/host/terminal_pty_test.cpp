@@ -610,41 +610,12 @@ TEST_F(Terminal, AProgramsOwnHandlerIsLeftToIt)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(Terminal, SuspendRestoresAndResumeReentersWithRepaint)
+// A suspend (Ctrl-Z), and the stops a program in the background is given for
+// reading the terminal or setting its modes (after the shell's bg), put the
+// terminal back; the resume takes it again and repaints.
+TEST_F(Terminal, StopsRestoreAndResumeReentersWithRepaint)
 {
-    pty_child child(
-        [] {
-            open_or_fail();
-            say_job();
-            for (;;) {
-                const int key = terminal_read_key();
-                if (key != key_repaint)
-                    return key == 'q' ? 0 : 5;
-                if (terminal_needs_repaint())
-                    say("repaint");
-            }
-        },
-        80, 25, true, true);
-    std::size_t at = 0;
-    const pid_t job = child.suspend_job(at);
-    ASSERT_GT(job, 0) << "the job did not stop";
-    EXPECT_TRUE(child.read_until(leave_screen, 1000, at));
-    const std::size_t stopped_at = child.output.size();
-    EXPECT_NE(child.mode().c_lflag & ECHO, 0u) << "the shell gets a cooked terminal back";
-    ::kill(job, SIGCONT);
-    EXPECT_TRUE(child.read_until(enter_screen, 3000, stopped_at));
-    EXPECT_TRUE(child.read_until("<repaint>", 3000, stopped_at));
-    EXPECT_EQ(child.mode().c_lflag & ECHO, 0u);
-    child.type("q");
-    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
-}
-
-// The stops a program in the background is given for reading the terminal or
-// setting its modes (after the shell's bg) put the terminal back as a suspend
-// does, and the resume takes it again.
-TEST_F(Terminal, BackgroundStopsRestoreAndResumeReentersWithRepaint)
-{
-    for (const int number : {SIGTTIN, SIGTTOU}) {
+    for (const int number : {SIGTSTP, SIGTTIN, SIGTTOU}) {
         SCOPED_TRACE(strsignal(number));
         pty_child child(
             [] {
