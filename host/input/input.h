@@ -1,6 +1,6 @@
 // host/input/input.h -- what comes in from outside: terminal bytes decoded into
 // DOS key codes, the terminal's answers to the start-up questions taken out of
-// them, and key scripts.
+// them, and where a code 3 is Ctrl-C.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -117,13 +117,5 @@ bool ends_program(key_stream& keys, int code);
 // ends the program (keys itself unchanged): for a transport that must end
 // the program at once while its keys are still queued.
 bool holds_interrupt(key_stream keys, const std::string& codes);
-
-// ---- Key scripts ---------------------------------------------------------------------
-// (host/run/options.cpp)
-
-// A --keys string with its escapes turned into bytes: \n \r \t \e \\ \0 and
-// \xHH.  False, with what was wrong in error, for any other escape or a
-// trailing backslash.
-bool unescape_keys(const std::string& text, std::string& keys, std::string& error);
 
 } // namespace tesseline

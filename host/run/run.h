@@ -173,4 +173,12 @@ std::span<const option_entry> option_table();
 // The entry named name ("--keys"), or null.
 const option_entry* find_option(std::string_view name);
 
+// ---- Key scripts ---------------------------------------------------------------------
+// (host/run/options.cpp: its messages show the bytes as the host's messages do)
+
+// A --keys string with its escapes turned into bytes: \n \r \t \e \\ \0 and
+// \xHH.  False, with what was wrong in error, for any other escape or a
+// trailing backslash.
+bool unescape_keys(const std::string& text, std::string& keys, std::string& error);
+
 } // namespace tesseline
