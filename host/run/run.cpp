@@ -1,5 +1,9 @@
 // host/run/run.cpp -- the host's runtime: start and stop, where keys come from,
 // when a picture is presented (pacing), and the dumps and recording of a run.
+// One file past the usual size on purpose: presenting, the key read and the
+// start all turn on the one run's state declared below (a key wait presents,
+// paces and writes a record; a start resets all of it), which kept here stays
+// static and in one place rather than a shared record every part reaches into.
 // SPDX-License-Identifier: MIT
 
 #include <algorithm>
