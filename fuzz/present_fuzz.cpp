@@ -130,7 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string out;
         present_picture(state, page.data(), row, col, monochrome, style, out, blink_off);
         term.feed(out);
-        const page_view view = view_of_page(shape.columns, shape.rows, style.top_left, row);
+        // A band follows the row the cursor shows on, by its linear address
+        // (off the page: as a row below it).
+        const int address = row * screen_cols + col;
+        const int shown_row = address < screen_rows * screen_cols ? address / screen_cols : screen_rows;
+        const page_view view = view_of_page(shape.columns, shape.rows, style.top_left, shown_row);
         const std::string wrong =
             testing::picture_mismatch(term, page.data(), row, col, monochrome, style, view, blink_off, black_around);
         if (!wrong.empty())
