@@ -140,17 +140,22 @@ static cell_look look_of(std::uint8_t attribute, bool monochrome)
     return {static_cast<std::uint8_t>(attribute & 8 ? 15 : 7), 0, true, (attribute & 7) == 1};
 }
 
+bool cursor_cell(const page_picture& picture, int& row, int& col)
+{
+    const int address = picture.cursor_row * page_cols + picture.cursor_col;
+    if (!picture.cursor_shown || picture.cursor_row < 0 || picture.cursor_col < 0 || address >= page_rows * page_cols)
+        return false;
+    row = address / page_cols;
+    col = address % page_cols;
+    return true;
+}
+
 void draw_cells(const pc_font& font, const page_picture& picture, const draw_style& style, int row0, int row1, int col0,
                 int col1, indexed_image& image)
 {
     const int scale = style.scale;
-    // The adapter shows the cursor at its linear address, row x 80 + column:
-    // a cursor left at column 81 after a full row shows at the start of the
-    // next row, one below the last row shows nowhere.
-    const int cursor_at = picture.cursor_row * page_cols + picture.cursor_col;
-    const bool cursor_seen = style.cursor && picture.cursor_shown && picture.cursor_row >= 0 &&
-                             picture.cursor_col >= 0 && cursor_at < page_rows * page_cols;
-    const int cursor_row = cursor_at / page_cols, cursor_col = cursor_at % page_cols;
+    int cursor_row = 0, cursor_col = 0;
+    const bool cursor_seen = style.cursor && cursor_cell(picture, cursor_row, cursor_col);
     for (int row = row0; row < row1; ++row) {
         for (int col = col0; col < col1; ++col) {
             const int at = (row * page_cols + col) * 2;

@@ -46,8 +46,11 @@ static cell_box changed_cells(const page_picture& a, const page_picture& b, bool
                 box.add(row, col);
         }
     if (cursor && (a.cursor_row != b.cursor_row || a.cursor_col != b.cursor_col || a.cursor_shown != b.cursor_shown)) {
-        box.add(a.cursor_row, a.cursor_col);
-        box.add(b.cursor_row, b.cursor_col);
+        for (const page_picture* p : {&a, &b}) {
+            int row = 0, col = 0;
+            if (cursor_cell(*p, row, col))
+                box.add(row, col);
+        }
     }
     return box;
 }

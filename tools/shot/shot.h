@@ -80,6 +80,12 @@ struct draw_style {
 // 7 normal, 15 intense green; the others black).
 std::array<rgb, 16> adapter_palette(bool monochrome);
 
+// The cell the picture's cursor shows in, false when it shows in none (hidden,
+// or off the page).  The adapter shows its cursor at the linear address row x
+// 80 + column: a cursor left at column 81 after a full row shows at the start
+// of the next row, one past the last cell nowhere.
+bool cursor_cell(const page_picture& picture, int& row, int& col);
+
 // Draws the whole page, blinking cells in their "on" phase.
 indexed_image draw_page(const pc_font& font, const page_picture& picture, const draw_style& style);
 // Draws only the cells of rows [row0, row1) and columns [col0, col1) into an
