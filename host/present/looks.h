@@ -1,6 +1,8 @@
 // host/present/looks.h -- what the presenter's files share: the looks of cells, the
 // tables of the style in force, the sequences and what they cost, the
 // terminal's cursor and pen while a picture is made, and each file's steps of it.
+// One header for the room's internals, a little past the usual size: its inline
+// pen and cost helpers are the presenter's inner loop and must be seen by every file.
 // SPDX-License-Identifier: MIT
 #pragma once
 

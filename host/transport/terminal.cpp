@@ -1,6 +1,8 @@
 // host/transport/terminal.cpp -- the controlling terminal: opened and taken over
 // (raw mode, the alternate screen: host/transport/restore.cpp), closed; its size
-// and the too-small notice; the start-up questions; the key read.
+// and the too-small notice; the start-up questions; the key read.  One job,
+// the terminal's own side of the run, at about the usual size (signals and the
+// restore list already have files of their own).
 // SPDX-License-Identifier: MIT
 //
 // Escape sequences this file sends (those it is put in and back to are in
