@@ -220,6 +220,23 @@ static void write_out_kept(int target)
     }
 }
 
+// Descriptors 1 and 2, those that were kept, back where they pointed before:
+// the first of them put back, or -1.  Async-signal-safe.
+static int put_descriptors_back()
+{
+    int first = -1;
+    for (int fd = 1; fd <= 2; ++fd) {
+        if (saved_fds[fd] < 0)
+            continue;
+        ::dup2(saved_fds[fd], fd);
+        ::close(saved_fds[fd]);
+        saved_fds[fd] = -1;
+        if (first < 0)
+            first = fd;
+    }
+    return first;
+}
+
 // Descriptors 1 and 2 back where they were, then the file's content to the
 // first of them.  Only async-signal-safe calls.
 void output_give_back_from_signal()
@@ -228,17 +245,7 @@ void output_give_back_from_signal()
         return;
     keeping = 0;
     const int saved_errno = errno;
-    int target = -1;
-    for (int fd = 1; fd <= 2; ++fd) {
-        if (saved_fds[fd] < 0)
-            continue;
-        ::dup2(saved_fds[fd], fd);
-        ::close(saved_fds[fd]);
-        saved_fds[fd] = -1;
-        if (target < 0)
-            target = fd;
-    }
-    write_out_kept(target);
+    write_out_kept(put_descriptors_back());
     // A file system that is full now refused the program's writes: one byte
     // more past the end is tried, and taken back.  (1 and 2 no longer point
     // here, so no write of the program's can come in between.)
@@ -297,13 +304,7 @@ void output_forget()
     if (!keeping)
         return;
     keeping = 0;
-    for (int fd = 1; fd <= 2; ++fd) {
-        if (saved_fds[fd] < 0)
-            continue;
-        ::dup2(saved_fds[fd], fd);
-        ::close(saved_fds[fd]);
-        saved_fds[fd] = -1;
-    }
+    put_descriptors_back();
     ::close(kept_fd);
     kept_fd = -1;
     if (std::get_terminate() == flush_then_terminate)

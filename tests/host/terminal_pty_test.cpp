@@ -43,6 +43,19 @@ int open_or_fail()
     return 0;
 }
 
+// In the child: keys read until one that is no repaint, "<repaint>" said for
+// each repaint asked for; the status is 0 for a q, else 5.
+int repaint_until_key()
+{
+    for (;;) {
+        const int key = terminal_read_key();
+        if (key != key_repaint)
+            return key == 'q' ? 0 : 5;
+        if (terminal_needs_repaint())
+            say("repaint");
+    }
+}
+
 TEST_F(Terminal, OpensAltScreenRawAndRestoresOnClose)
 {
     pty_child child([] {
@@ -621,13 +634,7 @@ TEST_F(Terminal, StopsRestoreAndResumeReentersWithRepaint)
             [] {
                 open_or_fail();
                 say_job();
-                for (;;) {
-                    const int key = terminal_read_key();
-                    if (key != key_repaint)
-                        return key == 'q' ? 0 : 5;
-                    if (terminal_needs_repaint())
-                        say("repaint");
-                }
+                return repaint_until_key();
             },
             80, 25, true, true);
         std::size_t at = 0;
@@ -676,13 +683,7 @@ TEST_F(Terminal, UnderMakeCtrlCEndsTheProgramAloneAndCtrlZStopsTheJob)
                 open_or_fail();
                 say("make " + std::to_string(::getppid()));
                 say_job();
-                for (;;) {
-                    const int key = terminal_read_key();
-                    if (key != key_repaint)
-                        return 5;
-                    if (terminal_needs_repaint())
-                        say("repaint");
-                }
+                return repaint_until_key();
             });
         },
         80, 25, true, true);
@@ -715,13 +716,7 @@ TEST_F(Terminal, SuspendThatCannotStopComesBackAtOnce)
     pty_child child([] {
         open_or_fail();
         say("ready");
-        for (;;) {
-            const int key = terminal_read_key();
-            if (key != key_repaint)
-                return key == 'q' ? 0 : 5;
-            if (terminal_needs_repaint())
-                say("repaint");
-        }
+        return repaint_until_key();
     });
     ASSERT_TRUE(child.read_until("<ready>"));
     const std::size_t at = child.output.size();
