@@ -4,7 +4,10 @@
 # that lists rectangular editing (a VT420: the presenter copies the slid parts
 # there), and into one that does not (a VT100, TERM=vt100: no copy, no
 # inserts or deletes).  The two windows are pixel for pixel the same at every
-# key wait of the tour and at moments in the middle of what moves.
+# key wait of the tour and at moments in the middle of what moves.  With
+# TESSELINE_SCREENSHOT_RUNS=1 a third, slower run plays xterm as a VT100 under
+# its stock TERM=xterm, where only its answers (1;2, no rectangle copies) tell
+# it apart: it too is sent no insert or delete and shows the same.
 # Argument: the build folder.
 # SPDX-License-Identifier: MIT
 set -u
@@ -67,20 +70,28 @@ play copy
 xterm_options=(-hold -ti vt100 -xrm '*showBlinkAsBold: true' -xrm '*cursorBlink: never' -uc)
 xterm_term=vt100
 play plain
+kinds=(plain)
+if [ "${TESSELINE_SCREENSHOT_RUNS:-}" = 1 ]; then
+    xterm_options=(-hold -ti vt100 -xrm '*showBlinkAsBold: true' -xrm '*cursorBlink: never')
+    xterm_term=xterm
+    play vt100
+    kinds+=(vt100)
+fi
 
 grep -q '\$v' "$work/copy.cast" 2>/dev/null || fail "the VT420 xterm got no rectangle copy"
-grep -q '\$v' "$work/plain.cast" 2>/dev/null && fail "the VT100 xterm got a rectangle copy"
-grep -Eq '\\u001b\[[0-9]*[P@]' "$work/plain.cast" 2>/dev/null && fail "the VT100 xterm got inserts or deletes"
-
 copy_stops=${stops_of[copy]:-0}
-plain_stops=${stops_of[plain]:-0}
 [ "$copy_stops" -ge 40 ] || fail "only $copy_stops stops with the copy"
-[ "$copy_stops" = "$plain_stops" ] || fail "$copy_stops stops with the copy, $plain_stops without"
-for ((stop = 1; stop <= copy_stops && stop <= plain_stops; stop++)); do
-    if ! "$shot_check" same "$work/copy-$stop.xwd" "$work/plain-$stop.xwd" >"$work/check" 2>&1; then
-        fail "stop $stop: the windows differ"
-        head -3 "$work/check"
-    fi
+for kind in "${kinds[@]}"; do
+    grep -q '\$v' "$work/$kind.cast" 2>/dev/null && fail "the $kind VT100 xterm got a rectangle copy"
+    grep -Eq '\\u001b\[[0-9]*[P@]' "$work/$kind.cast" 2>/dev/null && fail "the $kind VT100 xterm got inserts or deletes"
+    kind_stops=${stops_of[$kind]:-0}
+    [ "$copy_stops" = "$kind_stops" ] || fail "$copy_stops stops with the copy, $kind_stops in the $kind VT100"
+    for ((stop = 1; stop <= copy_stops && stop <= kind_stops; stop++)); do
+        if ! "$shot_check" same "$work/copy-$stop.xwd" "$work/$kind-$stop.xwd" >"$work/check" 2>&1; then
+            fail "$kind, stop $stop: the windows differ"
+            head -3 "$work/check"
+        fi
+    done
 done
 
 if [ "$failures" -gt 0 ]; then
