@@ -118,4 +118,8 @@ bool ends_program(key_stream& keys, int code);
 // the program at once while its keys are still queued.
 bool holds_interrupt(key_stream keys, const std::string& codes);
 
+// The first of the decoded codes waiting in codes, taken out of them; false
+// when none waits.
+bool take_queued_code(std::string& codes, int& code);
+
 } // namespace tesseline

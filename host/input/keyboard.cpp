@@ -327,4 +327,13 @@ void decode_timeout(key_decoder& decoder, std::string& codes)
     // Anything else held is a sequence cut short for good: dropped whole.
 }
 
+bool take_queued_code(std::string& codes, int& code)
+{
+    if (codes.empty())
+        return false;
+    code = static_cast<unsigned char>(codes[0]);
+    codes.erase(0, 1);
+    return true;
+}
+
 } // namespace tesseline

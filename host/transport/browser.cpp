@@ -106,15 +106,6 @@ static void end_on_interrupt()
         host_exit(130);
 }
 
-static bool pop_code(int& code)
-{
-    if (queued.empty())
-        return false;
-    code = static_cast<unsigned char>(queued[0]);
-    queued.erase(0, 1);
-    return true;
-}
-
 // ---- The start-up questions -------------------------------------------------------------
 
 // Ask, and give the page at most 200 ms to answer.  Keys typed meanwhile go
@@ -275,7 +266,7 @@ int terminal_read_key(int timeout_ms, long key_read)
         if (repaint_pending)
             return stop_waiting(key_repaint);
         int code;
-        if (pop_code(code))
+        if (take_queued_code(queued, code))
             return stop_waiting(code);
 
         const double now = now_ms();

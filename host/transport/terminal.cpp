@@ -332,17 +332,8 @@ void terminal_sleep(std::int64_t ns)
 
 // ---- The key read -------------------------------------------------------------------
 
-// The next queued code.  A Ctrl-C that comes as a byte (the terminal's
-// interrupt character is another, or switched off) is a code like any other.
-static bool pop_code(int& code)
-{
-    if (queued.empty())
-        return false;
-    code = static_cast<unsigned char>(queued[0]);
-    queued.erase(0, 1);
-    return true;
-}
-
+// A Ctrl-C that comes as a byte (the terminal's interrupt character is
+// another, or switched off) is a queued code like any other.
 int terminal_read_key(int timeout_ms, long)
 {
     if (tty.fd < 0)
@@ -352,7 +343,7 @@ int terminal_read_key(int timeout_ms, long)
         int code;
         if (repaint_pending)
             return key_repaint;
-        if (pop_code(code))
+        if (take_queued_code(queued, code))
             return code;
 
         long long wait = -1;
