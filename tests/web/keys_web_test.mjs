@@ -25,10 +25,13 @@ function blinking(record) {
 
 // Screens read over a little more than one blink period (32 retraces): one in
 // each phase is among them.
-async function screens_over_a_blink_period(page) {
+// Screens read for a blink period (700 ms), and on for up to 5 s more while
+// seen(screens) is false: on a loaded machine a read can take longer than a
+// phase.
+async function screens_over_a_blink_period(page, seen) {
     const screens = [];
-    const until = performance.now() + 700;
-    while (performance.now() < until) {
+    const start = performance.now();
+    while (performance.now() < start + 700 || (!seen(screens) && performance.now() < start + 5700)) {
         screens.push(await read_screen(page));
         await new Promise(next => setTimeout(next, 40));
     }
@@ -47,14 +50,16 @@ test('keys typed on the page come as DOS codes, and blinking cells blink in both
     const record = native.records[0];
     const blinks = blinking(record);
     assert.ok(blinks.length > 0, 'the page has blinking cells');
-    const screens = await screens_over_a_blink_period(page);
-    const on = screens.filter(screen => differences(screen, record).length === 0);
     // The off phase: each blinking cell shows its background alone (a blank,
     // whatever blank the cell holds), every other cell as the record has it.
     const hidden = Uint8Array.from(record);
     for (const i of blinks)
         hidden[2 * i] = 0x20;
-    const off = screens.filter(screen => differences(screen, hidden).length === 0);
+    const shows = wanted => screen => differences(screen, wanted).length === 0;
+    const screens = await screens_over_a_blink_period(
+        page, seen => seen.some(shows(record)) && seen.some(shows(hidden)));
+    const on = screens.filter(shows(record));
+    const off = screens.filter(shows(hidden));
     assert.ok(on.length > 0, `no screen in the on phase: ${differences(screens[0], record).slice(0, 3)}`);
     assert.ok(off.length > 0, 'no screen in the off phase');
 
