@@ -40,6 +40,24 @@ struct key_decoder {
     // Esc that began it ('P', ']', '_', '^', 'X'), 0 outside one.  Its body is
     // never kept, so a string of any length holds no memory.
     char in_string = 0;
+    // Mouse reporting is on: ESC [ M is then the legacy mouse report, whose
+    // three bytes after it are taken raw, never as characters.
+    bool mouse = false;
+};
+
+// One mouse report as the terminal sent it (SGR 1006, urxvt 1015, or the
+// legacy ESC [ M form), in the terminal's own cells.
+struct mouse_report {
+    enum kind_type : std::uint8_t { press, release, move, wheel_up, wheel_down };
+    kind_type kind = press;
+    // press, release: 0 left, 1 right, 2 middle (the library's numbers, not
+    // the terminal's); -1 for a legacy release, which names no button, and for
+    // a move with no button held; a move with a button held names it.
+    int button = -1;
+    int modifiers = 0;    // mouse_shift, mouse_ctrl, mouse_alt bits
+    int column = 0;       // the terminal's column and row, 1-based, as sent (any size)
+    int row = 0;
+    std::size_t at = 0;   // how many codes of that call's output came before it
 };
 
 // How long a lone Esc waits for a following byte before it counts as the Esc key.
@@ -49,7 +67,10 @@ constexpr int sequence_timeout_ms = 500;
 
 // Decode n bytes, appending the key codes they complete to codes.  Bytes that
 // may begin a longer sequence stay in the decoder until the next call.
-void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::string& codes);
+// Mouse reports go to reports (with the number of codes appended before them
+// in that call), or are dropped where reports is null.
+void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::string& codes,
+                  std::vector<mouse_report>* reports = nullptr);
 // True while the decoder holds bytes that could still become a key, or is
 // dropping an over-long sequence whose end has not come.
 bool decoder_waiting(const key_decoder& decoder);

@@ -223,7 +223,8 @@ static step parse_paste(key_decoder& decoder, std::string_view s, std::string& c
 
 // ---- The decoder --------------------------------------------------------------------
 
-void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::string& codes)
+void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::string& codes,
+                  std::vector<mouse_report>* /*reports*/)
 {
     decoder.pending.append(bytes, n);
     std::size_t done = 0;

@@ -78,6 +78,10 @@ struct page_view {
 // row; one off the screen counts as above) is on a row below them.  Fewer
 // than 80 columns or 20 rows: rows is 0.
 page_view view_of_page(int columns, int rows, bool top_left, int cursor_row);
+// The page cell (0-based row and column) that terminal cell (0-based) shows
+// in view; false for a cell that shows none (the margin, the rows a band
+// leaves out), which nothing is moved to from outside.
+bool page_cell_at(const page_view& view, int terminal_row, int terminal_col, int& row, int& col);
 
 // ---- The presenter's working space ------------------------------------------------
 // What the making of one picture keeps between its steps, held in

@@ -208,6 +208,17 @@ page_view view_of_page(int columns, int rows, bool top_left, int cursor_row)
     return view;
 }
 
+bool page_cell_at(const page_view& view, int terminal_row, int terminal_col, int& row, int& col)
+{
+    const int r = terminal_row - view.top + view.first_row;
+    const int c = terminal_col - view.left;
+    if (view.rows == 0 || r < view.first_row || r >= view.first_row + view.rows || c < 0 || c >= screen_cols)
+        return false;
+    row = r;
+    col = c;
+    return true;
+}
+
 // ---- Cursor moves ----------------------------------------------------------------
 
 static void keep(move_seq& to, std::uint8_t& length, const seq& s)

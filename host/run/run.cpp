@@ -259,6 +259,14 @@ static void let_time_pass(std::int64_t t)
 
 static bool script_has_key() { return next_key < options.key_script.size(); }
 
+static script_refill_function script_refill = nullptr;
+
+void set_script_refill(script_refill_function refill) { script_refill = refill; }
+
+// The script has run out where the program waits: a refill, where one is
+// set, may give it more.
+static bool refill_script() { return script_refill && script_refill(options.key_script) && script_has_key(); }
+
 // When the next script key is waiting.  A person at the keyboard takes
 // key_delay to answer, counted from the moment the program first looks for
 // the key (a read, a poll or a timed read) after the last one was read; the
@@ -280,7 +288,7 @@ static std::int64_t script_key_due()
 // finds the script empty ends the program at once.
 static int take_script_key()
 {
-    if (!script_has_key())
+    if (!script_has_key() && !refill_script())
         script_exhausted();
     const int code = take_code(static_cast<unsigned char>(options.key_script[next_key++]));
     let_time_pass(script_key_due());
@@ -294,6 +302,8 @@ static int take_script_key()
 static void end_if_script_ran_out(std::int64_t t)
 {
     if (!script_has_key() && t >= script_key_due()) {
+        if (refill_script())
+            return;
         let_time_pass(script_key_due());
         count_key_read();
         script_exhausted();

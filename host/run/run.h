@@ -99,6 +99,14 @@ inline bool run_started() { return run_is_started; }
 long run_pictures_presented();
 long run_key_reads();
 
+// Where a key script runs out at a wait for input (a read, or a look once
+// --key-delay has passed), the refill is asked first: it appends the keys
+// that come next to script and returns true, or returns false and the run
+// ends as ever ("key script exhausted").  For driving a program in-process.
+// Null, the default, asks nothing.
+using script_refill_function = bool (*)(std::string& script);
+void set_script_refill(script_refill_function refill);
+
 // A file written as the run goes (fd -1: none).
 struct output_file {
     int fd = -1;

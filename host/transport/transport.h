@@ -44,6 +44,7 @@ namespace tesseline {
 constexpr int key_end_of_input = -1; // the terminal hung up or cannot be read
 constexpr int key_repaint = -2;      // a resize or resume: present in full, then read again
 constexpr int key_timed_out = -3;    // nothing came within the time asked for
+constexpr int key_mouse = -4;        // a mouse report came: terminal_mouse_report holds it
 
 // Open the controlling terminal and take it over as above, asking it (for at
 // most 200 ms) what it can do (see terminal_answers).  Returns 0, or, after a
@@ -70,6 +71,17 @@ bool terminal_write(const std::string& bytes);
 // key_read is the number of the caller's key read this wait is for (from 1;
 // 0 none), which a web page shows.
 int terminal_read_key(int timeout_ms = -1, long key_read = 0);
+// Mouse reporting: off (on false), or on with button events and moves with
+// a button held (1002, SGR reports 1006, urxvt's 1015 where a terminal has
+// no SGR, and the legacy form where it has neither), and every move too with
+// moves (1003).  Nothing is sent while it stays as it was.  Turned off at
+// every ending and every restore (suspend, the too-small pause), and on
+// again as it was when the terminal is taken back.  While it is on,
+// terminal_read_key gives key_mouse for each report, in the order it came
+// among the keys.
+void terminal_mouse(bool on, bool moves);
+// The report that the last key_mouse stood for, in the terminal's cells.
+const mouse_report& terminal_mouse_report();
 // True once after each resize or resume (and after terminal_open): the next
 // picture must be sent in full.  Reads the terminal's size afresh.
 bool terminal_needs_repaint();

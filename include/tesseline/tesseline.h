@@ -1,6 +1,6 @@
 // tesseline.h -- the library's operations: whole-screen colour, cursor, characters,
 // bars, scrolls, boxes and printing, rectangle save and restore, the windows,
-// and the key reads.
+// the key reads and the mouse.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -156,5 +156,76 @@ TESSELINE_API bool key_waiting();
 // read_key, waiting at most milliseconds (0 or less: only looking): the code,
 // or -1 when no key came in time (then no page record is written).
 TESSELINE_API std::int16_t read_key_within(int milliseconds);
+
+// ---- The mouse ----------------------------------------------------------------
+// The mouse as the old text-mode driver gave it, and its input as events.
+// Cells are the page's, rows 1 to 25 and columns 1 to 80, whatever the size
+// of the terminal; a click outside the page is dropped.  Buttons are numbered
+// as the driver numbered them, and held buttons are bits of one number.
+// Nothing here turns mouse input into key codes: read_key, key_waiting and
+// read_key_within stay keys alone, and a program that never calls
+// mouse_reset never has mouse reporting turned on.
+
+constexpr std::int16_t mouse_left = 0, mouse_right = 1, mouse_middle = 2;       // a button's number
+constexpr std::int16_t mouse_left_bit = 1, mouse_right_bit = 2, mouse_middle_bit = 4; // bits of the buttons held
+constexpr std::int16_t mouse_shift = 1, mouse_ctrl = 2, mouse_alt = 4;              // bits of the modifiers
+
+// Ask for the mouse: the number of its buttons, 3, or 0 when there is none.
+// Reporting is turned on, the pointer is hidden (shown after one
+// mouse_show) and put in the middle of the page, row 13, column 41, no
+// button held, every count of presses and releases 0.
+TESSELINE_API std::int16_t mouse_reset();
+// Show and hide the text pointer: the cell under it shown with its colours
+// turned over (attribute & 77h, XOR 77h).  The host draws it over the
+// picture only; the page never holds it, so nothing need be hidden around a
+// write.  As with the driver, hides are counted: after two hides it takes
+// two shows to show it again, and a show while it is shown does nothing.
+TESSELINE_API void mouse_show();
+TESSELINE_API void mouse_hide();
+// The pointer's cell (either pointer may be null) and the buttons held now,
+// as bits.
+TESSELINE_API std::int16_t mouse_state(std::int16_t* row, std::int16_t* col);
+// How many times button was pressed (released) since the last ask for it,
+// with the cell of the last of them in row and col (left as they are when
+// there was none).  The count then starts again from 0.  -1 for a button
+// that is not 0, 1 or 2.
+TESSELINE_API std::int16_t mouse_presses(std::int16_t button, std::int16_t* row, std::int16_t* col);
+TESSELINE_API std::int16_t mouse_releases(std::int16_t button, std::int16_t* row, std::int16_t* col);
+// Moves with no button held come as events (input_move) only while asked for
+// (on nonzero); moves with a button held always do.  The pointer follows
+// every move while it is shown either way.
+TESSELINE_API void mouse_moves(std::int16_t on);
+
+// ---- Input events ---------------------------------------------------------------
+// One wait for the next input, key or mouse, for programs that take both.
+
+constexpr std::int16_t input_key = 1, input_press = 2, input_release = 3, input_move = 4, input_wheel_up = 5,
+                       input_wheel_down = 6;
+
+struct input_event {
+    std::int16_t kind = 0;      // input_key ... input_wheel_down
+    int key = 0;                // input_key: the key value of keys.h (a character's code, 256 x a scan code)
+    std::int16_t row = 0;       // the mouse's cell, and the pointer's after the event (a key: the pointer's)
+    std::int16_t col = 0;
+    std::int16_t button = -1;   // press and release: which button; -1 otherwise
+    std::int16_t buttons = 0;   // the buttons held after the event, as bits
+    std::int16_t modifiers = 0; // mouse events: Shift, Ctrl and Alt held, as bits; 0 for keys
+};
+
+// Wait at most milliseconds (negative: as long as it takes) for the next
+// input: 1 with event filled, 0 when nothing came in time.  Mouse events come
+// only after mouse_reset.  Each call that returns an event writes a page
+// record to --dump-pages first, as a key read does.
+TESSELINE_API std::int16_t read_input(input_event* event, int milliseconds = -1);
+
+// ---- What lies at a cell --------------------------------------------------------
+
+constexpr std::int16_t window_inside = 1, window_frame = 2, window_top_edge = 3;
+
+// The id of the topmost open window whose frame or inside holds (row, col),
+// or -1 when none does.  part, when not null, is set to window_top_edge for
+// the frame's top row (its corners included), window_frame for the rest of
+// the frame, window_inside inside it; 0 with -1.
+TESSELINE_API std::int16_t window_at(std::int16_t row, std::int16_t col, std::int16_t* part);
 
 } // namespace tesseline
