@@ -105,6 +105,9 @@ inline bool operator!=(const rectangle& a, const rectangle& b) { return !(a == b
 inline bool operator==(const position& a, const position& b) { return a.row == b.row && a.col == b.col; }
 inline bool operator!=(const position& a, const position& b) { return !(a == b); }
 
+// What part of a window a cell shows (see The mouse).
+enum class window_part;
+
 // One open window, owned: the constructor opens it and the destructor closes
 // it (putting back what lay under it).  A handle can be moved, never copied.
 // A handle that could not open its window is empty: it says so (is_open,
@@ -169,6 +172,19 @@ public:
     bool move(direction where) noexcept;
     // Bring the window to the top.
     bool activate() noexcept;
+    // Which part of this window the screen cell (row, col) shows: its top
+    // edge (the frame's top row, corners included), the rest of its frame,
+    // or its inside; none when the cell is outside the window, another
+    // window covers it there, or the handle is empty.  Changes nothing.
+    window_part part_at(int row, int col) const noexcept;
+    // Bring the window to the top and move it rows down (up when negative)
+    // and cols right (left when negative), one cell at a time by move(), a
+    // row and a column in turn, so what lay under it comes back exactly and
+    // the window slides on the diagonal.  Where an edge of the screen stops
+    // it, it goes as far as it can that way and keeps going the other.  True
+    // when it went the whole way; false when an edge stopped it short (frame()
+    // tells where it is) or the handle is empty.
+    bool drag(int rows, int cols) noexcept;
 
     // What the C-style calls cannot tell.
     rectangle frame() const noexcept;
@@ -186,6 +202,81 @@ private:
 TESSELINE_API int top_window_id() noexcept;
 // How many windows are open.
 TESSELINE_API int windows_open() noexcept;
+
+// ---- The mouse ----------------------------------------------------------------------
+// The pointer and the buttons as the old text-mode driver knew them, and
+// mouse input as events beside the keys.  Cells are the page's, rows 1 to 25
+// and columns 1 to 80, whatever the size of the terminal.  Nothing here
+// turns mouse input into keys: next_key stays keys alone, and a program that
+// never calls use_mouse never has mouse reporting turned on.
+
+enum class mouse_button { none = -1, left = 0, right = 1, middle = 2 };
+
+// Ask for the mouse: how many buttons it has (3 in a terminal, in the
+// browser and in a headless run; 0 with no host started, when there is no
+// mouse).  The pointer is hidden and put at row 13, column 41, no button is
+// held and every count of presses and releases starts at 0.
+TESSELINE_API int use_mouse();
+// Show and hide the text pointer, a cell shown with its colours turned over.
+// The host draws it over the picture only, so nothing need be hidden around
+// a write.  Hides are counted: after two hides it takes two shows.
+TESSELINE_API void show_pointer();
+TESSELINE_API void hide_pointer();
+// Moves with no button held come from next_input only while this is on
+// (off after use_mouse); moves with a button held always do.
+TESSELINE_API void report_moves(bool on);
+
+// The buttons held, as bits of one number (left 1, right 2, middle 4).
+constexpr bool is_held(int buttons, mouse_button b)
+{
+    return b != mouse_button::none && (buttons >> static_cast<int>(b) & 1) != 0;
+}
+
+// Where the pointer is and which buttons are held now.
+struct pointer_state {
+    int row = 0, col = 0;
+    int buttons = 0;
+};
+TESSELINE_API pointer_state pointer();
+
+// How many times a button went down (or up) since the last ask for it, and
+// the cell of the last time; count 0 and the cell 0, 0 when it did not.  The
+// count then starts again from 0.  All 0 for mouse_button::none.
+struct button_count {
+    int count = 0;
+    int row = 0, col = 0;
+};
+TESSELINE_API button_count presses(mouse_button b);
+TESSELINE_API button_count releases(mouse_button b);
+
+// The next input, key or mouse, as one value.
+enum class input_kind { none, key, press, release, move, wheel_up, wheel_down };
+struct input {
+    input_kind kind = input_kind::none;
+    int key = 0;          // kind key: the key value, as next_key gives it; 0 otherwise
+    int row = 0, col = 0; // the mouse's cell (for a key: where the pointer is)
+    mouse_button button = mouse_button::none; // press and release: which one
+    int buttons = 0;      // the buttons held after the event, as bits
+    bool shift = false, ctrl = false, alt = false; // mouse events only
+};
+
+// Wait for the next input: a key, or mouse input once use_mouse has been
+// called.
+TESSELINE_API input next_input();
+// Wait at most milliseconds for it: kind none when nothing came.
+TESSELINE_API input next_input_within(int milliseconds);
+
+// What part of a window a cell shows.
+enum class window_part { none, inside, frame, top_edge };
+struct window_hit {
+    int id = -1; // the window's id, -1 for none
+    window_part part = window_part::none;
+};
+// The topmost open window at the screen cell (row, col), frame included,
+// and the part of it there (top_edge for the frame's top row, corners
+// included); id -1 and none where no window is, or for a position outside
+// the 16-bit range.
+TESSELINE_API window_hit window_at(int row, int col) noexcept;
 
 // ---- Keys ---------------------------------------------------------------------------
 // One value per key (see keys.h): a character's code, 256 x the scan code of a
