@@ -1,5 +1,5 @@
 // host/input/input.h -- what comes in from outside: terminal bytes decoded into
-// DOS key codes, the terminal's answers to the start-up questions taken out of
+// DOS key codes and mouse reports, the terminal's answers to the start-up questions taken out of
 // them, and where a code 3 is Ctrl-C.
 // SPDX-License-Identifier: MIT
 #pragma once
@@ -142,5 +142,17 @@ bool holds_interrupt(key_stream keys, const std::string& codes);
 // The first of the decoded codes waiting in codes, taken out of them; false
 // when none waits.
 bool take_queued_code(std::string& codes, int& code);
+
+// Codes and mouse reports queued together, read out in the order they came:
+// each report's at counts the codes of codes that come before it.
+struct input_queue {
+    std::string codes;
+    std::vector<mouse_report> reports;
+};
+// decode_bytes onto what already waits in queue; reports null drops them.
+void decode_into(key_decoder& decoder, const char* bytes, std::size_t n, input_queue& queue, bool reports);
+// The first of what waits, taken out: 1 a key code (code), 2 a mouse report
+// (report), 0 when nothing waits.
+int take_queued_input(input_queue& queue, int& code, mouse_report& report);
 
 } // namespace tesseline

@@ -1,5 +1,6 @@
-// host/input/key_meaning.h -- what the keyboard decoder's two files share: the
-// modifiers, and the DOS codes that a character or a whole sequence gives.
+// host/input/key_meaning.h -- what the keyboard decoder's files share: the
+// modifiers, the DOS codes that a character or a whole sequence gives, and
+// the mouse reports a sequence is (host/input/mouse_reports.cpp).
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -36,5 +37,16 @@ void interpret_linux_function_key(char letter, std::string& codes, int mods);
 // A whole SS3 sequence: the modifier digits some terminals put before the
 // final byte, then the final byte.  False when final cannot end a sequence.
 bool interpret_ss3(std::string_view params, char final, std::string& codes, int mods);
+
+// A whole CSI sequence that is a mouse report, SGR (marker '<', final 'M' a
+// press or a move, 'm' a release) or urxvt's (no marker, final 'M'), each
+// with three numbers: 1 with report filled, 0 for a report that is dropped
+// (the wheel's left and right, the buttons past it, a cell below 1), -1
+// when the sequence is no mouse report.
+int csi_mouse_report(std::string_view marker, std::string_view params, std::string_view intermediates, char final,
+                     mouse_report& report);
+// The legacy report's three bytes after ESC [ M: false when it is dropped
+// (a cell the form cannot carry, as above).
+bool legacy_mouse_report(unsigned char b, unsigned char x, unsigned char y, mouse_report& report);
 
 } // namespace tesseline

@@ -1,7 +1,8 @@
 // host/input/keyboard.cpp -- the keyboard decoder: raw terminal bytes cut into
-// keys (characters, CSI and SS3 sequences, pastes), held across reads until
-// whole and settled by a timeout, the terminal's control strings dropped whole;
-// what each key means is key_meaning.cpp's.
+// keys (characters, CSI and SS3 sequences, pastes) and mouse reports, held
+// across reads until whole and settled by a timeout, the terminal's control
+// strings dropped whole; what each key means is key_meaning.cpp's, what each
+// report means mouse_reports.cpp's.
 // SPDX-License-Identifier: MIT
 
 #include <string_view>
@@ -19,6 +20,21 @@ constexpr step need_more = 0;
 
 // Longest sequence kept; anything longer is noise and is dropped to its end.
 constexpr std::size_t longest_sequence = 64;
+
+// Where one call's mouse reports go: to reports (none: dropped), each with
+// the number of codes the call appended before it.
+struct report_sink {
+    std::vector<mouse_report>* reports;
+    std::size_t first_code; // the size of codes when the call began
+
+    void add(mouse_report report, const std::string& codes) const
+    {
+        if (!reports)
+            return;
+        report.at = codes.size() - first_code;
+        reports->push_back(report);
+    }
+};
 
 // A sequence still going after longest_sequence bytes is noise.  From the byte
 // at t on it is dropped as it would be had it come in pieces (decode_bytes
@@ -57,8 +73,9 @@ static step parse_char(std::string_view s, std::string& codes, int mods)
     return static_cast<step>(length);
 }
 
-// After "Esc [" at s[start]: the rest of a CSI sequence.
-static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t start, std::string& codes, int mods)
+// After "Esc [" at s[start]: the rest of a CSI sequence, or a mouse report.
+static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t start, std::string& codes, int mods,
+                      const report_sink& sink)
 {
     std::size_t i = start;
     if (i >= s.size())
@@ -68,6 +85,19 @@ static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t star
             return need_more;
         interpret_linux_function_key(s[i + 1], codes, mods);
         return i + 2;
+    }
+    // The legacy mouse report, while reporting is on: its three bytes after
+    // the M are raw (32 plus a number up to 255), never characters, and are
+    // taken whatever they hold.  With reporting off Esc [ M is an unknown
+    // key, swallowed alone.
+    if (decoder.mouse && s[i] == 'M') {
+        if (i + 3 >= s.size())
+            return need_more;
+        mouse_report report;
+        if (legacy_mouse_report(static_cast<unsigned char>(s[i + 1]), static_cast<unsigned char>(s[i + 2]),
+                                static_cast<unsigned char>(s[i + 3]), report))
+            sink.add(report, codes);
+        return i + 4;
     }
     const std::size_t marker_start = i;
     while (i < s.size() && s[i] >= '<' && s[i] <= '?')
@@ -95,8 +125,15 @@ static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t star
     const auto final = static_cast<unsigned char>(s[i]);
     if (final < 0x40 || final > 0x7E)
         return i; // broken off by a byte that cannot be in it: dropped up to that byte
-    interpret_csi(decoder, marker, params, s.substr(intermediates_start, i - intermediates_start),
-                  static_cast<char>(final), codes, mods);
+    const std::string_view intermediates = s.substr(intermediates_start, i - intermediates_start);
+    mouse_report report;
+    if (const int found = csi_mouse_report(marker, params, intermediates, static_cast<char>(final), report);
+        found >= 0) {
+        if (found > 0)
+            sink.add(report, codes);
+        return i + 1;
+    }
+    interpret_csi(decoder, marker, params, intermediates, static_cast<char>(final), codes, mods);
     return i + 1;
 }
 
@@ -167,14 +204,14 @@ static step skip_string(key_decoder& decoder, std::string_view s)
 }
 
 // One key (or one swallowed sequence) at the start of s, outside a paste.
-static step parse_key(key_decoder& decoder, std::string_view s, std::string& codes)
+static step parse_key(key_decoder& decoder, std::string_view s, std::string& codes, const report_sink& sink)
 {
     if (s[0] != '\x1B')
         return parse_char(s, codes, 0);
     if (s.size() < 2)
         return need_more;
     switch (s[1]) {
-    case '[': return parse_csi(decoder, s, 2, codes, 0);
+    case '[': return parse_csi(decoder, s, 2, codes, 0, sink);
     case 'O': return parse_ss3(s, 2, codes, 0);
     case '\x1B': {
         // Esc before a sequence is Alt with that key (rxvt); before anything
@@ -182,7 +219,8 @@ static step parse_key(key_decoder& decoder, std::string_view s, std::string& cod
         if (s.size() < 3)
             return need_more;
         if (s[2] == '[' || s[2] == 'O') {
-            const step inner = s[2] == '[' ? parse_csi(decoder, s, 3, codes, mod_alt) : parse_ss3(s, 3, codes, mod_alt);
+            const step inner =
+                s[2] == '[' ? parse_csi(decoder, s, 3, codes, mod_alt, sink) : parse_ss3(s, 3, codes, mod_alt);
             return inner == need_more ? need_more : inner;
         }
         codes += '\x1B';
@@ -224,8 +262,9 @@ static step parse_paste(key_decoder& decoder, std::string_view s, std::string& c
 // ---- The decoder --------------------------------------------------------------------
 
 void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::string& codes,
-                  std::vector<mouse_report>* /*reports*/)
+                  std::vector<mouse_report>* reports)
 {
+    const report_sink sink{reports, codes.size()};
     decoder.pending.append(bytes, n);
     std::size_t done = 0;
     while (done < decoder.pending.size()) {
@@ -251,7 +290,8 @@ void decode_bytes(key_decoder& decoder, const char* bytes, std::size_t n, std::s
                 decoder.swallowing = false;
             continue;
         }
-        const step used = decoder.in_paste ? parse_paste(decoder, rest, codes) : parse_key(decoder, rest, codes);
+        const step used =
+            decoder.in_paste ? parse_paste(decoder, rest, codes) : parse_key(decoder, rest, codes, sink);
         if (used == need_more) {
             if (rest.size() > longest_sequence) {
                 decoder.swallowing = true;
@@ -335,6 +375,28 @@ bool take_queued_code(std::string& codes, int& code)
     code = static_cast<unsigned char>(codes[0]);
     codes.erase(0, 1);
     return true;
+}
+
+void decode_into(key_decoder& decoder, const char* bytes, std::size_t n, input_queue& queue, bool reports)
+{
+    const std::size_t waiting = queue.codes.size(), had = queue.reports.size();
+    decode_bytes(decoder, bytes, n, queue.codes, reports ? &queue.reports : nullptr);
+    for (std::size_t i = had; i < queue.reports.size(); ++i)
+        queue.reports[i].at += waiting;
+}
+
+int take_queued_input(input_queue& queue, int& code, mouse_report& report)
+{
+    if (!queue.reports.empty() && queue.reports.front().at == 0) {
+        report = queue.reports.front();
+        queue.reports.erase(queue.reports.begin());
+        return 2;
+    }
+    if (!take_queued_code(queue.codes, code))
+        return 0;
+    for (mouse_report& r : queue.reports)
+        --r.at;
+    return 1;
 }
 
 } // namespace tesseline

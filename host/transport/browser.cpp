@@ -23,6 +23,11 @@
 //   the start-up questions (host/input/answers.cpp), in one write: xterm.js answers
 //   them as a terminal does, through the page's input
 //   ESC [ ? 2004 l     bracketed paste off (the program's last picture, cursor and all, stays on the page)
+//   ESC [ ? 1000 h, ? 1002 h, ? 1006 h / l   mouse reports (presses, releases, moves with a button
+//                      held) in the SGR form, while a program asks for the mouse; ? 1003 h / l every
+//                      move too, while it asks for those.  xterm.js then sends the reports itself,
+//                      through the page's input, in its own cells: the page is 80 x 25, so they are
+//                      the page's (urxvt's 1015 is left out: xterm.js would take the last form set)
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +69,9 @@ static int rows = screen_rows;
 static terminal_answers answers;
 
 static key_decoder decoder;
-static std::string queued;       // decoded key codes not yet read
+static input_queue queued;       // decoded key codes and mouse reports not yet read
+static mouse_report last_report; // what the last key_mouse stood for
+static int mouse = 0;            // mouse reporting: 0 off, 1 button events, 2 every move too
 static double last_byte_ms = 0;  // when the decoder last got bytes (for its timeout)
 static double last_yield_ms = 0; // when the page last had its event loop
 
@@ -91,7 +98,7 @@ static void take_input()
     char buffer[256];
     int n;
     while ((n = page_take_input(buffer, sizeof buffer)) > 0) {
-        decode_bytes(decoder, buffer, static_cast<std::size_t>(n), queued);
+        decode_into(decoder, buffer, static_cast<std::size_t>(n), queued, mouse != 0);
         last_byte_ms = now_ms();
     }
 }
@@ -102,7 +109,7 @@ static void take_input()
 static void end_on_interrupt()
 {
     take_input();
-    if (holds_interrupt(taken ? *taken : key_stream{}, queued))
+    if (holds_interrupt(taken ? *taken : key_stream{}, queued.codes))
         host_exit(130);
 }
 
@@ -129,7 +136,7 @@ static void ask_questions()
         take_answers(replies, answers, keys, false);
     }
     take_answers(replies, answers, keys, true);
-    decode_bytes(decoder, keys.data(), keys.size(), queued);
+    decode_into(decoder, keys.data(), keys.size(), queued, false);
     last_byte_ms = now_ms();
 }
 
@@ -144,7 +151,7 @@ int terminal_open(const key_stream* keys)
         return 2;
     }
     decoder = key_decoder{};
-    queued.clear();
+    queued = input_queue{};
     taken = keys;
     columns = page_columns();
     rows = page_rows();
@@ -153,6 +160,10 @@ int terminal_open(const key_stream* keys)
     last_yield_ms = now_ms();
     page_write(enter_sequence, sizeof enter_sequence - 1, 0);
     ask_questions();
+    // Reporting asked for before the page was taken is turned on now.
+    const int asked = mouse;
+    mouse = 0;
+    terminal_mouse(asked != 0, asked == 2);
     return 0;
 }
 
@@ -160,12 +171,13 @@ void terminal_close()
 {
     if (!is_open)
         return;
+    terminal_mouse(false, false);
     page_write(leave_sequence, sizeof leave_sequence - 1, 0);
     is_open = false;
     repaint_pending = false;
     answers = terminal_answers{};
     decoder = key_decoder{};
-    queued.clear();
+    queued = input_queue{};
     taken = nullptr;
     std::fflush(stdout);
     reports_give_back();
@@ -266,13 +278,13 @@ int terminal_read_key(int timeout_ms, long key_read)
         if (repaint_pending)
             return stop_waiting(key_repaint);
         int code;
-        if (take_queued_code(queued, code))
-            return stop_waiting(code);
+        if (const int next = take_queued_input(queued, code, last_report))
+            return stop_waiting(next == 1 ? code : key_mouse);
 
         const double now = now_ms();
         const int held = decoder_wait_ms(decoder);
         if (held >= 0 && now >= last_byte_ms + held) {
-            decode_timeout(decoder, queued);
+            decode_timeout(decoder, queued.codes);
             continue;
         }
         if (deadline >= 0 && now >= deadline) {
@@ -295,5 +307,29 @@ int terminal_read_key(int timeout_ms, long key_read)
         yield_to_page(wait < 0 ? -1 : static_cast<int>(std::ceil(wait)));
     }
 }
+
+// ---- Mouse reporting ------------------------------------------------------------------
+
+void terminal_mouse(bool on, bool moves)
+{
+    const int want = on ? (moves ? 2 : 1) : 0;
+    if (want == mouse)
+        return;
+    std::string bytes;
+    if (mouse == 2)
+        bytes += "\x1b[?1003l";
+    if (want == 0)
+        bytes += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+    if (mouse == 0)
+        bytes += "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+    if (want == 2)
+        bytes += "\x1b[?1003h";
+    mouse = want;
+    decoder.mouse = on;
+    if (is_open)
+        page_write(bytes.data(), static_cast<int>(bytes.size()), 0);
+}
+
+const mouse_report& terminal_mouse_report() { return last_report; }
 
 } // namespace tesseline

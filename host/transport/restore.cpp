@@ -19,6 +19,14 @@
 //                        the shell's screen or history (tmux after a change of width) copies nothing
 //   ESC [ ? 2026 l       end a synchronized update that a signal broke off
 //   CAN (18h)            cancel a sequence that a signal broke off half-written
+// and, while a program has asked for the mouse, after the rest on taking and
+// after the rest on giving back:
+//   ESC [ ? 1000 h / l   mouse reporting: presses and releases
+//   ESC [ ? 1002 h / l   and moves with a button held (button-event tracking)
+//   ESC [ ? 1003 h / l   and every move (any-event tracking): only while moves are asked for
+//   ESC [ ? 1015 h / l   reports in urxvt's decimal form, where a terminal has no SGR form
+//   ESC [ ? 1006 h / l   reports in the SGR form (any cell, the button of a release named);
+//                        a terminal with neither sends the legacy ESC [ M form
 
 #include <cerrno>
 #include <csignal>
@@ -123,6 +131,32 @@ void prepare_restore()
     }
 }
 
+// ---- Mouse reporting ----------------------------------------------------------------
+// Asked for only by a program that takes the mouse, so a program that does
+// not is sent exactly what it was before.  Turned on the wider modes last
+// and off the wider modes first: a terminal between the two sends no more
+// than it sent before.
+
+static constexpr char mouse_on[] = "\x1b[?1000h\x1b[?1002h\x1b[?1015h\x1b[?1006h";
+static constexpr char mouse_off[] = "\x1b[?1006l\x1b[?1015l\x1b[?1002l\x1b[?1000l";
+static constexpr char moves_on[] = "\x1b[?1003h";
+static constexpr char moves_off[] = "\x1b[?1003l";
+
+void send_mouse_modes(int from, int to)
+{
+    if (tty.fd < 0 || from == to)
+        return;
+    const auto send = [](const char* bytes, std::size_t n) { write_all(tty.fd, bytes, n); };
+    if (from == 2)
+        send(moves_off, sizeof moves_off - 1);
+    if (from != 0 && to == 0)
+        send(mouse_off, sizeof mouse_off - 1);
+    if (from == 0 && to != 0)
+        send(mouse_on, sizeof mouse_on - 1);
+    if (to == 2)
+        send(moves_on, sizeof moves_on - 1);
+}
+
 // ---- The process group ------------------------------------------------------------
 // The terminal sends Ctrl-C and Ctrl-Z to its whole foreground process group.
 // A program that shares its group with others (make runs its commands in its
@@ -184,6 +218,7 @@ void take_terminal(bool output_drained)
     // brings it back to the foreground: the handler finds nothing taken yet.
     ::tcsetattr(tty.fd, output_drained ? TCSADRAIN : TCSANOW, &tty.raw);
     write_all(tty.fd, enter_bytes, enter_length);
+    send_mouse_modes(0, tty.mouse);
     tty.taken = 1;
     errno = saved_errno;
 }
@@ -199,6 +234,7 @@ bool put_back_terminal(bool keys_typed_dropped)
     if (tty.taken) {
         tty.taken = 0;
         write_all(tty.fd, leave_bytes, leave_length);
+        send_mouse_modes(tty.mouse, 0);
         ::tcsetattr(tty.fd, keys_typed_dropped ? TCSAFLUSH : TCSANOW, &tty.found);
     }
     // Last: the modes are set while the terminal still takes them from us.

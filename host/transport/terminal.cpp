@@ -1,6 +1,7 @@
 // host/transport/terminal.cpp -- the controlling terminal: opened and taken over
 // (raw mode, the alternate screen: host/transport/restore.cpp), closed; its size
-// and the too-small notice; the start-up questions; the key read.  One job,
+// and the too-small notice; the start-up questions; the key read, mouse reports
+// among the keys.  One job,
 // the terminal's own side of the run, at about the usual size (signals and the
 // restore list already have files of their own).
 // SPDX-License-Identifier: MIT
@@ -14,6 +15,7 @@
 //   ESC [ r ; c H      cursor to row r, column c (1-based): the lines of the notice
 //   the start-up questions (host/input/answers.cpp), in one write; the last of them
 //                      (primary device attributes) is answered by every terminal and ends the wait
+//   the mouse modes, ESC [ ? 1000 ... h / l (host/transport/restore.cpp), as a program asks
 
 #include <algorithm>
 #include <cerrno>
@@ -47,7 +49,8 @@ static bool answers_late = false; // the wait ended before the terminal answered
 static bool exit_hook_set = false;
 
 static key_decoder decoder;
-static std::string queued;         // decoded key codes not yet read
+static input_queue queued;         // decoded key codes and mouse reports not yet read
+static mouse_report last_report;   // what the last key_mouse stood for
 static long long last_byte_ms = 0; // when the decoder last got bytes (for its timeout)
 
 // ---- Small helpers ------------------------------------------------------------------
@@ -104,7 +107,7 @@ static void ask_terminal()
     // The answers may still come, slowly (a distant terminal): they are taken
     // out of the keys then, so they are not typed.
     answers_late = !answers.device_attributes;
-    decode_bytes(decoder, keys.data(), keys.size(), queued);
+    decode_into(decoder, keys.data(), keys.size(), queued, false);
     last_byte_ms = now_ms();
 }
 
@@ -186,7 +189,8 @@ int terminal_open(const key_stream* keys)
     tty.raw.c_cc[VTIME] = 0;
 
     decoder = key_decoder{};
-    queued.clear();
+    decoder.mouse = tty.mouse != 0;
+    queued = input_queue{};
     prepare_restore();
     tty.fd = fd;
     tty.holder = ::getpid();
@@ -213,6 +217,7 @@ void terminal_close()
         return;
     // Keys typed and never read are dropped, so they do not land in the shell.
     put_back_terminal(true);
+    tty.mouse = 0;
     output_give_back();
     reports_give_back();
     remove_handlers();
@@ -226,7 +231,7 @@ void terminal_close()
     answers = terminal_answers{};
     answers_late = false;
     decoder = key_decoder{};
-    queued.clear();
+    queued = input_queue{};
 }
 
 bool terminal_is_open() { return tty.fd >= 0; }
@@ -343,8 +348,8 @@ int terminal_read_key(int timeout_ms, long)
         int code;
         if (repaint_pending)
             return key_repaint;
-        if (take_queued_code(queued, code))
-            return code;
+        if (const int taken = take_queued_input(queued, code, last_report))
+            return taken == 1 ? code : key_mouse;
 
         long long wait = -1;
         const int held = decoder_wait_ms(decoder);
@@ -383,20 +388,40 @@ int terminal_read_key(int timeout_ms, long)
                 terminal_answers late;
                 take_answers(bytes, late, keys, true);
                 answers_late = !late.device_attributes;
-                decode_bytes(decoder, keys.data(), keys.size(), queued);
+                decode_into(decoder, keys.data(), keys.size(), queued, tty.mouse != 0);
             } else {
-                decode_bytes(decoder, buffer, static_cast<std::size_t>(n), queued);
+                decode_into(decoder, buffer, static_cast<std::size_t>(n), queued, tty.mouse != 0);
             }
             last_byte_ms = now_ms();
             continue;
         }
         if (ready == 0) {
             if (held >= 0 && now_ms() >= last_byte_ms + held)
-                decode_timeout(decoder, queued);
-            else if (deadline >= 0 && now_ms() >= deadline && queued.empty())
+                decode_timeout(decoder, queued.codes);
+            else if (deadline >= 0 && now_ms() >= deadline && queued.codes.empty() && queued.reports.empty())
                 return key_timed_out;
         }
     }
 }
+
+// ---- Mouse reporting ------------------------------------------------------------------
+
+// A wider mode is noted before it is sent and a narrower one after: a signal
+// that puts the terminal back in between turns off all that may be on.
+void terminal_mouse(bool on, bool moves)
+{
+    const int want = on ? (moves ? 2 : 1) : 0;
+    const int had = tty.mouse;
+    if (want == had)
+        return;
+    decoder.mouse = on;
+    if (want > had)
+        tty.mouse = want;
+    if (tty.taken)
+        send_mouse_modes(had, want);
+    tty.mouse = want;
+}
+
+const mouse_report& terminal_mouse_report() { return last_report; }
 
 } // namespace tesseline

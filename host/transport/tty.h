@@ -28,6 +28,10 @@ struct held_terminal {
     pid_t found_group = -1;
     volatile std::sig_atomic_t own_group = 0;
     int wake_pipe[2] = {-1, -1}; // the self-pipe: signal handlers wake the key wait through it
+    // Mouse reporting as the program asked for it: 0 off, 1 button events
+    // (and moves with a button held), 2 every move too.  Sent while the
+    // terminal is taken; every putting back turns it off, every taking on.
+    volatile std::sig_atomic_t mouse = 0;
 };
 extern held_terminal tty;
 
@@ -57,6 +61,10 @@ void take_terminal(bool output_drained);
 // was typed and never read is dropped (a plain close; a signal handler
 // leaves the queue).  Async-signal-safe.
 bool put_back_terminal(bool keys_typed_dropped);
+// The bytes that turn mouse reporting from one of tty.mouse's states to
+// another, written to the terminal (nothing when they are the same).
+// Async-signal-safe.
+void send_mouse_modes(int from, int to);
 
 // ---- Signals (host/transport/signals.cpp) ----------------------------------------------
 
