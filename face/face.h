@@ -1,5 +1,6 @@
 // face/face.h -- what the C++ face's files share: UTF-8 text read one
-// character at a time as code page 437.
+// character at a time as code page 437, and text written into cells without
+// moving the cursor.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include <tesseline/face.h>
+#include <tesseline/screen.h>
 
 namespace tesseline::face {
 
@@ -76,5 +78,62 @@ void print_in_pieces(std::string_view text, bool utf8, Acts acts, Print print)
     if (filled > 0 || !printed)
         hand_on();
 }
+
+// The attribute of fg on bg, as color() makes it.
+constexpr std::int16_t attribute_of(colour fg, colour bg)
+{
+    return static_cast<std::int16_t>(static_cast<int>(bg) * 16 + static_cast<int>(fg));
+}
+
+// Writes codes at row of the screen from column col on in attribute, one cell
+// each, those that fall in columns from_col to to_col of a row 1 to 25 and
+// no others; next(code) gives the next code, false at the end.  The cursor
+// and current_color are put back, so nothing moves or scrolls: the cells are
+// written with place, which never scrolls, one after another from the first
+// column shown.  Nothing is written at all for a row off the screen.
+template <typename Next>
+void write_codes(int row, int col, int from_col, int to_col, std::int16_t attribute, Next next)
+{
+    if (row < 1 || row > 25 || from_col > to_col)
+        return;
+    int cursor_row = 0, cursor_col = 0;
+    read_cursor(cursor_row, cursor_col);
+    const std::int16_t caller = current_color;
+    current_color = attribute;
+    bool placed = false;
+    int code = 0;
+    for (int c = col; c <= to_col && next(code); ++c) {
+        if (c < from_col)
+            continue;
+        if (!placed) {
+            locate(static_cast<std::int16_t>(row), static_cast<std::int16_t>(c));
+            placed = true;
+        }
+        place(static_cast<std::int16_t>(code));
+    }
+    current_color = caller;
+    if (placed)
+        locate(static_cast<std::int16_t>(cursor_row + 1), static_cast<std::int16_t>(cursor_col + 1));
+}
+
+// The code-giver write_codes takes for text up to its first NUL: its bytes as
+// they are, or its UTF-8 characters in code page 437.
+struct text_codes {
+    std::string_view text;
+    bool utf8;
+    std::size_t at = 0;
+    bool operator()(int& code)
+    {
+        if (at >= text.size() || text[at] == '\0')
+            return false;
+        if (!utf8) {
+            code = static_cast<unsigned char>(text[at++]);
+            return true;
+        }
+        bool ascii = false;
+        code = next_cp437(text, at, ascii);
+        return true;
+    }
+};
 
 } // namespace tesseline::face

@@ -102,6 +102,47 @@ bool text_window::print(cp437_text text) noexcept
     return true;
 }
 
+// The window comes up first, in its own colour, so that a frame redrawn on
+// the way is drawn as the window's; only the print then takes the colours.
+bool text_window::print_in(std::string_view text, bool utf8, colour fg, colour bg) noexcept
+{
+    if (!is_open() || tesseline::activate(id_) != 0)
+        return false;
+    std::int16_t& attribute = window_table[id_].attribute;
+    const std::int16_t kept = attribute;
+    attribute = attribute_of(fg, bg);
+    print_in_pieces(text, utf8, acts_in_window, [this](const char* piece) { print_window(id_, piece); });
+    attribute = kept;
+    return true;
+}
+
+bool text_window::print(std::string_view utf8, colour fg, colour bg) noexcept { return print_in(utf8, true, fg, bg); }
+
+bool text_window::print(cp437_text text, colour fg, colour bg) noexcept { return print_in(text.bytes, false, fg, bg); }
+
+// Written straight into the inside's cells on the screen, which while the
+// window is on top are the window's own; its cursor is not touched.
+bool text_window::write_in(int row, int col, std::string_view text, bool utf8, colour fg, colour bg) noexcept
+{
+    if (!is_open() || !fits_16_bits(row) || !fits_16_bits(col) || tesseline::activate(id_) != 0)
+        return false;
+    const window_slot& slot = window_table[id_];
+    if (row >= 1 && slot.top_row + row < slot.bottom_row)
+        write_codes(slot.top_row + row, slot.left_col + col, slot.left_col + 1, slot.right_col - 1,
+                    attribute_of(fg, bg), text_codes{text, utf8});
+    return true;
+}
+
+bool text_window::write_at(int row, int col, std::string_view utf8, colour fg, colour bg) noexcept
+{
+    return write_in(row, col, utf8, true, fg, bg);
+}
+
+bool text_window::write_at(int row, int col, cp437_text text, colour fg, colour bg) noexcept
+{
+    return write_in(row, col, text.bytes, false, fg, bg);
+}
+
 bool text_window::locate(int row, int col) noexcept
 {
     if (!is_open() || !fits_16_bits(row) || !fits_16_bits(col))

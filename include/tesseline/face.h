@@ -84,6 +84,69 @@ TESSELINE_API void clear_screen();
 TESSELINE_API bool print_at(int row, int col, std::string_view utf8);
 TESSELINE_API bool print_at(int row, int col, cp437_text text);
 
+// Write the text at (row, col) in the colours given, for this call alone:
+// every code is its glyph (nothing acts), the text is cut off at column 80
+// (and left of column 1; a row off the screen writes nothing), and neither
+// the cursor nor current_color moves, so nothing ever scrolls, not even a
+// write that fills row 25 to column 80.  For bars, highlights and status
+// lines.  A NUL ends the text.  False, and nothing done, for a position
+// outside the 16-bit range.
+TESSELINE_API bool write_at(int row, int col, std::string_view utf8, colour fg, colour bg = colour::black);
+TESSELINE_API bool write_at(int row, int col, cp437_text text, colour fg, colour bg = colour::black);
+// One cell: the glyph (a code page 437 code, 0 to 255, or the first character
+// of UTF-8 text) in the colours given; the cursor and current_color stay.
+// False, and nothing done, for a code outside 0 to 255, empty text or a
+// position outside the 16-bit range.
+TESSELINE_API bool put_cell(int row, int col, int glyph, colour fg, colour bg = colour::black);
+TESSELINE_API bool put_cell(int row, int col, std::string_view utf8_glyph, colour fg, colour bg = colour::black);
+
+// ---- Drawing on the screen ----------------------------------------------------------
+// As the C-style calls draw, in the current colour, leaving the cursor where
+// they leave it; each returns false, with nothing drawn, for an argument
+// outside the 16-bit range (a glyph code: outside 0 to 255; a glyph text:
+// empty).  The rectangle is the caller's to keep on the screen.
+
+// The two kinds of frame: ╔═╗ (double lines) and ┌─┐ (single lines).
+enum class frame_lines { double_lines, single_lines };
+
+// A frame on the rectangle; the inside is left alone; the cursor ends on the
+// bottom-right corner (as box and minor_box).
+TESSELINE_API bool draw_box(int top, int left, int bottom, int right,
+                            frame_lines lines = frame_lines::double_lines);
+// The exploding box: double-line frames growing from the centre to the
+// rectangle, each with a blank inside (as window).
+TESSELINE_API bool exploding_box(int top, int left, int bottom, int right);
+// count cells of the glyph rightwards from (row, col); the cursor ends just
+// after the bar (as h_bar: column 81 after a bar ending in column 80).
+TESSELINE_API bool horizontal_bar(int row, int col, int count, int glyph);
+TESSELINE_API bool horizontal_bar(int row, int col, int count, std::string_view utf8_glyph);
+// count cells of the glyph downwards from (row, col); the cursor ends on the
+// last of them (as v_bar).
+TESSELINE_API bool vertical_bar(int row, int col, int count, int glyph);
+TESSELINE_API bool vertical_bar(int row, int col, int count, std::string_view utf8_glyph);
+// Scroll the rectangle up or down by lines, blank rows in the current colour
+// coming in; 0, or more than its height, blanks it; the cursor stays (as
+// scroll).  False, and nothing done, for fewer than 0 lines.
+TESSELINE_API bool scroll_up(int top, int left, int bottom, int right, int lines = 1);
+TESSELINE_API bool scroll_down(int top, int left, int bottom, int right, int lines = 1);
+// Blank the rectangle in the current colour; the cursor stays.
+TESSELINE_API bool clear_rectangle(int top, int left, int bottom, int right);
+
+// ---- The cursor ---------------------------------------------------------------------
+// As on the adapter, a cursor whose address lies beyond the page is not
+// shown: hiding moves it there, 128 rows down, and showing brings it back to
+// the cell it was on, so the hidden cursor still knows its place and the face
+// keeps no state.  Any call that puts the cursor somewhere (a locate, a
+// print, a window operation) shows it there; write_at and put_cell keep it
+// hidden.
+
+// Hide the cursor; one already off the page stays as it is.
+TESSELINE_API void hide_cursor();
+// Show the cursor hidden by hide_cursor where it was; nothing otherwise.
+TESSELINE_API void show_cursor();
+// True while the cursor's address lies beyond the page (nothing is shown).
+TESSELINE_API bool cursor_hidden();
+
 // ---- Windows ------------------------------------------------------------------------
 
 // A window's frame: the screen rows and columns of its edges, 1-based and
@@ -155,6 +218,17 @@ public:
     // scrolls inside the frame.  A NUL ends the text.
     bool print(std::string_view utf8) noexcept;
     bool print(cp437_text text) noexcept;
+    // The same in the colours given, for this call alone (blank rows its
+    // scrolling brings in too); the window's own colour is kept for later.
+    bool print(std::string_view utf8, colour fg, colour bg) noexcept;
+    bool print(cp437_text text, colour fg, colour bg) noexcept;
+    // Write the text at (row, col) of the inside in the colours given, as the
+    // whole-screen write_at does: every code its glyph, cut off at the
+    // inside's edges, nothing scrolling, not even in the inside's last cell.
+    // The window's cursor, the hardware cursor (where bringing the window up
+    // left it) and current_color stay.
+    bool write_at(int row, int col, std::string_view utf8, colour fg, colour bg = colour::black) noexcept;
+    bool write_at(int row, int col, cp437_text text, colour fg, colour bg = colour::black) noexcept;
     // Put the window's cursor at (row, col) of its inside, cut back to its
     // last inside row and column.
     bool locate(int row, int col) noexcept;
@@ -193,6 +267,8 @@ public:
 
 private:
     void take(std::int16_t id) noexcept;
+    bool print_in(std::string_view text, bool utf8, colour fg, colour bg) noexcept;
+    bool write_in(int row, int col, std::string_view text, bool utf8, colour fg, colour bg) noexcept;
 
     std::int16_t id_ = -1;
     std::uint32_t generation_ = 0; // the slot's generation when the window opened
@@ -202,6 +278,40 @@ private:
 TESSELINE_API int top_window_id() noexcept;
 // How many windows are open.
 TESSELINE_API int windows_open() noexcept;
+
+// ---- A saved rectangle --------------------------------------------------------------
+
+// The cells of a screen rectangle, kept as a value: saved when it is made and
+// put back, exactly, when it ends, or earlier by restore(), or never once
+// released.  Move-only; a moved-from one holds nothing.  Empty (and every
+// call on it does nothing and returns false) when the rectangle is not on the
+// screen (rows 1 to 25, columns 1 to 80, bottom >= top, right >= left), its
+// memory cannot be had, or an argument is outside the 16-bit range.  The
+// cursor and current_color are never touched.
+class TESSELINE_API saved_rectangle {
+public:
+    saved_rectangle() noexcept = default;
+    saved_rectangle(int top, int left, int bottom, int right) noexcept;
+    saved_rectangle(saved_rectangle&& other) noexcept;
+    // Puts back the cells this one held, then takes the other's.
+    saved_rectangle& operator=(saved_rectangle&& other) noexcept;
+    saved_rectangle(const saved_rectangle&) = delete;
+    saved_rectangle& operator=(const saved_rectangle&) = delete;
+    ~saved_rectangle();
+
+    bool is_saved() const noexcept { return cells_ != nullptr; }
+    explicit operator bool() const noexcept { return is_saved(); }
+    // The rectangle held; all 0 when empty.
+    rectangle area() const noexcept;
+    // Put the cells back now; empty afterwards.
+    bool restore() noexcept;
+    // Forget the cells without putting them back; empty afterwards.
+    bool release() noexcept;
+
+private:
+    std::uint8_t* cells_ = nullptr;
+    std::int16_t top_ = 0, left_ = 0, bottom_ = 0, right_ = 0;
+};
 
 // ---- The mouse ----------------------------------------------------------------------
 // The pointer and the buttons as the old text-mode driver knew them, and
