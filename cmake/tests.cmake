@@ -53,6 +53,7 @@ foreach(dir IN LISTS test_dirs)
         # The examples are run as programs (examples/CMakeLists.txt makes them).
         add_dependencies(${name}_tests example-hello example-windows example-viewer example-keys
             example-primitives)
+        add_dependencies(${name}_tests example-picker)
     endif()
     if(name STREQUAL "shot")
         target_link_libraries(${name}_tests PRIVATE tesseline_shot)

@@ -67,6 +67,10 @@ TEST(Examples, HeadlessRunsShowWhatTheyShowedBefore)
         // Down, Down, PgDn, End, Up, Home, PgUp (nothing to do), q.
         {"viewer", "\\0P\\0P\\0Q\\0O\\0H\\0G\\0Iq", {sample_file()}, "example_viewer.txt"},
         {"keys", "a\\0H\\0;\\0-\\x82q", {}, "example_keys.txt"},
+        // Down, Down, PgDn, End, Up, Enter (the details), Alt-Up, Alt-Right,
+        // Alt-Down, Esc, Home, PgDn, PgUp, q.
+        {"picker", "\\0P\\0P\\0Q\\0O\\0H\\r\\0\\x98\\0\\x9D\\0\\xA0\\e\\0G\\0Q\\0Iq", {},
+         "example_picker.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.example);
