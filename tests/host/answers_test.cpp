@@ -72,6 +72,18 @@ TEST(TakeAnswers, RepliesAreNotedAndTakenOutOfTheKeys)
          true,
          "\x1bP"},
         {"a reply to no question asked goes on as it came", {"\x1b[>1;2c"}, false, false, false, "\x1b[>1;2c"},
+        {"mouse reports among the answers, one cut across reads, go on whole",
+         {"\x1b[?2026;2$y\x1b[<0;5;6M", "\x1bP1+r524742\x1b\\\x1b[M !!\x1b[32;2;3M\x1b[<0;5", ";6m\x1b[?62c"},
+         true,
+         true,
+         true,
+         "\x1b[<0;5;6M\x1b[M !!\x1b[32;2;3M\x1b[<0;5;6m"},
+        {"a report from the second row is no position report",
+         {"\x1b[<0;3;2M\x1b[2;3R\x1b[2;3R\x1b[?62c"},
+         true,
+         false,
+         false,
+         "\x1b[<0;3;2M"},
     };
     for (const case_& k : cases) {
         SCOPED_TRACE(k.what);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <tesseline/keys.h>
+#include <tesseline/tesseline.h>
 
 #include "host/host.h"
 
@@ -386,6 +387,147 @@ TEST(KeyDecoder, RandomBytesDecodeAlikeHoweverTheyAreCut)
         if (HasFailure())
             break;
     }
+}
+
+// ---- Mouse reports ------------------------------------------------------------------
+
+// A report as the tests write it: "press 0 s- 10,5 @2" is a press of
+// button 0 (left) with no modifiers at column 10, row 5, after the queue's
+// first two codes; the modifiers are s, c, a or -.
+std::string described(const mouse_report& r)
+{
+    static const char* const kinds[] = {"press", "release", "move", "wheel-up", "wheel-down"};
+    std::string mods;
+    mods += (r.modifiers & mouse_shift) ? 's' : '-';
+    mods += (r.modifiers & mouse_ctrl) ? 'c' : '-';
+    mods += (r.modifiers & mouse_alt) ? 'a' : '-';
+    return std::string(kinds[r.kind]) + " " + std::to_string(r.button) + " " + mods + " " + std::to_string(r.column) +
+           "," + std::to_string(r.row) + " @" + std::to_string(r.at);
+}
+
+// The reads through one queue, as a transport takes them: the codes (as
+// printable shows them), then each report, as "codes | report | report".
+std::string queued_after(const std::vector<std::string>& reads, bool mouse, bool reports = true)
+{
+    key_decoder decoder;
+    decoder.mouse = mouse;
+    input_queue queue;
+    for (const std::string& r : reads)
+        decode_into(decoder, r.data(), r.size(), queue, reports);
+    std::string out = printable(queue.codes);
+    for (const mouse_report& r : queue.reports)
+        out += " | " + described(r);
+    return out;
+}
+
+struct report_case {
+    const char* what;
+    std::string bytes;
+    bool mouse; // the decoder's: reporting on, so ESC [ M is the legacy report
+    std::string expected;
+};
+
+// Every case whole, cut at every byte into two reads, and a byte a read.
+const std::vector<report_case> report_cases = {
+    // SGR (1006): the button of a release named, any cell
+    {"SGR press and release of each button",
+     "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<1;2;3M\x1b[<2;4;6m", false,
+     " | press 0 --- 10,5 @0 | release 0 --- 10,5 @0 | press 2 --- 2,3 @0 | release 1 --- 4,6 @0"},
+    {"SGR moves: a button held, none held", "\x1b[<32;11;5M\x1b[<34;12;5M\x1b[<35;1;1M", false,
+     " | move 0 --- 11,5 @0 | move 1 --- 12,5 @0 | move -1 --- 1,1 @0"},
+    {"SGR wheel up and down", "\x1b[<64;3;4M\x1b[<65;80;25M", false,
+     " | wheel-up -1 --- 3,4 @0 | wheel-down -1 --- 80,25 @0"},
+    {"SGR modifiers", "\x1b[<4;1;1M\x1b[<8;1;1M\x1b[<16;1;1m\x1b[<28;1;1M\x1b[<52;2;2M\x1b[<81;3;3M", false,
+     " | press 0 s-- 1,1 @0 | press 0 --a 1,1 @0 | release 0 -c- 1,1 @0 | press 0 sca 1,1 @0"
+     " | move 0 sc- 2,2 @0 | wheel-down -1 -c- 3,3 @0"},
+    {"SGR past the legacy form's cells", "\x1b[<0;224;1000M\x1b[<0;100000;1m", false,
+     " | press 0 --- 224,1000 @0 | release 0 --- 100000,1 @0"},
+    {"SGR reports that are dropped (wheel sideways, buttons 8 on, cell 0, fields missing)",
+     "\x1b[<66;3;4M\x1b[<67;3;4M\x1b[<128;3;4M\x1b[<129;1;1m\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;;5M\x1b[<3;1;1M"
+     "x",
+     false, "x"},
+    // urxvt (1015): 32 added, a release names no button
+    {"urxvt press, release, move, wheel", "\x1b[32;10;5M\x1b[35;10;5M\x1b[34;1;2M\x1b[64;3;3M\x1b[96;300;2M", false,
+     " | press 0 --- 10,5 @0 | release -1 --- 10,5 @0 | press 1 --- 1,2 @0 | move 0 --- 3,3 @0"
+     " | wheel-up -1 --- 300,2 @0"},
+    {"urxvt with Ctrl and Shift", "\x1b[52;7;8M", false, " | press 0 sc- 7,8 @0"},
+    // legacy (ESC [ M and three raw bytes), only while reporting is on
+    {"legacy press and release", "\x1b[M !!\x1b[M#!!", true, " | press 0 --- 1,1 @0 | release -1 --- 1,1 @0"},
+    {"legacy bytes past 7Fh are no characters", "\x1b[M\"\xc3\xa9\x1b[M \xff\xff", true,
+     " | press 1 --- 163,137 @0 | press 0 --- 223,223 @0"},
+    {"legacy move and wheel", "\x1b[M@*+\x1b[Ma!!", true, " | move 0 --- 10,11 @0 | wheel-down -1 --- 1,1 @0"},
+    {"legacy cell that cannot be told is dropped", std::string("\x1b[M \0!\x1b[M ! ", 12) + "x", true, "x"},
+    {"Esc [ M with reporting off is as ever: an unknown key, the bytes after it keys", "\x1b[M !!", false, "<20>!!"},
+    // among keys
+    {"reports keep their place among the keys", "ab\x1b[<0;1;1Mc\x1b[A\x1b[<0;2;2m\x1b[M !!", true,
+     "abc<00>H | press 0 --- 1,1 @2 | release 0 --- 2,2 @5 | press 0 --- 1,1 @5"},
+    {"a report in a paste is text", "\x1b[200~\x1b[<0;1;1M\x1b[201~", false, "<1B>[<0;1;1M"},
+};
+
+TEST(MouseReports, DecodeWholeOrCutAcrossReads)
+{
+    for (const report_case& c : report_cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + printable(c.bytes));
+        EXPECT_EQ(queued_after({c.bytes}, c.mouse), c.expected) << "whole";
+        for (std::size_t cut = 1; cut < c.bytes.size(); ++cut)
+            EXPECT_EQ(queued_after({c.bytes.substr(0, cut), c.bytes.substr(cut)}, c.mouse), c.expected)
+                << "cut after " << cut;
+        std::vector<std::string> bytewise;
+        for (char b : c.bytes)
+            bytewise.emplace_back(1, b);
+        EXPECT_EQ(queued_after(bytewise, c.mouse), c.expected) << "a byte a read";
+        // Not asked for: the same keys, and no report, never key codes.
+        const std::string codes = c.expected.substr(0, c.expected.find(" | "));
+        EXPECT_EQ(queued_after({c.bytes}, c.mouse, false), codes) << "reports dropped";
+    }
+}
+
+// The at of a report counts the codes of that call alone.
+TEST(MouseReports, AtCountsTheCodesOfItsCall)
+{
+    key_decoder decoder;
+    std::string codes = "xy";
+    std::vector<mouse_report> reports;
+    decode_bytes(decoder, "a\x1b[<0;1;1M\x1b[<0;1", 16, codes, &reports);
+    decode_bytes(decoder, ";1m", 3, codes, &reports);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].at, 1u);
+    EXPECT_EQ(reports[1].at, 0u);
+}
+
+// A report cut short waits the long timeout, as a cut key does, and the
+// timeout drops it: none of it becomes keys.
+TEST(MouseReports, AReportCutShortIsDroppedAtTheTimeout)
+{
+    for (const char* held : {"\x1b[<0;10", "\x1b[<0;10;5", "\x1b[M", "\x1b[M \xc3"}) {
+        SCOPED_TRACE(printable(held));
+        key_decoder decoder;
+        decoder.mouse = true;
+        input_queue queue;
+        decode_into(decoder, held, std::char_traits<char>::length(held), queue, true);
+        EXPECT_EQ(decoder_wait_ms(decoder), sequence_timeout_ms);
+        decode_timeout(decoder, queue.codes);
+        decode_into(decoder, "x", 1, queue, true);
+        EXPECT_EQ(queue.codes, "x");
+        EXPECT_TRUE(queue.reports.empty());
+    }
+}
+
+TEST(MouseReports, KeysAndReportsAreTakenInTheOrderTheyCame)
+{
+    key_decoder decoder;
+    input_queue queue;
+    const std::string bytes = "\x1b[<0;1;1Ma\x1b[A\x1b[<64;2;2M\x1b[<65;3;3Mb\x1b[<0;4;4m";
+    decode_into(decoder, bytes.data(), 8, queue, true);
+    decode_into(decoder, bytes.data() + 8, bytes.size() - 8, queue, true);
+    std::string order;
+    int code = 0;
+    mouse_report report;
+    while (const int next = take_queued_input(queue, code, report))
+        order += next == 1 ? printable(std::string(1, static_cast<char>(code))) : "[" + std::to_string(report.row) + "]";
+    EXPECT_EQ(order, "[1]a<00>H[2][3]b[4]");
+    EXPECT_TRUE(queue.codes.empty());
+    EXPECT_TRUE(queue.reports.empty());
 }
 
 // The decoder and the keyboard table cannot disagree: every key of the table,
