@@ -1,17 +1,21 @@
 // tests/docs/api_doc_test.cpp -- the references name what the code has:
 // docs/api.md every function the public headers declare (read from the
-// headers), docs/host.md and the manual page every option of the host's table.
+// headers), docs/host.md and the manual page every option of the host's table;
+// docs/api.md's table of every key's bytes in a key script is keys.h's.
 // SPDX-License-Identifier: MIT
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <tesseline/keys.h>
 
 #include "host/run/run.h"
 
@@ -186,6 +190,113 @@ TEST(ManualPage, ListsEveryOptionOfTheHost)
     }
     ASSERT_FALSE(listed.empty()) << "the manual page has no options";
     expect_options_listed(listed, "docs/man/tesseline-demo.1.in");
+}
+
+// ---- The key table -----------------------------------------------------------------
+
+std::string hex_code(int code)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    return std::string("\\x") + hex[code >> 4] + hex[code & 15];
+}
+
+// One code as --keys writes it: the escapes for the codes that have one, a
+// plain character for the rest of printable ASCII but for the two that a
+// table's code span cannot hold (| and `), \xHH for everything else.
+std::string script_code(int code)
+{
+    switch (code) {
+    case 0: return "\\0";
+    case 9: return "\\t";
+    case 10: return "\\n";
+    case 13: return "\\r";
+    case 27: return "\\e";
+    case '\\': return "\\\\";
+    default: break;
+    }
+    if (code > ' ' && code < 0x7F && code != '|' && code != '`')
+        return std::string(1, static_cast<char>(code));
+    return hex_code(code);
+}
+
+// A key value's bytes in a key script: a character one byte, a key without
+// one a 0 and then its scan code, the two reads the key read gives.  A scan
+// code that is a digit is written in hex, so that \0 and the digit are not
+// read as one number by a person (\03 is 0 and then '3').
+std::string script_bytes(int value)
+{
+    if (value < 256)
+        return script_code(value);
+    const int scan = value >> 8;
+    return "\\0" + (scan >= '0' && scan <= '9' ? hex_code(scan) : script_code(scan));
+}
+
+// The table of every key's bytes, as docs/api.md must hold it: a row for each
+// row of key_rows, the key script's form of each of its four values with the
+// constant that names it, where keys.h has one (read from the header, whose
+// constants each name a row by its place and a field).
+std::string key_table(const std::string& keys_header)
+{
+    std::map<std::pair<int, std::string>, std::string> constants;
+    static const std::regex constant(
+        R"re(constexpr int (key_[a-z0-9_]+) = key_row_at\((\d+), "(?:[^"\\]|\\.)*"\)\.(plain|shift|ctrl|alt);)re");
+    for (auto it = std::sregex_iterator(keys_header.begin(), keys_header.end(), constant);
+         it != std::sregex_iterator(); ++it)
+        constants[{std::stoi((*it)[2].str()), (*it)[3].str()}] = (*it)[1].str();
+    std::string table = "| key | plain | Shift | Ctrl | Alt |\n|---|---|---|---|---|\n";
+    int place = 0;
+    for (const tesseline::key_row& row : tesseline::key_rows) {
+        const std::string name = row.name;
+        table += "| " + (name == "`" ? std::string("`` ` ``") : "`" + name + "`");
+        const std::pair<const char*, int> values[] = {
+            {"plain", row.plain}, {"shift", row.shift}, {"ctrl", row.ctrl}, {"alt", row.alt}};
+        for (const auto& [field, value] : values) {
+            table += " | ";
+            if (value == 0) {
+                table += "none";
+                continue;
+            }
+            table += "`" + script_bytes(value) + "`";
+            const auto named = constants.find({place, field});
+            if (named != constants.end())
+                table += " `" + named->second + "`";
+        }
+        table += " |\n";
+        ++place;
+    }
+    return table;
+}
+
+// The table in docs/api.md is the one key_rows gives, so that it cannot
+// drift from the keyboard; a mismatch prints the table to put there.  Each
+// of its forms reads back through the key script's own unescaping as the
+// bytes the key read gives.
+TEST(ApiReference, KeyTableIsTheKeyboardsOwn)
+{
+    const fs::path root = TESSELINE_SOURCE_DIR;
+    const std::string keys_header = file_text(root / "include" / "tesseline" / "keys.h");
+    const std::string expected = key_table(keys_header);
+    const std::string reference = file_text(root / "docs" / "api.md");
+    const std::string begin = "<!-- the key table: made from key_rows -->\n", end = "<!-- end of the key table -->";
+    const std::size_t from = reference.find(begin), to = reference.find(end);
+    ASSERT_NE(from, std::string::npos) << "docs/api.md has no key table; put there:\n" << begin << expected << end;
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(reference.substr(from + begin.size(), to - from - begin.size()), expected)
+        << "the key table to put in docs/api.md:\n" << expected;
+
+    for (const tesseline::key_row& row : tesseline::key_rows)
+        for (const int value : {row.plain, row.shift, row.ctrl, row.alt}) {
+            if (value == 0)
+                continue;
+            std::string bytes, error;
+            EXPECT_TRUE(tesseline::unescape_keys(script_bytes(value), bytes, error)) << row.name << ": " << error;
+            const std::string reads = value < 256 ? std::string(1, static_cast<char>(value))
+                                                  : std::string(1, '\0') + static_cast<char>(value >> 8);
+            EXPECT_EQ(bytes, reads) << row.name << " " << script_bytes(value);
+        }
+    // The header reader finds the constants: those of a sample of rows.
+    for (const char* name : {"`\\0H` `key_up`", "`\\x01` `key_ctrl_a`", "`\\0-` `key_alt_x`", "`\\e` `key_esc`"})
+        EXPECT_NE(expected.find(name), std::string::npos) << name;
 }
 
 } // namespace
