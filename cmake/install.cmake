@@ -10,7 +10,9 @@ install(TARGETS tesseline EXPORT tesseline-targets COMPONENT library
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY include/tesseline DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT library)
+# The test kit's header goes with the kit, where it is installed (below).
+install(DIRECTORY include/tesseline DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT library
+    PATTERN testing.h EXCLUDE)
 install(FILES ${PROJECT_BINARY_DIR}/include/tesseline/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesseline
     COMPONENT library)
 # A browser build's tour is a web page, installed with the page's files (web.cmake).
@@ -38,6 +40,27 @@ if(BUILD_SHARED_LIBS)
 endif()
 configure_file(cmake/tesseline.pc.in ${PROJECT_BINARY_DIR}/tesseline.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tesseline.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT library)
+
+# The test kit (cmake/testing.cmake), with the static library only, as the
+# component "testing": a CMake export of its own, which the package file
+# includes where the kit's picture libraries are found too, and
+# tesseline-testing.pc.  A static archive carries no libraries of its own,
+# so both name the picture libraries for every program that links it.
+if(TESSELINE_TESTING AND NOT BUILD_SHARED_LIBS)
+    install(TARGETS tesseline_testing EXPORT tesseline-testing-targets COMPONENT testing
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(FILES include/tesseline/testing.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tesseline COMPONENT testing)
+    install(EXPORT tesseline-testing-targets NAMESPACE tesseline:: DESTINATION ${package_dir} COMPONENT testing)
+    set(pc_testing_requires "")
+    set(pc_testing_libs "")
+    if(TESSELINE_SHOT)
+        set(pc_testing_requires " freetype2 libpng")
+        set(pc_testing_libs " -lgif")
+    endif()
+    configure_file(cmake/tesseline-testing.pc.in ${PROJECT_BINARY_DIR}/tesseline-testing.pc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/tesseline-testing.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT testing)
+endif()
 
 # The manual pages carry the version; tesseline-shot's comes with the tool.
 foreach(page tesseline-demo tesseline-shot)

@@ -168,6 +168,23 @@ int host_read_key();
 bool host_key_waiting();
 // The next key code, 0 to 255, or -1 when none came within milliseconds.
 int host_read_key_within(int milliseconds);
+// The mouse (the public calls are in sys/mouse.cpp).  With no host started
+// there is none: the reset gives 0 and the other mouse calls do nothing and
+// give 0; an input read ends the program as a key read does.
+// The mouse's buttons (3), reporting turned on, everything reset; 0 for none.
+int host_mouse_reset();
+// One show (true) or hide of the pointer, counted as the driver counts them.
+void host_mouse_show(bool show);
+// The buttons held, as bits, and the pointer's cell (1-based).
+int host_mouse_state(std::int16_t& row, std::int16_t& col);
+// Presses (releases) of button since the last ask, the last one's cell in
+// row and col when there was one; -1 for a button not 0, 1 or 2.
+int host_mouse_count(int button, bool releases, std::int16_t& row, std::int16_t& col);
+// Moves with no button held come as events (on), or not.
+void host_mouse_moves(bool on);
+// The next key or mouse event within milliseconds (negative: no limit);
+// false when none came in time.
+bool host_read_input(input_event& event, int milliseconds);
 
 // ---- The video service the console writes through ------------------------------------
 // Defined in screen/ (screen/screen.h declares them all).  The console's cells

@@ -55,4 +55,36 @@ int host_read_key_within(int milliseconds)
     return run_read_key_within(milliseconds);
 }
 
+// A program without a host has no mouse: unlike a key read, asking for one
+// is no reason to end it, so the calls give 0 and do nothing.  A read of
+// the next input waits for keys too, and ends it as a key read does.
+int host_mouse_reset() { return run_started() ? run_mouse_reset() : 0; }
+
+void host_mouse_show(bool show)
+{
+    if (run_started())
+        run_mouse_show(show);
+}
+
+int host_mouse_state(std::int16_t& row, std::int16_t& col) { return run_started() ? run_mouse_state(row, col) : 0; }
+
+int host_mouse_count(int button, bool releases, std::int16_t& row, std::int16_t& col)
+{
+    if (button < 0 || button > 2)
+        return -1;
+    return run_started() ? run_mouse_count(button, releases, row, col) : 0;
+}
+
+void host_mouse_moves(bool on)
+{
+    if (run_started())
+        run_mouse_moves(on);
+}
+
+bool host_read_input(input_event& event, int milliseconds)
+{
+    need_keyboard("an input was read");
+    return run_read_input(event, milliseconds);
+}
+
 } // namespace tesseline

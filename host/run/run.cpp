@@ -1,7 +1,9 @@
-// host/run/run.cpp -- the host's runtime: start and stop, where keys come from,
-// when a picture is presented (pacing), and the dumps and recording of a run.
-// One file past the usual size on purpose: presenting, the key read and the
-// start all turn on the one run's state declared below (a key wait presents,
+// host/run/run.cpp -- the host's runtime: start and stop, where keys and mouse
+// input come from, when a picture is presented (pacing) with the mouse pointer
+// over it, and the dumps and recording of a run.
+// One file past the usual size on purpose: presenting, the key read, the
+// mouse's input and the start all turn on the one run's state declared below
+// (the mouse's own state is host/run/mouse.cpp's; a key wait presents,
 // paces and writes a record; a start resets all of it), which kept here stays
 // static and in one place rather than a shared record every part reaches into.
 // SPDX-License-Identifier: MIT
@@ -54,6 +56,10 @@ constexpr std::int64_t max_lag_ns = 50'000'000; // how far real time may run ahe
 static presenter_state presenter;               // what the terminal (or the recording) was last sent
 static present_style style;
 static bool monochrome_look = false; // NO_COLOR: every mode shown the monochrome adapter's way
+// The mouse pointer's cell (row * 80 + column, 0-based) in the last picture
+// sent, -1 none: the pointer is the host's own, drawn over the picture, so
+// it is told apart from the page, which alone makes records.
+static int shown_pointer = -1;
 
 // ---- Presenting --------------------------------------------------------------------
 
@@ -125,9 +131,15 @@ static int take_code(int code);
 // is large enough, the keys that came before the program saw that (read with
 // the resize, or waiting still) are dropped too, with a read that does not wait.
 // A Ctrl-C the program takes as a key is dropped as every other key is.
+static void mouse_reporting();
+
 static void pause_while_small()
 {
     const steady::time_point paused = steady::now();
+    // No report is taken while the notice is up: there is no page to point at.
+    const bool reporting = on_terminal && !keys_from_script && mouse_is_on();
+    if (reporting)
+        terminal_mouse(false, false);
     send(terminal_notice_bytes());
     showing_notice = true;
     for (int wait_ms = -1;;) {
@@ -149,6 +161,8 @@ static void pause_while_small()
     }
     real_origin += steady::now() - paused;
     repaint_owed = true;
+    if (reporting)
+        mouse_reporting();
 }
 
 // The picture of this moment: the page and the cursor as they are now.  Nothing
@@ -172,12 +186,18 @@ static void present(bool full = false, bool last = false)
         return;
     std::string picture = page_record();
     const bool blink_off = blink_off_now();
+    int pointer_row, pointer_col;
+    const int pointer =
+        mouse_pointer_at(pointer_row, pointer_col) ? (pointer_row - 1) * screen_cols + pointer_col - 1 : -1;
+    // The pointer moved or came or went: a new picture to send, but the same
+    // page, so no record.
+    const bool pointer_moved = (on_terminal || cast.fd >= 0) && pointer != shown_pointer;
     if (picture != last_picture) {
         // A blink phase is no change of the page: it makes no record.
         ++pictures;
         if (!output_file_write(frame_dump, picture))
             host_exit(1);
-    } else if (!full && blink_off == shown_blink_off) {
+    } else if (!full && blink_off == shown_blink_off && !pointer_moved) {
         return;
     }
     last_picture = std::move(picture);
@@ -192,7 +212,17 @@ static void present(bool full = false, bool last = false)
         send(picture_bytes(full || showing_notice, blink_off));
         showing_notice = false;
         shown_blink_off = blink_off;
+        shown_pointer = pointer;
     }
+}
+
+// The pointer's change alone, at once, where the page is still the last
+// picture's: a page changed since waits for the picture of its own moment
+// (the next retrace or wait), which carries the pointer too.
+static void present_pointer()
+{
+    if (display_is_on() && page_record() == last_picture)
+        present();
 }
 
 // ---- Calls from the library ------------------------------------------------------
@@ -278,6 +308,35 @@ static std::int64_t script_key_due()
     return script_due_ns;
 }
 
+// The script's next item, when it is a mouse input (never the scan code
+// after a 0, which is a byte whatever it is): its length in bytes, 0 for a key.
+static std::size_t script_mouse_next(mouse_input& input, bool& meaningful)
+{
+    if (taken.scan_code_next || !script_has_key())
+        return 0;
+    return script_mouse_item(options.key_script, next_key, input, meaningful);
+}
+
+// A mouse item at the script's head is taken as a key is, when it is due;
+// the mouse gets it and the next item is due key_delay after it, as a
+// person moves on from a click to the next thing.  False for a key there.
+static bool take_script_mouse()
+{
+    mouse_input input;
+    bool meaningful = false;
+    const std::size_t length = script_mouse_next(input, meaningful);
+    if (length == 0)
+        return false;
+    next_key += length;
+    let_time_pass(script_key_due());
+    script_due_ns = -1;
+    if (meaningful) {
+        mouse_apply(input);
+        present_pointer();
+    }
+    return true;
+}
+
 [[noreturn]] static void script_exhausted()
 {
     host_report(host_program_name() + ": key script exhausted at key read " + std::to_string(key_reads));
@@ -288,8 +347,10 @@ static std::int64_t script_key_due()
 // finds the script empty ends the program at once.
 static int take_script_key()
 {
-    if (!script_has_key() && !refill_script())
-        script_exhausted();
+    do {
+        if (!script_has_key() && !refill_script())
+            script_exhausted();
+    } while (take_script_mouse()); // mouse input met on the way reaches the mouse alone
     const int code = take_code(static_cast<unsigned char>(options.key_script[next_key++]));
     let_time_pass(script_key_due());
     script_due_ns = taken.scan_code_next ? clock_now() : -1;
@@ -312,8 +373,21 @@ static void end_if_script_ran_out(std::int64_t t)
 
 // -- From the terminal
 
+// A mouse report from the terminal reaches the mouse at the page cell it
+// points at; one outside the page, or while the notice is up, is dropped.
+static void take_terminal_mouse()
+{
+    mouse_input input;
+    if (showing_notice || !mouse_from_report(terminal_mouse_report(), presenter.view, input))
+        return;
+    mouse_apply(input);
+    present_pointer(); // the pointer follows
+}
+
 // The next key code from the terminal within timeout_ms (-1: no limit), or -1.
-static int next_terminal_key(int timeout_ms)
+// Mouse reports met on the way reach the mouse; with mouse, the wait ends at
+// the first with key_mouse.
+static int next_terminal_key(int timeout_ms, bool mouse = false)
 {
     const steady::time_point deadline = steady::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
@@ -348,6 +422,12 @@ static int next_terminal_key(int timeout_ms)
         // The next animation is paced from the moment the key came (or the
         // time ran out).
         clock_catch_up(real_now());
+        if (code == key_mouse) {
+            take_terminal_mouse();
+            if (mouse)
+                return key_mouse;
+            continue;
+        }
         if (code == key_timed_out)
             return -1;
         if (code < 0)
@@ -382,7 +462,7 @@ bool run_key_waiting()
     if (keys_from_script) {
         const std::int64_t due = script_key_due();
         if (clock_now() >= due && script_has_key())
-            return true;
+            return !take_script_mouse(); // a due mouse item is no key, and the next is not due yet
         end_if_script_ran_out(clock_now());
         let_time_pass(std::min(due, clock_now() + poll_ns));
         return false;
@@ -402,11 +482,13 @@ int run_read_key_within(int milliseconds)
     present();
     if (keys_from_script) {
         const std::int64_t deadline = clock_now() + std::int64_t{milliseconds} * 1'000'000;
-        end_if_script_ran_out(deadline);
-        if (script_key_due() > deadline) {
-            let_time_pass(deadline);
-            return -1;
-        }
+        do {
+            end_if_script_ran_out(deadline);
+            if (script_key_due() > deadline) {
+                let_time_pass(deadline);
+                return -1;
+            }
+        } while (take_script_mouse());
         count_key_read();
         return take_script_key();
     }
@@ -414,6 +496,164 @@ int run_read_key_within(int milliseconds)
     if (code >= 0)
         count_key_read();
     return code;
+}
+
+// ---- The mouse ---------------------------------------------------------------------
+// Its state is host/run/mouse.cpp's; here it is fed from the script or the
+// terminal, and read_input waits for keys and mouse input alike.
+
+// Reporting as the mouse wants it: every move while moves are asked for or
+// the pointer is shown (it follows the mouse), else presses, releases and
+// moves with a button held.  Only a terminal that gives the keys reports.
+static void mouse_reporting()
+{
+    if (on_terminal && !keys_from_script && mouse_is_on())
+        terminal_mouse(true, mouse_wants_moves());
+}
+
+// mouse_state, mouse_presses and mouse_releases look as key_waiting does:
+// what has come by now reaches the mouse first, a poll lets a millisecond
+// pass, and a script that has run out ends the run.  Input behind a key that
+// waits stays behind it.
+static void look_at_mouse()
+{
+    if (!mouse_is_on())
+        return;
+    output_flush_kept();
+    if (keys_from_script) {
+        const std::int64_t due = script_key_due();
+        if (clock_now() >= due && script_has_key()) {
+            take_script_mouse();
+            return;
+        }
+        end_if_script_ran_out(clock_now());
+        let_time_pass(std::min(due, clock_now() + poll_ns));
+        return;
+    }
+    if (terminal_key_held >= 0)
+        return;
+    const std::int64_t before = clock_now();
+    terminal_key_held = next_terminal_key(0);
+    if (retrace_index(clock_now()) > retrace_index(before) || clock_profile() == host_speed::instant)
+        present();
+}
+
+int run_mouse_reset()
+{
+    mouse_begin();
+    mouse_reporting();
+    present_pointer(); // a pointer shown before the reset goes
+    return 3;
+}
+
+void run_mouse_show(bool show)
+{
+    if (!mouse_is_on())
+        return;
+    mouse_show_step(show);
+    mouse_reporting();
+    present_pointer();
+}
+
+int run_mouse_state(std::int16_t& row, std::int16_t& col)
+{
+    look_at_mouse();
+    return mouse_held(row, col);
+}
+
+int run_mouse_count(int button, bool releases, std::int16_t& row, std::int16_t& col)
+{
+    look_at_mouse();
+    return mouse_take_count(button, releases, row, col);
+}
+
+void run_mouse_moves(bool on)
+{
+    if (!mouse_is_on())
+        return;
+    mouse_ask_moves(on);
+    mouse_reporting();
+}
+
+// A key as an event: a two-code key's 0 and scan code as one value, 256 x
+// the scan code; the pointer's cell and the buttons held with it.
+static input_event key_event(int code)
+{
+    input_event event;
+    event.kind = input_key;
+    if (code == 0)
+        code = 256 * (keys_from_script ? take_script_key() : take_terminal_key(-1));
+    event.key = code;
+    event.buttons = mouse_held(event.row, event.col);
+    return event;
+}
+
+// As the key reads: a wait with no limit counts and writes its record
+// before it waits (and a script that has run out ends it at once); a timed
+// one only when something comes.  Mouse events that came while the program
+// read keys or looked come first: they came before all that waits still.
+bool run_read_input(input_event& event, int milliseconds)
+{
+    const bool limited = milliseconds >= 0;
+    if (!limited)
+        count_key_read();
+    output_flush_kept();
+    present();
+    const auto got_event = [&] {
+        if (!mouse_next_event(event))
+            return false;
+        if (limited)
+            count_key_read();
+        return true;
+    };
+    if (got_event())
+        return true;
+    if (keys_from_script) {
+        const std::int64_t deadline = clock_now() + std::int64_t{milliseconds} * 1'000'000;
+        for (;;) {
+            if (!limited && !script_has_key() && !refill_script())
+                script_exhausted();
+            if (limited) {
+                end_if_script_ran_out(deadline);
+                if (script_key_due() > deadline) {
+                    let_time_pass(deadline);
+                    return false;
+                }
+            }
+            if (!take_script_mouse())
+                break;
+            if (got_event())
+                return true;
+        }
+        if (limited)
+            count_key_read();
+        event = key_event(take_script_key());
+        return true;
+    }
+    const steady::time_point deadline = steady::now() + std::chrono::milliseconds(limited ? milliseconds : 0);
+    for (;;) {
+        int code = terminal_key_held;
+        terminal_key_held = -1;
+        if (code < 0) {
+            const int left = limited ? static_cast<int>(std::max<std::int64_t>(
+                                           0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  deadline - steady::now())
+                                                  .count()))
+                                     : -1;
+            code = next_terminal_key(left, true);
+        }
+        if (code == key_mouse) {
+            if (got_event())
+                return true;
+            continue;
+        }
+        if (code < 0)
+            return false;
+        if (limited)
+            count_key_read();
+        event = key_event(code);
+        return true;
+    }
 }
 
 // ---- Start and stop -----------------------------------------------------------------
@@ -510,6 +750,8 @@ int host_start(const host_options& given)
     showing_notice = false;
     repaint_owed = false;
     shown_blink_off = false;
+    shown_pointer = -1;
+    mouse_forget();
     key_delay_ns = static_cast<std::int64_t>(options.key_delay * ns_per_second + 0.5);
 
     set_video_mode(options.adapter == host_adapter::mda ? 7 : 3);
@@ -564,7 +806,15 @@ static const std::string& picture_bytes(bool full, bool blink_off)
     read_cursor(row, col);
     static std::string out; // its room made once, not a picture at a time
     out.clear();
-    present_picture(presenter, video_page(), row, col, video_mode() == 7 || monochrome_look, style, out, blink_off);
+    // The pointer is drawn over a copy: the page never holds it.
+    const std::uint8_t* page = video_page();
+    static std::uint8_t with_pointer[page_bytes];
+    if (mouse_pointer_shown()) {
+        std::copy(page, page + page_bytes, with_pointer);
+        pointer_over(with_pointer);
+        page = with_pointer;
+    }
+    present_picture(presenter, page, row, col, video_mode() == 7 || monochrome_look, style, out, blink_off);
     return out;
 }
 

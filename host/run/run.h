@@ -90,6 +90,12 @@ void run_retrace_wait();
 int run_read_key();
 bool run_key_waiting();
 int run_read_key_within(int milliseconds);
+int run_mouse_reset();
+void run_mouse_show(bool show);
+int run_mouse_state(std::int16_t& row, std::int16_t& col);
+int run_mouse_count(int button, bool releases, std::int16_t& row, std::int16_t& col);
+void run_mouse_moves(bool on);
+bool run_read_input(input_event& event, int milliseconds);
 // Whether a host is started: read at every video service the library calls,
 // so a flag read in place rather than a call.
 extern bool run_is_started;
@@ -139,6 +145,62 @@ std::string page_record();
 std::string cast_header(int columns, int rows, const std::string& term);
 std::string cast_event(std::int64_t ns, const std::string& data);
 
+// ---- The mouse ------------------------------------------------------------------------
+// (host/run/mouse.cpp; run.cpp brings the input to it and draws the pointer)
+// The mouse's state for the program between a mouse_reset and the host's
+// stop: the pointer, the buttons, the driver's counts and read_input's events.
+
+// One mouse input at a page cell, however it came (a script item, a
+// terminal's report).
+struct mouse_input {
+    std::int16_t kind = input_press; // input_press ... input_wheel_down
+    // press, release: the button (a release -1: every button held); move:
+    // the button held, -1 none; wheel: -1.
+    std::int16_t button = -1;
+    std::int16_t modifiers = 0;      // mouse_shift, mouse_ctrl, mouse_alt bits
+    std::int16_t row = 1, col = 1;   // 1-25, 1-80
+};
+
+// No mouse (a host start): nothing counted, nothing queued, the pointer hidden.
+void mouse_forget();
+// mouse_reset: the same, with the mouse there from now on.
+void mouse_begin();
+bool mouse_is_on();
+// mouse_show (true) and mouse_hide, counted as the driver counts them.
+void mouse_show_step(bool show);
+bool mouse_pointer_shown();
+// The pointer's cell, 1-based; true while it is shown.
+bool mouse_pointer_at(int& row, int& col);
+void mouse_ask_moves(bool on);
+// Every move is wanted from the terminal: asked for, or the pointer shown
+// (it follows the mouse).
+bool mouse_wants_moves();
+// The buttons held now, with the pointer's cell.
+std::int16_t mouse_held(std::int16_t& row, std::int16_t& col);
+// The presses (or releases) of button since the last ask, the cell of the
+// last of them set when there was one; the count starts again.  -1 for a
+// button not 0, 1 or 2.
+int mouse_take_count(int button, bool releases, std::int16_t& row, std::int16_t& col);
+// The input reaches the mouse: the pointer moves to its cell, the buttons
+// and counts follow, and its event waits for read_input (a move with no
+// button held only when moves are asked for; at most 64 wait, the oldest
+// move dropped first).  Nothing before mouse_begin.
+void mouse_apply(const mouse_input& input);
+// The oldest event waiting, taken; false when none waits.
+bool mouse_next_event(input_event& event);
+// The pointer drawn into a copy of the page while it is shown: its cell's
+// attribute with its colours turned over (& 77h, XOR 77h).
+void pointer_over(std::uint8_t* page);
+// A key script's mouse item at script[at]: ESC [ < Cb ; Cx ; Cy M (press,
+// move, wheel) or m (release), the terminal's SGR report with the page's
+// cell.  Its length, or 0 when the bytes there are not exactly that form;
+// meaningful false for one that names no input on the page (a code not
+// known, a cell off it), which is skipped.
+std::size_t script_mouse_item(std::string_view script, std::size_t at, mouse_input& input, bool& meaningful);
+// A terminal's report as the page cell it points at in view; false for
+// one outside the page (the margin, rows the band leaves out).
+bool mouse_from_report(const mouse_report& report, const page_view& view, mouse_input& input);
+
 // ---- The command line ----------------------------------------------------------------
 // (host/run/options_table.cpp, host/run/options.cpp)
 
@@ -185,8 +247,11 @@ const option_entry* find_option(std::string_view name);
 // (host/run/options.cpp: its messages show the bytes as the host's messages do)
 
 // A --keys string with its escapes turned into bytes: \n \r \t \e \\ \0 and
-// \xHH.  False, with what was wrong in error, for any other escape or a
-// trailing backslash.
+// \xHH, and \m{[shift-][ctrl-][alt-]EVENT ROW,COL} into a mouse item's byte
+// form (EVENT press, release, click, drag, each -left, -right or -middle or
+// none for left; move, wheel-up, wheel-down; click is a press and its
+// release).  False, with what was wrong in error, for any other escape, a
+// bad mouse escape or a trailing backslash.
 bool unescape_keys(const std::string& text, std::string& keys, std::string& error);
 
 } // namespace tesseline

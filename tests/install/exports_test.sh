@@ -32,7 +32,11 @@ library=$(echo "$prefix"/lib*/libtesseline.so)
 [ -f "$library" ] || { echo "no shared library installed"; exit 1; }
 # The public headers without their comments, where a name merely mentioned
 # would pass for one declared.
-headers=$(sed -e 's://.*$::' -e '/^ *#/d' "$source"/include/tesseline/*.h)
+# The test kit's header is left out: the kit is a static library of its own
+# (tesseline-testing), none of whose names the shared library holds.
+kit_header="$source/include/tesseline/testing.h"
+headers=$(for file in "$source"/include/tesseline/*.h; do [ "$file" = "$kit_header" ] || cat "$file"; done |
+    sed -e 's://.*$::' -e '/^ *#/d')
 # TYPE, a tab, then the name demangled, one a line: "T	tesseline::activate(short)".
 exported=$(nm -D --defined-only -P "$library" | awk '{ print $2 "\t" $1 }' | c++filt)
 
