@@ -1,5 +1,5 @@
 // examples/viewer.cpp -- pages through a text file in a framed window: Up and Down
-// a line, PgUp and PgDn a page, Home and End, q (or Esc) ends.  The file's UTF-8 is shown
+// a line, the wheel three, PgUp and PgDn a page, Home and End, q (or Esc) ends.  The file's UTF-8 is shown
 // in code page 437 (a stand-in where the code page has no glyph).
 // SPDX-License-Identifier: MIT
 //
@@ -77,6 +77,21 @@ void show_page(text_window& page, const std::vector<std::string>& lines, int fir
         show_line(page, row, lines, first + row - 1);
 }
 
+// One line down (key_down) or up (key_up), where there is one: the page moves
+// and only the new line is drawn.
+void scroll_one(text_window& page, const std::vector<std::string>& lines, int& first, int last_first, int key)
+{
+    if (key == key_down && first < last_first) {
+        ++first;
+        page.scroll_up();
+        show_line(page, page_rows, lines, first + page_rows - 1);
+    } else if (key == key_up && first > 0) {
+        --first;
+        page.scroll_down();
+        show_line(page, 1, lines, first);
+    }
+}
+
 void show_status(const std::string& name, int first, int count)
 {
     const int last = std::min(first + page_rows, count);
@@ -97,8 +112,12 @@ void show_status(const std::string& name, int first, int count)
 int main(int argc, char** argv)
 {
     tesseline::host_options options;
+    // The status line stays in view on a terminal of 20 to 24 rows, under
+    // the band of the others (--keep-rows none shows the band alone).
+    options.keep_rows = 1u << 24;
     options.usage = "usage: example-viewer [options] FILE\n"
-                    "  pages through FILE: Up and Down a line, PgUp and PgDn a page, Home, End; q ends\n"
+                    "  pages through FILE: Up and Down a line, the wheel three, PgUp and PgDn a page,\n"
+                    "  Home, End; q ends\n"
                     "options of the host:\n";
     // The host's options out of argv; the file read before the host takes
     // the terminal, so that one that cannot be read is told with no flash of
@@ -118,6 +137,7 @@ int main(int argc, char** argv)
     if (const int status = tesseline::host_start(options))
         return status;
     tesseline::host_guard guard;
+    use_mouse(); // for the wheel
 
     const std::string path = argv[1];
     const std::string name = path.substr(path.find_last_of('/') + 1); // npos + 1 is 0
@@ -129,18 +149,19 @@ int main(int argc, char** argv)
     for (;;) {
         show_status(name, first, count);
         page.locate(1, 1);
-        const int key = next_key();
+        const input in = next_input();
+        // A notch of the wheel is three lines, as viewers take it: Down or Up three times.
+        const int notch = in.kind == input_kind::wheel_down ? key_down : in.kind == input_kind::wheel_up ? key_up : 0;
+        if (notch != 0) {
+            for (int line = 0; line < 3; ++line)
+                scroll_one(page, lines, first, last_first, notch);
+            continue;
+        }
+        const int key = in.kind == input_kind::key ? in.key : key_none;
         if (key == 'q' || key == 'Q' || key == key_esc)
             break;
-        if (key == key_down && first < last_first) {
-            // One line: the page moves up and only the new line is drawn.
-            ++first;
-            page.scroll_up();
-            show_line(page, page_rows, lines, first + page_rows - 1);
-        } else if (key == key_up && first > 0) {
-            --first;
-            page.scroll_down();
-            show_line(page, 1, lines, first);
+        if (key == key_down || key == key_up) {
+            scroll_one(page, lines, first, last_first, key);
         } else if (key == key_page_down || key == key_page_up || key == key_home || key == key_end) {
             const int to = key == key_page_down ? std::min(first + page_rows, last_first)
                            : key == key_page_up ? std::max(first - page_rows, 0)

@@ -67,6 +67,22 @@ TEST(Examples, HeadlessRunsShowWhatTheyShowedBefore)
         // Down, Down, PgDn, End, Up, Home, PgUp (nothing to do), q.
         {"viewer", "\\0P\\0P\\0Q\\0O\\0H\\0G\\0Iq", {sample_file()}, "example_viewer.txt"},
         {"keys", "a\\0H\\0;\\0-\\x82q", {}, "example_keys.txt"},
+        // A click inside Colours raises it; Notes taken by its top edge and
+        // dragged 3 rows down and 6 columns right; two notches of the wheel
+        // over Pile; Tab brings up the bottom window (Mouse); a click on
+        // Mouse's [■] closes it; q ends.
+        {"desktop",
+         "\\m{click 8,50}"
+         "\\m{press 2,10}\\m{drag 3,12}\\m{drag 5,16}\\m{release 5,16}"
+         "\\m{wheel-down 20,60}\\m{wheel-down 20,60}"
+         "\\t"
+         "\\m{click 11,41}"
+         "q",
+         {},
+         "example_desktop.txt"},
+        // Two notches down (six lines), one up, then Down and q.
+        {"viewer", "\\m{wheel-down 10,40}\\m{wheel-down 10,40}\\m{wheel-up 10,40}\\0Pq", {sample_file()},
+         "example_viewer_wheel.txt"},
         // Down, Down, PgDn, End, Up, Enter (the details), Alt-Up, Alt-Right,
         // Alt-Down, Esc, Home, PgDn, PgUp, q.
         {"picker", "\\0P\\0P\\0Q\\0O\\0H\\r\\0\\x98\\0\\x9D\\0\\xA0\\e\\0G\\0Q\\0Iq", {},
@@ -108,6 +124,8 @@ TEST(Examples, TheirOwnCommandLines)
         {"windows", {"--help"}, 0, "usage: example-windows [--seed N] [options]\n", ""},
         {"viewer", {"--help"}, 0, "usage: example-viewer [options] FILE\n", ""},
         {"keys", {"--help"}, 0, "usage: example-keys [--animate] [options]\n", ""},
+        {"desktop", {"--help"}, 0, "usage: example-desktop [options]\n", ""},
+        {"desktop", {"notes.txt"}, 2, "", "example-desktop: unknown option 'notes.txt'"},
         {"viewer",
          {"/nonexistent/notes.txt"},
          2,
@@ -160,6 +178,7 @@ TEST_F(ExamplesOnATerminal, TellABadArgumentBeforeTakingTheTerminal)
         {"viewer", {"/nonexistent/notes.txt"}, "example-viewer: cannot read /nonexistent/notes.txt"},
         {"viewer", {}, "example-viewer: name one file to view"},
         {"keys", {"--bogus"}, "example-keys: unknown argument '--bogus'"},
+        {"desktop", {"notes.txt"}, "example-desktop: unknown option 'notes.txt'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.example) + (c.args.empty() ? "" : " " + c.args[0]));
