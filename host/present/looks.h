@@ -179,8 +179,13 @@ inline int sgr_length(std::uint32_t from, bool from_known, std::uint32_t to)
 // move, a return to the terminal's first column and a rectangle copy need
 // the terminal's own, and these two are the one place that maps them.
 
+// (Of the view drawn, which has no rows kept beside its band: see
+// presenter_state::drawn.)
 inline int terminal_row(const page_view& view, int page_row) { return page_row - view.first_row + view.top; }
 inline int terminal_col(const page_view& view, int page_col) { return page_col + view.left; }
+
+// The page rows view shows, bit r for row r.
+std::uint32_t rows_shown(const page_view& view);
 
 // A cursor move kept in a table: its bytes (copied as a whole block) and
 // its length.  The longest, an absolute move to a row and a column of five

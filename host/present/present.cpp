@@ -86,7 +86,7 @@ static bool what_to_redraw(presenter_state& state, const std::uint8_t* page, int
     if (view.rows == 0)
         return false;
     // The page moved in the terminal: all it shows is to be drawn again.
-    if (state.known && (view.top != state.view.top || view.left != state.view.left || view.rows != state.view.rows))
+    if (state.known && (view.top != state.drawn.top || view.left != state.drawn.left || view.rows != state.drawn.rows))
         state.known = false;
     // A new style draws every cell again, and the black around the page in a
     // larger terminal was drawn in the old style's colours: cleared.
@@ -98,7 +98,7 @@ static bool what_to_redraw(presenter_state& state, const std::uint8_t* page, int
     need.cursor_row = shown_row;
     need.cursor_col = on_page ? address % screen_cols : cursor_col;
     need.restyled = !state.known || state.monochrome != monochrome || !same_style(state.style, style);
-    need.band_moved = !need.restyled && view.first_row != state.view.first_row;
+    need.band_moved = !need.restyled && view.first_row != state.drawn.first_row;
     need.rephased = !need.restyled && need.blink_off != state.blink_off;
     if (!need.restyled && !need.band_moved && !need.rephased && state.want_row == cursor_row &&
         state.want_col == cursor_col && std::memcmp(state.page, page, page_bytes) == 0)
@@ -119,7 +119,7 @@ static void start_picture(presenter_state& state, const picture_need& need, bool
         for (auto& look : state.looks)
             look = unknown_look;
         // The cursor's row was one of the old band's rows.
-        if (need.view.first_row != state.view.first_row) {
+        if (need.view.first_row != state.drawn.first_row) {
             state.cursor_row = -1;
             state.cursor_col = -1;
         }
@@ -127,7 +127,7 @@ static void start_picture(presenter_state& state, const picture_need& need, bool
         if ((state.pen & pen_default) == 0)
             state.pen_known = false;
     } else if (need.band_moved) {
-        move_band(state, state.view, need.view);
+        move_band(state, state.drawn, need.view);
     }
     state.monochrome = monochrome;
     state.style = style;
@@ -138,7 +138,7 @@ static void start_picture(presenter_state& state, const picture_need& need, bool
         clear_terminal(state, need.view, out);
     }
     state.known = true;
-    state.view = need.view;
+    state.drawn = need.view;
     state.blink_off = need.blink_off;
     // Moving the terminal's cells needs to know them all as they were: kept
     // from one picture to the next as long as the pictures may move cells.
@@ -321,11 +321,63 @@ static void send_and_keep(presenter_state& state, const picture_plan& plan, std:
     }
 }
 
+// ---- Rows kept beside the band -----------------------------------------------------
+// A band with rows kept beside it shows page rows that are not one run: its
+// rows, and those kept above or below it.  They are gathered one under
+// another into a page of the presenter's own, as the terminal shows them,
+// and that page is drawn as a band of whole rows at the terminal's top.  So
+// every step after this one (the differences, the cursor's moves, the
+// copies and shifts of the terminal's cells) works on what the terminal
+// rows show, and none can mistake two rows that stand together in the
+// terminal for rows apart on the page, or the other way round.
+
+// The rows view shows gathered into state.gathered from its top, and the
+// cursor moved to where it stands among them (off the page when the view
+// leaves out its row).  The rows past those shown are kept as they were
+// drawn last, so they never differ.
+static void gather_rows(presenter_state& state, const std::uint8_t* page, const page_view& view, int& cursor_row,
+                        int& cursor_col)
+{
+    const std::uint32_t shown = rows_shown(view);
+    const int address = cursor_row * screen_cols + cursor_col;
+    const bool on_page = cursor_row >= 0 && cursor_col >= 0 && address < screen_rows * screen_cols;
+    const int row_bytes = 2 * screen_cols;
+    int to = 0;
+    int gathered_row = screen_rows, gathered_col = 0;
+    for (int r = 0; r < screen_rows; ++r) {
+        if ((shown >> r & 1u) == 0)
+            continue;
+        if (on_page && address / screen_cols == r) {
+            gathered_row = to;
+            gathered_col = address % screen_cols;
+        }
+        std::memcpy(state.gathered + to * row_bytes, page + r * row_bytes, static_cast<std::size_t>(row_bytes));
+        ++to;
+    }
+    std::memcpy(state.gathered + to * row_bytes, state.page + to * row_bytes,
+                static_cast<std::size_t>((screen_rows - to) * row_bytes));
+    cursor_row = gathered_row;
+    cursor_col = gathered_col;
+}
+
 // ---- Presenting ---------------------------------------------------------------------
 
 void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col, bool monochrome,
                      const present_style& style, std::string& out, bool blink_off)
 {
+    // Where the page stands, by the cursor's linear address (see
+    // what_to_redraw); its rows gathered where the band keeps rows beside it.
+    const int address = cursor_row * screen_cols + cursor_col;
+    const bool on_page = cursor_row >= 0 && cursor_col >= 0 && address < screen_rows * screen_cols;
+    const page_view view = view_of_page(state.columns, state.rows, style.top_left,
+                                        on_page ? address / screen_cols : screen_rows, style.keep_rows);
+    if (view.rows == 0)
+        return;
+    state.view = view;
+    if (view.kept != 0) {
+        gather_rows(state, page, view, cursor_row, cursor_col);
+        page = state.gathered;
+    }
     picture_need need;
     if (!what_to_redraw(state, page, cursor_row, cursor_col, monochrome, style, blink_off, need))
         return;

@@ -57,6 +57,10 @@ struct present_style {
     // cleared by 22) with 30-37, a bright background as blink (5), which the
     // console shows as a bright background or as blinking, as it is set up.
     bool console_pens = false;
+    // The page rows (bit r for 0-based row r) a band of a short terminal
+    // keeps in view whatever else it shows: a status line, a key bar (see
+    // view_of_page).  Nothing else changes with them.
+    std::uint32_t keep_rows = 0;
 };
 
 // The fewest rows a terminal may have and still show the page, as a band of
@@ -64,24 +68,40 @@ struct present_style {
 constexpr int least_rows = 20;
 
 // Where the page stands in a terminal: the page rows it shows (all 25, or a
-// band of them) and where the first of them begins.
+// band of them and the rows kept beside it) and where the first of them
+// begins.  The rows shown stand one under another in page order.
 struct page_view {
-    int first_row = 0;      // the first page row shown, 0-based
-    int rows = screen_rows; // how many page rows are shown; 0: the page cannot be shown
-    int top = 0, left = 0;  // the terminal row and column (0-based) of page cell (first_row, 0)
+    int first_row = 0;      // the first page row of the band, 0-based
+    int rows = screen_rows; // how many terminal rows the page takes; 0: the page cannot be shown
+    int top = 0, left = 0;  // the terminal row and column (0-based) of the first row shown, column 0
+    // The rows kept in view beside the band (bit r for row r; the band is
+    // the rows - popcount(kept) rows from first_row on that are not kept).
+    // 0 but for a band with rows to keep: the band is then rows whole rows
+    // from first_row, and the terminal row of page row r is r - first_row + top.
+    std::uint32_t kept = 0;
 };
 
 // The view of the page in a terminal of columns x rows.  At least 80 x 25:
 // the whole page, centred (the odd row or column goes below and to the
-// right), or at the top left.  80 columns or more and 20 to 24 rows: as many
-// rows, the top ones, or the lowest ones while the hardware cursor (0-based
-// row; one off the screen counts as above) is on a row below them.  Fewer
-// than 80 columns or 20 rows: rows is 0.
-page_view view_of_page(int columns, int rows, bool top_left, int cursor_row);
+// right), or at the top left.  80 columns or more and 20 to 24 rows: a band
+// of the page's rows at the terminal's top, with the rows keep_rows names
+// (bit r for row r) always among them; those the band does not reach stand
+// above it, at the terminal's top, or below it, at its bottom, in page order.
+// The band takes as many of the other rows as the terminal has left, a
+// terminal's worth at a time: the top ones, or, while the hardware cursor
+// (0-based row) is on one of the others below them, the next ones down
+// (with at most 15 rows kept, the lowest).  A cursor on a kept row, or off
+// the screen, counts as above.  Rows to keep that would leave the band no
+// row are not kept at all (the view is as without them).  Fewer than 80
+// columns or 20 rows: rows is 0.
+page_view view_of_page(int columns, int rows, bool top_left, int cursor_row, std::uint32_t keep_rows = 0);
 // The page cell (0-based row and column) that terminal cell (0-based) shows
 // in view; false for a cell that shows none (the margin, the rows a band
 // leaves out), which nothing is moved to from outside.
 bool page_cell_at(const page_view& view, int terminal_row, int terminal_col, int& row, int& col);
+// The terminal row (0-based) that shows page row (0-based) in view; -1 for
+// a row the view leaves out.
+int terminal_row_of(const page_view& view, int page_row);
 
 // ---- The presenter's working space ------------------------------------------------
 // What the making of one picture keeps between its steps, held in
@@ -141,9 +161,10 @@ struct move_scratch {
 // stack.
 struct presenter_state {
     bool known = false; // false: nothing is known, the next picture is sent whole
-    // The page last presented, as it was handed in: the one copy of the last
-    // picture.  The rows a band leaves out are kept as they were when last
-    // shown, and nothing is kept while the page cannot be shown.
+    // The page last presented, as it was handed in (or as its rows were
+    // gathered: see drawn): the one copy of the last picture.  The rows a
+    // band leaves out are kept as they were when last shown, and nothing is
+    // kept while the page cannot be shown.
     std::uint8_t page[page_bytes] = {};
     // Each cell as shown where the view puts it: glyph and pen.
     std::uint32_t looks[screen_rows * screen_cols] = {};
@@ -154,7 +175,14 @@ struct presenter_state {
     bool monochrome = false; // the mode and style the looks were made in
     present_style style;
     int columns = screen_cols, rows = screen_rows; // the terminal's size
-    page_view view;                                // where the last picture stood
+    page_view view;                                // where the last picture stood (for page_cell_at)
+    // Where the rows drawn stand: view itself, or for a band with rows kept
+    // beside it, the rows shown gathered one under another from the top of
+    // gathered, as one band of whole rows.  Every step of a picture after
+    // the gathering works in drawn's rows: page, looks, the cursor and the
+    // moves of the terminal's cells are all of the gathered page then.
+    page_view drawn;
+    std::uint8_t gathered[page_bytes] = {};
     bool blink_off = false;                        // the blink phase of the last picture (host blinking)
     int cursor_row = -1, cursor_col = -1;          // the terminal's cursor, in page rows and columns; -1: not known
     int cursor_shown = -1;                         // 1 shown, 0 hidden, -1 not known
@@ -177,7 +205,9 @@ void presenter_resize(presenter_state& state, int columns, int rows);
 // cell of its linear address row x 80 + col where that is 0 to 1999 (so
 // (r, 80) shows at (r + 1, 0)) and hidden beyond; monochrome
 // shows attributes the monochrome adapter's way; blink_off is the blink phase
-// in which blinking cells are hidden (with style.host_blink only).  Nothing
+// in which blinking cells are hidden (with style.host_blink only).  The rows
+// style.keep_rows names stay in view on a short terminal (see view_of_page);
+// state.view says where the picture stands afterwards.  Nothing
 // at all is appended when the terminal already shows this picture, or when it
 // cannot show the page (see view_of_page).
 void present_picture(presenter_state& state, const std::uint8_t* page, int cursor_row, int cursor_col, bool monochrome,

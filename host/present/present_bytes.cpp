@@ -3,6 +3,8 @@
 // moves in the terminal's rows and columns, with what each costs.
 // SPDX-License-Identifier: MIT
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -188,7 +190,16 @@ void sgr_change(seq& s, std::uint32_t from, bool from_known, std::uint32_t to)
 
 // ---- Where the page stands ----------------------------------------------------------
 
-page_view view_of_page(int columns, int rows, bool top_left, int cursor_row)
+// The index-th (0-based) of the page rows not in kept.
+static int nth_row_not_kept(std::uint32_t kept, int index)
+{
+    int r = 0;
+    for (;; ++r)
+        if ((kept >> r & 1u) == 0 && index-- == 0)
+            return r;
+}
+
+page_view view_of_page(int columns, int rows, bool top_left, int cursor_row, std::uint32_t keep_rows)
 {
     page_view view;
     if (columns < screen_cols || rows < least_rows) {
@@ -201,22 +212,67 @@ page_view view_of_page(int columns, int rows, bool top_left, int cursor_row)
         return view;
     }
     view.rows = rows;
-    // The band switches whole between the top rows and the lowest: a cursor
-    // below the top band needs the lowest; one off the screen counts as above.
-    if (cursor_row >= rows && cursor_row < screen_rows)
-        view.first_row = screen_rows - rows;
+    std::uint32_t kept = keep_rows & ((1u << screen_rows) - 1);
+    if (std::popcount(kept) >= rows)
+        kept = 0;
+    // The band runs over the rows not kept, and switches a whole band's
+    // worth at a time (no farther than the lowest): a cursor on a row it
+    // leaves out needs the band that holds it; one on a kept row or off the
+    // screen counts as above.  Without rows kept this is the top rows or the
+    // lowest: a cursor below the top band needs the lowest.
+    const int band = rows - std::popcount(kept), others = screen_rows - std::popcount(kept);
+    int start = 0;
+    if (cursor_row >= 0 && cursor_row < screen_rows && (kept >> cursor_row & 1u) == 0) {
+        const int index = cursor_row - std::popcount(kept & ((1u << cursor_row) - 1));
+        start = std::min(index / band * band, others - band);
+    }
+    view.first_row = nth_row_not_kept(kept, start);
+    // The rows kept that the band reaches anyway are kept all the same:
+    // the band is then the rows not kept that it takes.
+    view.kept = kept;
     return view;
+}
+
+std::uint32_t rows_shown(const page_view& view)
+{
+    if (view.rows == 0)
+        return 0;
+    std::uint32_t shown = view.kept;
+    int band = view.rows - std::popcount(view.kept);
+    for (int r = view.first_row; r < screen_rows && band > 0; ++r)
+        if ((view.kept >> r & 1u) == 0) {
+            shown |= 1u << r;
+            --band;
+        }
+    return shown;
 }
 
 bool page_cell_at(const page_view& view, int terminal_row, int terminal_col, int& row, int& col)
 {
-    const int r = terminal_row - view.top + view.first_row;
-    const int c = terminal_col - view.left;
-    if (view.rows == 0 || r < view.first_row || r >= view.first_row + view.rows || c < 0 || c >= screen_cols)
+    const int i = terminal_row - view.top, c = terminal_col - view.left;
+    if (view.rows == 0 || i < 0 || i >= view.rows || c < 0 || c >= screen_cols)
         return false;
-    row = r;
+    if (view.kept == 0) {
+        row = view.first_row + i;
+    } else {
+        // The i-th of the rows shown, which stand in page order.
+        std::uint32_t shown = rows_shown(view);
+        for (int k = 0; k < i; ++k)
+            shown &= shown - 1;
+        row = std::countr_zero(shown);
+    }
     col = c;
     return true;
+}
+
+int terminal_row_of(const page_view& view, int page_row)
+{
+    if (page_row < 0 || page_row >= screen_rows)
+        return -1;
+    const std::uint32_t shown = rows_shown(view);
+    if ((shown >> page_row & 1u) == 0)
+        return -1;
+    return view.top + std::popcount(shown & ((1u << page_row) - 1));
 }
 
 // ---- Cursor moves ----------------------------------------------------------------

@@ -327,6 +327,43 @@ static bool parse_seconds(const std::string& given, double& seconds, std::string
     return true;
 }
 
+bool parse_row_list(std::string_view text, std::uint32_t& rows)
+{
+    if (text == "none") {
+        rows = 0;
+        return true;
+    }
+    // Items parted by commas, each a row or a range of rows (first-last).
+    std::uint32_t listed = 0;
+    std::size_t at = 0;
+    auto number = [&](int& n) {
+        const std::size_t from = at;
+        n = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - from < 3)
+            n = n * 10 + (text[at++] - '0');
+        return at > from && n >= 1 && n <= screen_rows;
+    };
+    for (;;) {
+        int first = 0, last = 0;
+        if (!number(first))
+            return false;
+        last = first;
+        if (at < text.size() && text[at] == '-') {
+            ++at;
+            if (!number(last) || last < first)
+                return false;
+        }
+        for (int r = first; r <= last; ++r)
+            listed |= 1u << (r - 1);
+        if (at == text.size())
+            break;
+        if (text[at++] != ',')
+            return false;
+    }
+    rows = listed;
+    return true;
+}
+
 // Help and version go to standard output; a text that cannot be written
 // there (a full disk, a closed pipe) is a failure like any file's.
 static int print_text(const host_options& options, const std::string& text)
@@ -436,6 +473,11 @@ std::optional<int> host_parse_options(int& argc, char** argv, host_options& opti
         case option_kind::charset: ok = choose(*option, value, charsets, options.charset, error); break;
         case option_kind::blink: ok = choose(*option, value, blinks, options.blink, error); break;
         case option_kind::sync: ok = choose(*option, value, syncs, options.sync, error); break;
+        case option_kind::keep_rows:
+            ok = parse_row_list(value, options.keep_rows);
+            if (!ok)
+                error = "--keep-rows: '" + message_text(value) + "' is not a list of rows from 1 to 25 (25, 1,24-25, none)";
+            break;
         }
         if (!ok)
             return bad(options, error, true);

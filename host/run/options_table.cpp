@@ -37,6 +37,10 @@ static const option_entry options[] = {
      option_kind::blink},
     {"--sync", "auto|on|off", "", option_kind::sync},
     {"--top-left", nullptr, "the page at the top left of a larger terminal, not centred", option_kind::top_left},
+    {"--keep-rows", "ROWS",
+     "page rows a terminal of 20 to 24 rows keeps in view beside its band\n"
+     "(1 to 25: 25, 1,24-25; none for no row)",
+     option_kind::keep_rows},
     {"--help", nullptr, "", option_kind::help},
     {"--version", nullptr, nullptr, option_kind::version},
 };

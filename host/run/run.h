@@ -223,6 +223,7 @@ enum class option_kind {
     charset,
     blink,
     sync,
+    keep_rows,
 };
 
 // One of the host's options.  value is what --help calls its value ("FILE",
@@ -236,6 +237,11 @@ struct option_entry {
     const char* help;
     option_kind kind;
 };
+
+// A list of page rows, 1 to 25, as --keep-rows and TESSELINE_KEEP_ROWS give
+// it ("25", "1,24-25", "none") into rows, bit r - 1 for row r; false, rows
+// left as they were, for anything else.
+bool parse_row_list(std::string_view text, std::uint32_t& rows);
 
 // Every option of the host, in the order --help lists them; --help,
 // host_parse_options and the documentation's tests are all made from it.

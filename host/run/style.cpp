@@ -256,6 +256,11 @@ present_style resolve_style(const host_options& given, bool on_terminal)
     // A variable that says anything but 0 keeps the page at the top left.
     const std::string top_left = environment("TESSELINE_TOP_LEFT");
     resolved.top_left = given.top_left || (!top_left.empty() && top_left != "0");
+    // The rows a band keeps in view: those the program or its command line
+    // names, else the variable's (a list that cannot be read keeps none).
+    resolved.keep_rows = given.keep_rows & ((1u << screen_rows) - 1);
+    if (resolved.keep_rows == 0)
+        parse_row_list(environment("TESSELINE_KEEP_ROWS"), resolved.keep_rows);
     switch (from_environment(given.sync, "TESSELINE_SYNC", {{"on", host_sync::on}, {"off", host_sync::off}})) {
     case host_sync::on: resolved.sync = true; break;
     case host_sync::off: resolved.sync = false; break;

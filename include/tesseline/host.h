@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -55,6 +56,15 @@ struct host_options {
     // The page at the terminal's top left rather than centred in a larger
     // terminal (also when TESSELINE_TOP_LEFT is set to anything but 0).
     bool top_left = false;
+    // The page rows a terminal of 20 to 24 rows keeps in view whatever band
+    // of the others it shows: bit r - 1 for row r (1 to 25), so 1u << 24
+    // keeps a status line on row 25 under the band, and 1u | 1u << 24 a
+    // title above it as well.  The rows kept above the band stand at the
+    // terminal's top and those below it at its bottom, in page order; the
+    // band takes the rows left, the top ones or those the cursor is on.
+    // Rows that would leave the band no row are not kept at all.  0: none,
+    // unless TESSELINE_KEEP_ROWS names some.
+    std::uint32_t keep_rows = 0;
     // The pacing that speed automatic stands for in a terminal (with or
     // without a key script): fast for a program of one's own, so that it
     // runs as it would on a fast machine; the tour asks for pc.
@@ -142,7 +152,7 @@ private:
 // Every program built on the library takes the host's options, the same as
 // tesseline-demo's: --keys, --keys-file, --show, --dump-pages, --dump-frames,
 // --initial-page, --speed, --record, --key-delay, --adapter, --colors,
-// --charset, --blink, --sync, --top-left, --help and --version.  So any program can be run
+// --charset, --blink, --sync, --top-left, --keep-rows, --help and --version.  So any program can be run
 // headless from a key script and checked against its page records, or
 // recorded, with no code of its own:
 //

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +138,64 @@ TEST(HostOptions, ValuesAfterASpaceOrAnEqualsSign)
     EXPECT_EQ(host_blinks.options.blink, host_blink::host);
     EXPECT_TRUE(host_blinks.options.top_left);
     EXPECT_FALSE(shown_run.options.top_left);
+}
+
+TEST(HostOptions, KeepRowsTakesRowsAndRangesOfThePage)
+{
+    struct case_ {
+        const char* value;
+        std::uint32_t rows; // bit r - 1 for row r; 1 for a value refused
+    };
+    const case_ cases[] = {
+        {"25", 1u << 24},
+        {"1,25", 1u | 1u << 24},
+        {"23-25,1", 1u | 7u << 22},
+        {"1-25", (1u << 25) - 1},
+        {"5-5", 1u << 4},
+        {"none", 0},
+        {"0", 1},
+        {"26", 1},
+        {"025", 1u << 24},
+        {"0025", 1},
+        {"3-2", 1},
+        {"1,", 1},
+        {",1", 1},
+        {"1 ,2", 1},
+        {"-3", 1},
+        {"2-", 1},
+        {"row 25", 1},
+    };
+    host_options program; // a program that keeps row 3 itself
+    program.keep_rows = 1u << 2;
+    for (const case_& k : cases) {
+        SCOPED_TRACE(k.value);
+        const parsed result = parse({"--keep-rows", k.value}, program);
+        if (k.rows == 1) {
+            EXPECT_EQ(result.end, std::optional<int>(2));
+            EXPECT_NE(result.err.find("--keep-rows: '" + std::string(k.value) + "' is not a list of rows"),
+                      std::string::npos)
+                << result.err;
+        } else {
+            EXPECT_FALSE(result.end.has_value()) << result.err;
+            EXPECT_EQ(result.options.keep_rows, k.rows) << "the command line's rows, not the program's";
+        }
+    }
+
+    // The variable's rows where neither the program nor its command line
+    // names any; one that cannot be read keeps none.
+    const char* was = std::getenv("TESSELINE_KEEP_ROWS");
+    const std::string saved = was ? was : "";
+    ::setenv("TESSELINE_KEEP_ROWS", "1,25", 1);
+    EXPECT_EQ(resolve_style(host_options{}, false).keep_rows, 1u | 1u << 24);
+    host_options own;
+    own.keep_rows = 1u << 23;
+    EXPECT_EQ(resolve_style(own, false).keep_rows, 1u << 23);
+    ::setenv("TESSELINE_KEEP_ROWS", "bottom", 1);
+    EXPECT_EQ(resolve_style(host_options{}, false).keep_rows, 0u);
+    if (was)
+        ::setenv("TESSELINE_KEEP_ROWS", saved.c_str(), 1);
+    else
+        ::unsetenv("TESSELINE_KEEP_ROWS");
 }
 
 TEST(HostOptions, BadOptionsEndWithStatusTwoAndSayWhat)
@@ -332,6 +391,8 @@ TEST(HostOptions, HelpListsTheOptionsInTheirColumns)
               "                       bit 7 blinking, a bright background, or blinking by the program's hand\n"
               "  --sync auto|on|off\n"
               "  --top-left           the page at the top left of a larger terminal, not centred\n"
+              "  --keep-rows ROWS     page rows a terminal of 20 to 24 rows keeps in view beside its band\n"
+              "                       (1 to 25: 25, 1,24-25; none for no row)\n"
               "  --help, --version\n");
 }
 

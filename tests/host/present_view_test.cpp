@@ -3,6 +3,7 @@
 // that follows the cursor) and the host's own blinking.
 // SPDX-License-Identifier: MIT
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -101,6 +102,84 @@ TEST(PageView, CentredInLargerTerminalsAndABandInShortOnes)
         EXPECT_EQ(v.first_row, k.want.first_row);
         EXPECT_EQ(v.top, k.want.top);
         EXPECT_EQ(v.left, k.want.left);
+    }
+}
+
+// Page rows as a list, "0-22,24" (0-based), into a bit each.
+std::uint32_t rows_of(const std::string& list)
+{
+    std::uint32_t rows = 0;
+    for (std::size_t at = 0; at < list.size();) {
+        std::size_t end = 0;
+        const int first = std::stoi(list.substr(at), &end);
+        at += end;
+        int last = first;
+        if (at < list.size() && list[at] == '-')
+            last = std::stoi(list.substr(at + 1), &end), at += end + 1;
+        for (int r = first; r <= last; ++r)
+            rows |= 1u << r;
+        at += at < list.size(); // the comma
+    }
+    return rows;
+}
+
+TEST(PageView, RowsKeptStandBesideABandThatFollowsTheCursor)
+{
+    // Each case's rows in view, in the terminal's order from its top, which
+    // is the page's: page_cell_at and terminal_row_of must agree with it
+    // both ways, and nothing else may be reached.
+    struct case_ {
+        int columns, rows;
+        const char* keep;
+        int cursor_row;
+        const char* shown;
+        int first_row;
+    };
+    const case_ cases[] = {
+        {80, 24, "24", 0, "0-22,24", 0},       // a status line under the top rows
+        {80, 24, "24", 23, "1-24", 1},         // the cursor on the row left out: the lowest
+        {80, 24, "24", 24, "0-22,24", 0},      // a cursor on the kept row counts as above
+        {80, 24, "24", 25, "0-22,24", 0},      // and so does one off the screen
+        {100, 20, "0,24", 12, "0-18,24", 1},   // a title above too, centred in the columns
+        {100, 20, "0,24", 20, "0,6-24", 6},    // the lowest: the title at the top
+        {80, 24, "12", 0, "0-23", 0},          // a kept row the band reaches anyway
+        {80, 24, "12", 24, "1-24", 1},
+        {80, 24, "3", 24, "1-24", 1},          // one the lowest band passes over, kept at the top
+        {80, 20, "0-15", 18, "0-19", 16},      // so many kept that the band goes a band at a time
+        {80, 20, "0-15", 20, "0-15,20-23", 20},
+        {80, 20, "0-15", 24, "0-15,21-24", 21},
+        {80, 20, "0-19", 24, "5-24", 5},       // no row left for the band: none kept
+        {80, 25, "24", 0, "0-24", 0},          // the whole page: nothing left out
+        {120, 40, "24", 0, "0-24", 0},
+    };
+    for (const case_& k : cases) {
+        SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows) + ", keep " + k.keep + ", cursor row " +
+                     std::to_string(k.cursor_row));
+        const page_view v = view_of_page(k.columns, k.rows, false, k.cursor_row, rows_of(k.keep));
+        EXPECT_EQ(v.first_row, k.first_row);
+        const std::uint32_t shown = rows_of(k.shown);
+        EXPECT_EQ(v.rows, std::popcount(shown));
+        int terminal_row = v.top;
+        for (int r = 0; r < screen_rows; ++r) {
+            const bool in_view = (shown >> r & 1u) != 0;
+            EXPECT_EQ(terminal_row_of(v, r), in_view ? terminal_row : -1) << "page row " << r;
+            if (!in_view)
+                continue;
+            for (const int col : {0, 79}) {
+                int got_row = -1, got_col = -1;
+                EXPECT_TRUE(page_cell_at(v, terminal_row, v.left + col, got_row, got_col));
+                EXPECT_EQ(got_row, r) << "terminal row " << terminal_row;
+                EXPECT_EQ(got_col, col);
+            }
+            ++terminal_row;
+        }
+        int row = 0, col = 0;
+        EXPECT_FALSE(page_cell_at(v, v.top - 1, v.left, row, col)) << "above the page";
+        EXPECT_FALSE(page_cell_at(v, terminal_row, v.left, row, col)) << "below the page";
+        EXPECT_FALSE(page_cell_at(v, v.top, v.left + 80, row, col)) << "right of the page";
+        if (v.left > 0) {
+            EXPECT_FALSE(page_cell_at(v, v.top, v.left - 1, row, col)) << "in the margin";
+        }
     }
 }
 
@@ -247,6 +326,89 @@ TEST_F(PresenterView, SlidesMoveTheTerminalsCellsWhereThePageStands)
                              view_of_page(k.columns, k.rows, false, pic.row), false, true);
             }
             EXPECT_GE(moved, style == &copy ? 5u : 3u);
+        }
+    }
+}
+
+TEST_F(PresenterView, RowsKeptBesideTheBandShowWhereverTheCursorGoes)
+{
+    // The band switching under a kept status line (and a kept title), the
+    // cursor going down, onto the kept row, off the screen and back, and a
+    // window sliding over the seam between the band and the kept rows: every
+    // picture right where the view puts it, the moves of the terminal's cells
+    // too, and no band switch clearing the terminal.
+    struct case_ {
+        int columns, rows;
+        const char* keep;
+    };
+    const case_ sizes[] = {{80, 24, "24"}, {80, 20, "0,24"}, {97, 22, "23-24"}};
+    present_style copy{color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, false};
+    present_style shift{color_depth::ansi16, false, false, false, false, repeat_glyphs::ascii, false, true};
+    const present_style* styles[] = {&around_styles[0], &around_styles[1], &around_styles[2], &copy, &shift};
+    for (const case_& k : sizes) {
+        for (std::size_t s = 0; s < std::size(styles); ++s) {
+            present_style style = *styles[s];
+            style.keep_rows = rows_of(k.keep);
+            SCOPED_TRACE(std::to_string(k.columns) + " x " + std::to_string(k.rows) + ", keep " + k.keep +
+                         ", style " + std::to_string(s));
+            vt term(k.columns, k.rows);
+            presenter_forget(state);
+            presenter_resize(state, k.columns, k.rows);
+            std::vector<picture> steps = {{busy_page(61), 2, 5},  {busy_page(61), 23, 70}, {busy_page(62), 24, 0},
+                                          {busy_page(62), 22, 9}, {busy_page(63), 25, 0},  {busy_page(63), 3, 79}};
+            // A window sliding right and down over the top band's end, the
+            // rows it leaves out and the kept rows below them.
+            const int moves[][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+            int top = 14, left = 10;
+            for (const auto& move : moves) {
+                top += move[0];
+                left += move[1];
+                picture pic{busy_page(64), 2, 1};
+                for (int r = 0; r < 10; ++r)
+                    for (int c = 0; c < 40; ++c)
+                        if (top + r < screen_rows)
+                            put(pic.page, top + r, left + c,
+                                static_cast<std::uint8_t>(r == 0 ? 0xCD : 'a' + (r * 5 + c) % 26), 0x5F);
+                steps.push_back(pic);
+            }
+            std::size_t step = 0, moved = 0;
+            for (const picture& pic : steps) {
+                SCOPED_TRACE("step " + std::to_string(step++));
+                const std::string sent = present(state, pic, false, style);
+                moved += sent.find("$v") != std::string::npos || sent.find("\x1b[P") != std::string::npos;
+                if (step > 1) {
+                    EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos) << "a band switch draws over, not clears";
+                }
+                term.feed(sent);
+                const page_view view = view_of_page(k.columns, k.rows, false, pic.row, style.keep_rows);
+                EXPECT_EQ(state.view.first_row, view.first_row);
+                EXPECT_EQ(state.view.kept, view.kept);
+                expect_shows(term, pic.page.data(), pic.row, pic.col, false, style, view, false,
+                             k.columns > screen_cols);
+            }
+            if (style.copy || style.shift) {
+                EXPECT_GE(moved, 2u) << "the slide went as moves of the terminal's cells";
+            }
+        }
+    }
+}
+
+TEST_F(PresenterView, RowsToKeepChangeNothingWhereTheWholePageShows)
+{
+    // The same bytes as without rows to keep, picture after picture, in a
+    // terminal of 25 rows and in a larger one.
+    static presenter_state plain_state;
+    for (const int rows : {25, 30}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        presenter_forget(state);
+        presenter_forget(plain_state);
+        presenter_resize(state, 90, rows);
+        presenter_resize(plain_state, 90, rows);
+        present_style keeping = around_styles[0];
+        keeping.keep_rows = rows_of("0,24");
+        for (const picture& pic : {picture{busy_page(71), 24, 3}, picture{busy_page(72), 0, 0}}) {
+            const std::string want = present(plain_state, pic, false, around_styles[0]);
+            EXPECT_EQ(present(state, pic, false, keeping), want);
         }
     }
 }

@@ -340,8 +340,8 @@ std::string picture_mismatch(const terminal_model& term, const std::uint8_t* pag
     for (int tr = 0; tr < term.height; ++tr) {
         for (int tc = 0; tc < term.width; ++tc) {
             const model_cell& got = term.at(tr, tc);
-            const int r = tr - view.top + view.first_row, c = tc - view.left;
-            if (r < view.first_row || r >= view.first_row + view.rows || c < 0 || c >= screen_cols) {
+            int r = 0, c = 0;
+            if (!page_cell_at(view, tr, tc, r, c)) {
                 if ((got.ch != U' ' || got.pen.bg != around) && ++cells_wrong <= 5)
                     wrong << "beyond the picture at " << tr << "," << tc << ": U+" << std::hex << std::uint32_t(got.ch)
                           << std::dec << " bg " << got.pen.bg << "\n";
@@ -365,9 +365,9 @@ std::string picture_mismatch(const terminal_model& term, const std::uint8_t* pag
     // while that lies on the page.
     const int address = cursor_row * screen_cols + cursor_col;
     const int shown_row = address / screen_cols, shown_col = address % screen_cols;
-    const bool on = cursor_row >= 0 && cursor_col >= 0 && address < screen_rows * screen_cols &&
-                    shown_row >= view.first_row && shown_row < view.first_row + view.rows;
-    const int want_row = shown_row - view.first_row + view.top, want_col = shown_col + view.left;
+    const bool on_page = cursor_row >= 0 && cursor_col >= 0 && address < screen_rows * screen_cols;
+    const int want_row = on_page ? terminal_row_of(view, shown_row) : -1, want_col = shown_col + view.left;
+    const bool on = want_row >= 0;
     if (term.cursor_visible != on)
         wrong << "cursor " << (on ? "hidden" : "shown") << "\n";
     if (on && (term.row != want_row || term.col != want_col))
