@@ -138,6 +138,9 @@ int main(int argc, char** argv)
                     "  details, Esc closes them, Alt with an arrow moves them; q ends\n"
                     "options of the host:\n";
     options.takes_arguments = false;
+    // The key bar stays in view on a terminal of 20 to 24 rows, under the
+    // band of the others.
+    options.keep_rows = 1u << 24;
     if (auto end = tesseline::host_start(argc, argv, options))
         return *end;
     tesseline::host_guard guard;
