@@ -1,6 +1,7 @@
 // tests/host/mouse_run_test.cpp -- the mouse in a run: the key script's mouse escape
 // and byte form, the driver's calls and read_input fed from a script, the
-// pointer drawn over the picture alone, and a terminal's report to a page cell.
+// pointer drawn over the picture alone, a terminal's report to a page cell,
+// and a program on a pseudo-terminal asking for the mouse.
 // SPDX-License-Identifier: MIT
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 #include "host/host.h"
 #include "screen/screen.h"
+#include "tests/host/pty_child.h"
 #include "tests/support/fixture.h"
 #include "tests/support/terminal_model.h"
 
@@ -609,6 +611,144 @@ TEST(MouseFromReport, TheTerminalsCellAsThePagesOrDropped)
     nameless.row = nameless.column = 1;
     mouse_input input;
     EXPECT_FALSE(mouse_from_report(nameless, page_view{}, input));
+}
+
+// ---- On a terminal ---------------------------------------------------------------------------
+
+const std::string reporting_on = "\x1b[?1000h\x1b[?1002h\x1b[?1015h\x1b[?1006h";
+const std::string reporting_off = "\x1b[?1006l\x1b[?1015l\x1b[?1002l\x1b[?1000l";
+
+// In the child: every input read_input gives said as "<kind row,col button buttons modifiers>"
+// (a key as "<key N>"), until q.
+void say_every_input()
+{
+    static const char* const kinds[] = {"", "key", "press", "release", "move", "up", "down"};
+    for (;;) {
+        input_event e;
+        read_input(&e);
+        if (e.kind == input_key)
+            say("key " + std::to_string(e.key));
+        else
+            say(std::string(kinds[e.kind]) + " " + std::to_string(e.row) + "," + std::to_string(e.col) + " " +
+                std::to_string(e.button) + " " + std::to_string(e.buttons) + " " + std::to_string(e.modifiers));
+        if (e.kind == input_key && e.key == 'q')
+            return;
+    }
+}
+
+struct MouseRunTerminal : Terminal {};
+
+TEST_F(MouseRunTerminal, ReportsComeAsThePagesCellsAndTheMarginIsDropped)
+{
+    // 100 x 30: the page stands 10 columns in and 2 rows down.
+    pty_child child(
+        [] {
+            host_options options;
+            options.speed = host_speed::instant;
+            if (host_start(options) != 0)
+                return 90;
+            say("no mouse yet");
+            if (mouse_reset() != 3)
+                return 91;
+            say("ready");
+            say_every_input();
+            host_stop();
+            return 0;
+        },
+        100, 30);
+    ASSERT_TRUE(child.read_until("<ready>"));
+    EXPECT_EQ(child.output.find("\x1b[?1000h"), child.output.find("<no mouse yet>") + 14)
+        << "reporting turned on by the reset alone";
+    EXPECT_NE(child.output.find(reporting_on), std::string::npos);
+    EXPECT_EQ(child.output.find("\x1b[?1003h"), std::string::npos) << "no moves asked for, no pointer shown";
+    child.type("\x1b[<0;11;3M"         // the page's first cell
+               "\x1b[<0;5;1M"          // the margin
+               "\x1b[<0;91;27m"        // right of the page
+               "\x1b[<20;90;27m"       // its last cell, with Shift and Ctrl
+               "\x1b[<65;50;14M"       // the wheel
+               "\x1b[A"                // Up
+               "q");
+    ASSERT_TRUE(child.read_until("<key 113>"));
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+    const std::string said = child.output.substr(child.output.find("<ready>"));
+    std::string events;
+    for (std::size_t at = said.find('<', 1); at != std::string::npos; at = said.find('<', at + 1))
+        events += said.substr(at, said.find('>', at) + 1 - at);
+    EXPECT_EQ(events, "<press 1,1 0 1 0><release 25,80 0 0 3><down 12,40 -1 0 0><key 18432><key 113>");
+    EXPECT_NE(child.output.rfind(reporting_off), std::string::npos);
+}
+
+TEST_F(MouseRunTerminal, ThePointerShownAsksForEveryMoveAndFollowsIt)
+{
+    pty_child child([] {
+        host_options options;
+        options.speed = host_speed::instant;
+        if (host_start(options) != 0)
+            return 90;
+        mouse_reset();
+        mouse_show();
+        say("shown");
+        if (read_key() != 'a') // the moves reach the pointer while keys are read
+            return 91;
+        std::int16_t row = 0, col = 0;
+        mouse_state(&row, &col);
+        say("at " + std::to_string(row) + "," + std::to_string(col));
+        mouse_hide();
+        say("hidden");
+        mouse_moves(1);
+        say("moves");
+        say_every_input();
+        host_stop();
+        return 0;
+    });
+    ASSERT_TRUE(child.read_until("<shown>"));
+    EXPECT_NE(child.output.find(reporting_on + "\x1b[?1003h"), std::string::npos);
+    const std::size_t shown = child.output.find("<shown>");
+    child.type("\x1b[<35;20;7M");
+    // The pointer's new cell is sent at once, turned over (black on grey
+    // there, where the page is grey on black).
+    ASSERT_TRUE(child.read_until("\x1b[7;20H", 3000, shown)) << child.output.substr(shown);
+    child.type("a");
+    ASSERT_TRUE(child.read_until("<hidden>"));
+    EXPECT_NE(child.output.find("<at 7,20>"), std::string::npos);
+    const std::size_t hidden = child.output.find("<at 7,20>");
+    EXPECT_LT(child.output.find("\x1b[?1003l", hidden), child.output.find("<hidden>"))
+        << "every move no longer asked for, once the pointer is hidden";
+    ASSERT_TRUE(child.read_until("<moves>"));
+    EXPECT_NE(child.output.find("\x1b[?1003h", child.output.find("<hidden>")), std::string::npos);
+    child.type("\x1b[<35;2;3Mq");
+    ASSERT_TRUE(child.read_until("<key 113>"));
+    EXPECT_NE(child.output.find("<move 3,2 -1 0 0><key 113>"), std::string::npos);
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
+}
+
+TEST_F(MouseRunTerminal, ReportingIsOffWhileTheTerminalIsTooSmall)
+{
+    pty_child child([] {
+        host_options options;
+        options.speed = host_speed::instant;
+        if (host_start(options) != 0)
+            return 90;
+        mouse_reset();
+        say("ready");
+        say_every_input();
+        host_stop();
+        return 0;
+    });
+    ASSERT_TRUE(child.read_until("<ready>"));
+    const std::size_t ready = child.output.find("<ready>");
+    child.resize(60, 25);
+    ASSERT_TRUE(child.read_until(reporting_off, 3000, ready));
+    const std::size_t off = child.output.find(reporting_off, ready);
+    ASSERT_TRUE(child.read_until("enlarge", 3000, off));
+    child.type("\x1b[<0;5;5M"); // nothing to point at: dropped
+    child.resize(80, 25);
+    ASSERT_TRUE(child.read_until(reporting_on, 3000, off));
+    child.type("\x1b[<0;6;6Mq");
+    ASSERT_TRUE(child.read_until("<key 113>"));
+    EXPECT_NE(child.output.find("<press 6,6 0 1 0><key 113>"), std::string::npos) << child.output.substr(off);
+    EXPECT_EQ(child.output.find("<press 5,5"), std::string::npos);
+    EXPECT_EQ(WEXITSTATUS(child.finish()), 0);
 }
 
 } // namespace
