@@ -49,7 +49,12 @@ foreach(dir IN LISTS test_dirs)
         target_link_libraries(${name}_tests PRIVATE tesseline_tour)
     endif()
     if(name STREQUAL "testing")
-        target_link_libraries(${name}_tests PRIVATE tesseline_testing)
+        # The list picker's main, built once more as picker_main, for its
+        # tests to run in their own process as docs/testing.md shows.
+        add_library(testing_picker OBJECT ${PROJECT_SOURCE_DIR}/examples/picker.cpp)
+        target_compile_definitions(testing_picker PRIVATE main=picker_main)
+        target_link_libraries(testing_picker PRIVATE tesseline_internal)
+        target_link_libraries(${name}_tests PRIVATE tesseline_testing testing_picker)
     endif()
     if(name STREQUAL "docs")
         foreach(step hello windows stack move bounce)
