@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# tests/host/mouse_x11_test.sh -- the mouse in real terminals under a virtual X
+# server: xdotool clicks, drags and wheel turns on the desktop example, in
+# xterm, rxvt-unicode, st, tmux inside xterm and a larger xterm that centres
+# the page, bring each window up, drag it, scroll it and close it exactly as
+# the same mouse input in a key script does (page records compared whole), and
+# the window shows that page with the pointer's cell turned over.  Then, after
+# every ending (q, Ctrl-C, SIGTERM, SIGSEGV), in xterm and in tmux inside
+# xterm, mouse reporting is off: a click in the shell afterwards types nothing.
+# Argument: the build folder.
+# SPDX-License-Identifier: MIT
+set -u
+
+build=${1:?usage: mouse_x11_test.sh BUILD-FOLDER}
+desktop=$build/examples/example-desktop
+shot_check=$build/tests/shot_check
+
+for program in "$desktop" "$shot_check"; do
+    [ -x "$program" ] || { echo "FAIL: $program is not built"; exit 1; }
+done
+# What is looked at here is the terminal's, not the memory's: one run is enough.
+if grep -q "^TESSELINE_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "skipped under the sanitizers"
+    exit 0
+fi
+source "$(dirname "$0")/x11_support.sh"
+tmux_socket=tesseline-mouse-x11-$$
+trap 'tmux -L "$tmux_socket" kill-server 2>/dev/null; cleanup' EXIT
+
+# ---- What the mouse does, and what it should come to --------------------------------
+# The desktop's windows, bottom of the pile first: Notes (rows 2-12, columns
+# 3-36), Colours (6-17, 28-62), Mouse (11-22, 10-44), Pile (14-23, 48-78).
+# Each step is mouse input as the key script's escapes name it, and what the
+# page must be once it has been taken is the last record of a headless run
+# of the steps so far.
+steps=(
+    "click 3,5"                                  # Notes, at the bottom, comes up
+    "wheel-down 3,5;wheel-down 3,5"              # and its text scrolls two lines
+    "press 6,45;drag 4,50;release 4,50"          # Colours, by its top edge, up and right
+    "click 14,75"                                # the mark on Pile's top edge closes it
+)
+script=
+for ((step = 0; step < ${#steps[@]}; step++)); do
+    IFS=';' read -r -a items <<<"${steps[$step]}"
+    for item in "${items[@]}"; do script+="\\m{$item}"; done
+    "$desktop" --keys "$script" --dump-pages "$work/headless" 2>/dev/null
+    tail -c 4002 "$work/headless" >"$work/want-$step"
+    [ "$(stat -c %s "$work/want-$step")" = 4002 ] || { echo "FAIL: the desktop did not run headless"; exit 1; }
+done
+cmp -s "$work/want-0" "$work/want-1" && { echo "FAIL: the steps' pages are not all different"; exit 1; }
+
+# The window's geometry: the page's top left cell in the terminal's cells
+# (the page stands centred), and the pixels of a cell.
+cell_width=8 cell_height=16 page_row=0 page_col=0
+
+# The pointer to the middle of page cell ROW,COL.
+point_at() {
+    local row=${1%,*} col=${1#*,}
+    xdotool mousemove --window "$window" $((border + (page_col + col - 1) * cell_width + cell_width / 2)) \
+        $((border + (page_row + row - 1) * cell_height + cell_height / 2))
+}
+# One mouse input as xdotool gives it: EVENT ROW,COL as in a key script.
+mouse() {
+    point_at "$2"
+    case $1 in
+    click) xdotool click 1 ;;
+    press) xdotool mousedown 1 ;;
+    release) xdotool mouseup 1 ;;
+    drag) ;;
+    wheel-up) xdotool click 4 ;;
+    wheel-down) xdotool click 5 ;;
+    esac
+}
+
+last_record_is() { tail -c 4002 "$work/pages" 2>/dev/null | cmp -s - "$1"; }
+
+# The record RECORD with the pointer drawn at ROW,COL as the host draws it,
+# its colours turned over, into OUT: what the window must show.
+with_pointer() {
+    local row=${2%,*} col=${2#*,} at attribute
+    at=$((((row - 1) * 80 + col - 1) * 2 + 1))
+    attribute=$(od -An -tu1 -j "$at" -N 1 "$1")
+    cp "$1" "$3"
+    printf "\\$(printf %03o $(((attribute & 0x77) ^ 0x77)))" | dd of="$3" bs=1 seek="$at" conv=notrunc status=none
+}
+shows() { shot "$work/shot.xwd" && "$shot_check" colours "$1" "$work/shot.xwd" "$2" "$3" "$border" >"$work/check" 2>&1; }
+
+# The first click, at 3,5, brings up Notes: given again until it has (at
+# most 10 s), since the terminal may see it before the request for reports
+# that the program sent before its first wait.  Raising the top window
+# changes nothing, so a click that came twice is no harm.
+first_click() {
+    local try
+    for ((try = 0; try < 20; try++)); do
+        mouse click 3,5
+        wait_until 5 last_record_is "$work/want-0" && return 0
+    done
+    return 1
+}
+
+# desk NAME COLUMNS ROWS: the steps taken in the window just opened (the
+# desktop waiting in it), each waited for until the page is what it should
+# be; then the window must show the last page with the pointer over it (where
+# it shows the adapter's exact colours: $exact), and q ends the desktop.
+exact=1
+desk() {
+    local name=$1 cols=$2 rows=$3 step item last=3,5
+    page_row=$(((rows - 25) / 2)) page_col=$(((cols - 80) / 2))
+    first_click || { fail "$name: a click on Notes does not bring it up"; return 1; }
+    for ((step = 1; step < ${#steps[@]}; step++)); do
+        IFS=';' read -r -a items <<<"${steps[$step]}"
+        for item in "${items[@]}"; do
+            mouse ${item% *} "${item#* }"
+            last=${item#* }
+        done
+        if ! wait_until 100 last_record_is "$work/want-$step"; then
+            fail "$name: after ${steps[$step]} the page is not what the same input in a key script gives"
+            return 1
+        fi
+    done
+    with_pointer "$work/want-$((${#steps[@]} - 1))" "$last" "$work/picture"
+    if [ "$exact" = 1 ] && ! wait_until 50 shows "$work/picture" "$cols" "$rows"; then
+        fail "$name: the window does not show the last page with the pointer at $last"
+        head -3 "$work/check"
+    fi
+    [ -n "${keep_work:-}" ] && shot "$work/$name.xwd"
+    xdotool key q
+    wait_until 50 file_has "$work/status" || fail "$name: q does not end the desktop"
+}
+
+# ---- The desktop in each terminal ----------------------------------------------------
+
+open_window xterm 80 25 "$desktop" && desk xterm 80 25
+close_window
+# The page centred in a larger window: cells are the page's.
+open_window xterm 90 27 "$desktop" && desk xterm-centred 90 27
+close_window
+if command -v st >/dev/null; then
+    open_window st 80 25 "$desktop" && desk st 80 25
+    close_window
+else
+    echo "not tried: st is not installed"
+fi
+# rxvt-unicode shows no direct colours: the 16 ANSI colours, given the
+# adapter's palette, so that its picture can be held to the page's colours.
+if command -v urxvt >/dev/null; then
+    palette=(000000 AA0000 00AA00 AA5500 0000AA AA00AA 00AAAA AAAAAA 555555 FF5555 55FF55 FFFF55 5555FF FF55FF 55FFFF FFFFFF)
+    for ((i = 0; i < 16; i++)); do echo "URxvt.color$i: #${palette[$i]}"; done >"$work/urxvt.resources"
+    export XENVIRONMENT=$work/urxvt.resources
+    open_window urxvt 80 25 "$desktop" --colors 16 && desk urxvt 80 25
+    close_window
+    unset XENVIRONMENT
+else
+    echo "not tried: urxvt is not installed"
+fi
+
+# tmux inside xterm: tmux asks xterm for the reports the pane asks of it, and
+# passes them on in the form the pane asked for.  It is told that xterm shows
+# direct colours, so the picture comes through in the adapter's own.
+if command -v tmux >/dev/null; then
+    printf 'set -g status off\nset -as terminal-features ",xterm*:RGB"\n' >"$work/tmux.conf"
+    printf 'exec tmux -L "%s" -f "%s" new-session "$@"\n' "$tmux_socket" "$work/tmux.conf" >"$work/in_tmux.sh"
+    open_window xterm 80 25 bash "$work/in_tmux.sh" "$desktop" --colors truecolor && desk tmux-in-xterm 80 25
+    close_window
+else
+    echo "not tried: tmux inside xterm"
+fi
+
+# ---- Every ending leaves the mouse alone --------------------------------------------
+# One window whose shell runs the desktop once for each ending: after it the
+# shell asks the terminal where its cursor is (the answer comes once the
+# terminal has taken in all the program sent before it ended), notes the
+# status, and reads a line.  The test clicks, turns the wheel, drags and
+# moves the pointer there, then types "done": the line must be exactly that,
+# with no report of the mouse in it.  Then the next ending, four in all.
+cat >"$work/endings.sh" <<'EOF'
+work=$1
+shift
+for ending in 1 2 3 4; do
+    bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$@" --dump-pages "$work/pages"
+    status=$?
+    saved=$(stty -g)
+    stty -echo -icanon min 1
+    printf '\033[6n'
+    IFS= read -r -d R answer
+    stty "$saved"
+    echo "$status" >"$work/status"
+    IFS= read -r line
+    printf '%s\n' "$line" | od -An -c >"$work/line"
+    [ "$ending" = 4 ] && break
+    while [ ! -e "$work/next" ]; do sleep 0.05; done
+    rm -f "$work/next"
+done
+EOF
+
+# end HOW: the desktop in the window ended by q, Ctrl-C, SIGTERM or SIGSEGV.
+end() {
+    case $1 in
+    q) xdotool key q ;;
+    ctrl-c) xdotool key ctrl+c ;;
+    SIGTERM | SIGSEGV) kill "-${1#SIG}" "$(cat "$work/pid")" ;;
+    esac
+}
+
+# endings WHERE: each ending in turn, in the window just opened.
+declare -A statuses=([q]=0 [ctrl-c]=130 [SIGTERM]=143 [SIGSEGV]=139)
+endings() {
+    local where=$1 how status
+    page_row=0 page_col=0
+    for how in q ctrl-c SIGTERM SIGSEGV; do
+        if ! wait_until 100 has_records 1 || ! wait_until 50 file_has "$work/pid"; then
+            fail "$where, $how: the desktop did not start"
+            return 1
+        fi
+        # Reporting is on: a click comes through.
+        first_click || { fail "$where, $how: a click on Notes does not bring it up"; return 1; }
+        end "$how"
+        if ! wait_until 100 file_has "$work/status"; then
+            fail "$where, $how: the desktop did not end"
+            return 1
+        fi
+        status=$(cat "$work/status")
+        [ "$status" = "${statuses[$how]}" ] || fail "$where, $how: exit status $status, not ${statuses[$how]}"
+        mouse click 3,5
+        mouse wheel-down 8,20
+        mouse press 12,30
+        mouse drag 14,40
+        mouse release 14,40
+        point_at 20,60
+        xdotool type done
+        xdotool key Return
+        if ! wait_until 100 file_has "$work/line"; then
+            fail "$where, $how: the shell read no line"
+            return 1
+        fi
+        if [ "$(cat "$work/line")" != "$(printf 'done\n' | od -An -c)" ]; then
+            fail "$where, $how: the mouse still reports to the shell, which read:"
+            cat "$work/line"
+        fi
+        [ "$how" = SIGSEGV ] && break
+        rm -f "$work/pages" "$work/status" "$work/pid" "$work/line"
+        touch "$work/next"
+    done
+}
+
+cp "$work/endings.sh" "$work/run.sh"
+open_window xterm 80 25 "$desktop" && endings xterm
+close_window
+if command -v tmux >/dev/null; then
+    printf 'exec tmux -L "%s" -f "%s" new-session bash "%s" "$@"\n' "$tmux_socket" "$work/tmux.conf" \
+        "$work/endings.sh" >"$work/run.sh"
+    open_window xterm 80 25 "$desktop" && endings tmux-in-xterm
+    close_window
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "all passed"
