@@ -60,6 +60,16 @@ TEST(Tutorial, EveryStepRunsHeadlessAndShowsWhatItSays)
           {-1, 3, 6, "   "}}},
         {"move", "\\0M\\0M\\0M\\0P\\0P\\e", 12, {{1, 8, 30, frame_top}, {-2, 10, 33, frame_top}, {-2, 8, 30, "ng wi"}}},
         {"bounce", "x", 2, {{1, 2, 3, "   "}, {1, 0, 0, frame_top}, {1, 25, 30, "Any key ends."}}},
+        // A click raises the first window; the second, taken by its top edge,
+        // follows the pointer 2 rows down and 8 columns right.
+        {"mouse",
+         "\\m{click 5,10}\\m{press 7,50}\\m{drag 8,54}\\m{drag 9,58}\\m{release 9,58}\\e",
+         8,
+         {{1, 12, 44, frame_top},
+          {2, 3, 6, frame_top},
+          {-2, 9, 32, frame_top},
+          {-2, 10, 33, "Press on the top edge"},
+          {-2, 7, 24, "   "}}},
     };
     const std::string pages = "/tmp/tesseline-tutorial-test-" + std::to_string(getpid());
     for (const tutorial_case& c : cases) {

@@ -47,3 +47,10 @@ tutorial=$build/tutorial
 "$shot" --page -2 "$work/move" "$out/tutorial-move.png"
 "$tutorial/bounce" --keys x --key-delay 3 --speed fast --record "$work/bounce.cast"
 "$shot" "$work/bounce.cast" "$out/tutorial-bounce.gif"
+# The mouse step: the pointer is the host's, drawn only in what the terminal
+# is sent, so its picture comes from a recording, a second before the end
+# (in the wait for the Esc that ends it, after the drag).
+mouse_keys='\m{click 5,10}\m{press 7,50}\m{drag 8,54}\m{drag 9,58}\m{release 9,58}\e'
+"$tutorial/mouse" --keys "$mouse_keys" --record "$work/mouse.cast"
+end=$(tail -n 1 "$work/mouse.cast" | sed 's/^\[\([0-9.]*\),.*/\1/')
+"$shot" --at "$(awk -v end="$end" 'BEGIN { print end - 1 }')" "$work/mouse.cast" "$out/tutorial-mouse.png"
