@@ -15,7 +15,8 @@ namespace tesseline {
 static const option_entry options[] = {
     {"--keys", "STRING",
      "take keys from STRING instead of the keyboard\n"
-     "(escapes: \\n \\r \\t \\e \\\\ \\0 \\xHH; \\0H is the Up key)",
+     "(escapes: \\n \\r \\t \\e \\\\ \\0 \\xHH; \\0H is the Up key;\n"
+     "\\m{EVENT ROW,COL} a mouse input, as \\m{click 3,10})",
      option_kind::keys},
     {"--keys-file", "FILE", "take keys from the bytes of FILE, as they stand (no escapes)", option_kind::keys_file},
     {"--show", nullptr, "with a key script, present the run in the terminal as well", option_kind::show},

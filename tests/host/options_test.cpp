@@ -374,7 +374,8 @@ TEST(HostOptions, HelpListsTheOptionsInTheirColumns)
 {
     EXPECT_EQ(std::string(host_options_help()),
               "  --keys STRING        take keys from STRING instead of the keyboard\n"
-              "                       (escapes: \\n \\r \\t \\e \\\\ \\0 \\xHH; \\0H is the Up key)\n"
+              "                       (escapes: \\n \\r \\t \\e \\\\ \\0 \\xHH; \\0H is the Up key;\n"
+              "                       \\m{EVENT ROW,COL} a mouse input, as \\m{click 3,10})\n"
               "  --keys-file FILE     take keys from the bytes of FILE, as they stand (no escapes)\n"
               "  --show               with a key script, present the run in the terminal as well\n"
               "  --dump-pages FILE    write a 4002-byte record at every key read and at the end\n"
