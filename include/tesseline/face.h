@@ -1,7 +1,9 @@
 // face.h -- the library in C++ terms: a window handle that opens and closes
 // its window, plain int arguments, named colours and directions, UTF-8 text,
-// and each key as one value.  Made of the calls of tesseline.h and keeping no
-// state of its own, so the two can be mixed freely.
+// and each key as one value, text written in place, drawing, a saved
+// rectangle and the mouse.  Made of the calls of tesseline.h and keeping no
+// state of its own, so the two can be mixed freely.  One header for all of
+// it, a little past the usual length, so that a program includes one file.
 // SPDX-License-Identifier: MIT
 #pragma once
 
