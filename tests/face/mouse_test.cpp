@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <climits>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,101 @@ TEST_F(FaceMouse, DragThatCannotBeDoneChangesNothing)
     EXPECT_EQ(d.a.frame(), (rectangle{3, 5, 12, 40}));
     EXPECT_EQ(testing::page_bytes_now(), before);
     EXPECT_TRUE(d.c.is_on_top());
+}
+
+
+// ---- Input ------------------------------------------------------------------------------
+
+// Mouse reports in a key script's byte form, ESC [ < Cb ; col ; row, M for a
+// press or a move and m for a release, among keys: each comes from
+// next_input as one value with the fields the face gives it.
+TEST_F(FaceMouse, InputComesAsOneValueForKeysAndTheMouse)
+{
+    EXPECT_EQ(use_mouse(), 0) << "no host, no mouse";
+    host_options options;
+    options.use_terminal = false;
+    options.has_key_script = true;
+    options.key_delay = 0.5;
+    options.key_script = std::string("\x1b[<0;10;5M"    // left press at 5,10
+                                     "\x1b[<32;12;6M"   // moved to 6,12 with it held
+                                     "\x1b[<0;12;6m"    // released there
+                                     "\x1b[<35;40;10M"  // a move with no button: not asked for
+                                     "\x1b[<30;20;7M"   // right press with Shift, Alt and Ctrl
+                                     "\x1b[<2;20;7m"    // and its release
+                                     "\x1b[<35;41;11M"  // a move with no button, asked for
+                                     "\x1b[<65;3;4M"    // wheel down
+                                     "\x1b[<80;3;4M")   // wheel up with Ctrl
+                         + std::string("\0H", 2)                 // Up
+                         + "q";
+    ASSERT_EQ(host_start(options), 0);
+    EXPECT_EQ(use_mouse(), 3);
+    EXPECT_EQ(next_input_within(100).kind, input_kind::none) << "the first item is due after 0.5 s";
+
+    struct event_case {
+        input_kind kind;
+        int key, row, col;
+        mouse_button button;
+        int buttons;
+        bool shift, ctrl, alt;
+    };
+    const auto expect_next = [](const event_case& want) {
+        const input got = next_input();
+        EXPECT_EQ(got.kind, want.kind);
+        EXPECT_EQ(got.key, want.key);
+        EXPECT_EQ(got.row, want.row);
+        EXPECT_EQ(got.col, want.col);
+        EXPECT_EQ(got.button, want.button);
+        EXPECT_EQ(got.buttons, want.buttons);
+        EXPECT_EQ(got.shift, want.shift);
+        EXPECT_EQ(got.ctrl, want.ctrl);
+        EXPECT_EQ(got.alt, want.alt);
+    };
+    const event_case drag[] = {
+        {input_kind::press, 0, 5, 10, mouse_button::left, 1, false, false, false},
+        {input_kind::move, 0, 6, 12, mouse_button::none, 1, false, false, false},
+        {input_kind::release, 0, 6, 12, mouse_button::left, 0, false, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(drag); ++i) {
+        SCOPED_TRACE("drag event " + std::to_string(i + 1));
+        expect_next(drag[i]);
+    }
+    // The driver's counts saw the same: one press at 5,10, one release at
+    // 6,12, and asked again, none.
+    const button_count pressed = presses(mouse_button::left);
+    EXPECT_EQ(pressed.count, 1);
+    EXPECT_EQ(pressed.row * 100 + pressed.col, 510);
+    const button_count released = releases(mouse_button::left);
+    EXPECT_EQ(released.count, 1);
+    EXPECT_EQ(released.row * 100 + released.col, 612);
+    EXPECT_EQ(presses(mouse_button::left).count, 0);
+    EXPECT_EQ(presses(mouse_button::left).row, 0);
+    EXPECT_EQ(presses(mouse_button::none).count, 0);
+
+    {
+        SCOPED_TRACE("right press, the move before it left out");
+        expect_next({input_kind::press, 0, 7, 20, mouse_button::right, 2, true, true, true});
+    }
+    const pointer_state held = pointer();
+    EXPECT_EQ(held.row * 100 + held.col, 720);
+    EXPECT_TRUE(is_held(held.buttons, mouse_button::right));
+    EXPECT_FALSE(is_held(held.buttons, mouse_button::left));
+    EXPECT_FALSE(is_held(held.buttons, mouse_button::none));
+
+    const event_case rest[] = {
+        {input_kind::release, 0, 7, 20, mouse_button::right, 0, false, false, false},
+        {input_kind::move, 0, 11, 41, mouse_button::none, 0, false, false, false},
+        {input_kind::wheel_down, 0, 4, 3, mouse_button::none, 0, false, false, false},
+        {input_kind::wheel_up, 0, 4, 3, mouse_button::none, 0, false, true, false},
+        {input_kind::key, key_up, 4, 3, mouse_button::none, 0, false, false, false}, // at the pointer
+        {input_kind::key, 'q', 4, 3, mouse_button::none, 0, false, false, false},
+    };
+    for (std::size_t i = 0; i < std::size(rest); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i + 5));
+        if (i == 1)
+            report_moves(true);
+        expect_next(rest[i]);
+    }
+    host_stop();
 }
 
 } // namespace
