@@ -20,9 +20,13 @@ static const char hex_digits[] = "0123456789abcdef";
 
 // ---- The file's form ---------------------------------------------------------------
 
+// The cursor as the adapter shows it, at its linear address: one that lies
+// past the page's last cell is hidden, and the heading says so.
 static std::string heading_of(const screen_state& screen)
 {
-    return "tesseline screen, cursor " + std::to_string(screen.cursor_row) + "," + std::to_string(screen.cursor_col);
+    const bool hidden = (screen.cursor_row - 1) * 80 + (screen.cursor_col - 1) >= 2000;
+    return "tesseline screen, cursor " + std::to_string(screen.cursor_row) + "," + std::to_string(screen.cursor_col) +
+           (hidden ? " (hidden)" : "");
 }
 
 static std::string glyph_row(const screen_state& screen, int row) { return "|" + screen.row_text(row) + "|"; }

@@ -206,6 +206,41 @@ TEST(Pilot, TellsWhyAProgramCouldNotStart)
     EXPECT_NE(run.ending().message.find("nonesuch"), std::string::npos) << run.ending().message;
 }
 
+// Each input read, key or mouse, on a row of its own: kind, cell, button,
+// buttons held and modifiers.
+int input_lister()
+{
+    tesseline::mouse_reset();
+    for (int row = 1;; ++row) {
+        tesseline::input_event event;
+        tesseline::read_input(&event);
+        if (event.kind == tesseline::input_key && event.key == 'q')
+            return 0;
+        print_at(row, 1, std::to_string(event.kind) + " " + std::to_string(event.row) + "," +
+                             std::to_string(event.col) + " " + std::to_string(event.button) + " " +
+                             std::to_string(event.buttons) + " " + std::to_string(event.modifiers));
+    }
+}
+
+TEST(Pilot, ClicksDragsAndTurnsTheWheelAtCells)
+{
+    using namespace tesseline;
+    pilot run = pilot::run(input_lister);
+    run.click(3, 10);
+    EXPECT_EQ(run.screen().text(1, 1, 12), "2 3,10 0 1 0");
+    EXPECT_EQ(run.screen().text(2, 1, 12), "3 3,10 0 0 0");
+    run.drag(5, 1, 5, 3, mouse_right, with_ctrl);
+    // The right button is the mouse calls' 1, held as bit 2; Ctrl is bit 2.
+    EXPECT_EQ(run.screen().text(3, 1, 11), "2 5,1 1 2 2");
+    EXPECT_EQ(run.screen().text(4, 1, 12), "4 5,2 -1 2 2");
+    EXPECT_EQ(run.screen().text(5, 1, 12), "4 5,3 -1 2 2");
+    EXPECT_EQ(run.screen().text(6, 1, 11), "3 5,3 1 0 2");
+    run.wheel(12, 40, false);
+    EXPECT_EQ(run.screen().text(7, 1, 7), "6 12,40");
+    run.press("q");
+    EXPECT_EQ(run.ending().status, 0) << run.ending().message;
+}
+
 TEST(KeyScript, KeysByNameAndTheirBytes)
 {
     struct key_case {
