@@ -8,7 +8,8 @@ CMAKE_FLAGS ?=
 # More for ctest, e.g. CTEST_ARGS="-LE slow" to leave out the slow tests.
 CTEST_ARGS ?=
 
-.PHONY: all build demo test test-sanitize bench fuzz pictures install clean web web-serve test-web lint
+.PHONY: all build demo test test-sanitize bench fuzz pictures install clean web web-serve test-web lint \
+	windows test-windows
 
 all: build
 
@@ -115,5 +116,21 @@ test-web: build web
 		npm ci --no-audit --no-fund --loglevel=error --prefix build-web/npm
 	BUILD=$(BUILD) WEB_BUILD=build-web node --test tests/web/
 
+# The library, the tour, the examples and the tests built for Windows with
+# mingw-w64, as static .exe files, in build-windows/.
+windows:
+	cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-windows -j $(JOBS)
+
+# Their tests under Wine (Debian's wine64), beside the Linux build that the
+# tour's records are compared with.  Wine's prefix is the build folder's own,
+# made here once (its first start takes seconds) rather than by every test.
+WINE ?= $(shell command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+WINE_ENV = WINEPREFIX=$(CURDIR)/build-windows/wine-prefix WINEDEBUG=-all
+test-windows: build windows
+	@[ -d build-windows/wine-prefix ] || $(WINE_ENV) $(WINE) wineboot --init
+	$(WINE_ENV) TESSELINE_LINUX_BUILD=$(BUILD) ctest --test-dir build-windows --output-on-failure --no-tests=error \
+		-j $(JOBS) $(CTEST_ARGS)
+
 clean:
-	rm -rf build build-sanitize build-bench build-fuzz build-web
+	rm -rf build build-sanitize build-bench build-fuzz build-web build-windows

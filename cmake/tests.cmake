@@ -4,6 +4,10 @@
 # SPDX-License-Identifier: MIT
 
 file(GLOB test_tool_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/tools/*.cpp)
+# The tools are POSIX programs, for the shell tests of a Linux build.
+if(WIN32)
+    set(test_tool_sources)
+endif()
 foreach(source IN LISTS test_tool_sources)
     get_filename_component(name ${source} NAME_WE)
     add_executable(test-tool-${name} ${source})
@@ -14,7 +18,12 @@ foreach(source IN LISTS test_tool_sources)
         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
 endforeach()
 
-find_package(GTest)
+# A Windows build makes its own GoogleTest and leaves out what needs POSIX.
+if(WIN32)
+    include(cmake/windows_tests.cmake)
+else()
+    find_package(GTest)
+endif()
 if(NOT GTest_FOUND)
     message(WARNING "GoogleTest not found (Debian: libgtest-dev): the tests are not built")
     return()
@@ -22,6 +31,9 @@ endif()
 include(GoogleTest)
 
 file(GLOB support_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.cpp)
+if(WIN32)
+    list(FILTER support_sources EXCLUDE REGEX "${tesseline_windows_left_out}")
+endif()
 add_library(tesseline_test_support STATIC ${support_sources})
 target_include_directories(tesseline_test_support PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(tesseline_test_support PUBLIC tesseline_internal GTest::gtest)
@@ -32,6 +44,9 @@ file(GLOB test_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_dirs)
     get_filename_component(name ${dir} NAME)
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    if(WIN32)
+        tesseline_windows_tests_filter(sources)
+    endif()
     if(NOT IS_DIRECTORY ${dir} OR NOT sources)
         continue()
     endif()
@@ -90,13 +105,19 @@ foreach(dir IN LISTS test_dirs)
     # Suites named *Slow take seconds (minutes under the sanitizers): they
     # carry the label "slow", so `ctest -LE slow` leaves them out.
     gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-        TEST_FILTER "-*Slow.*")
+        TEST_FILTER "-*Slow.*${tesseline_tests_skipped}")
     gtest_discover_tests(${name}_tests WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
         TEST_FILTER "*Slow.*" PROPERTIES LABELS slow TIMEOUT 600)
 endforeach()
 
 # Shell tests (tests/*/*.sh): each script is one test, run with the build folder as argument.
 file(GLOB shell_tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*/*_test.sh)
+# tests/win32/ runs a Windows build's programs under Wine; the others run a Linux build's.
+if(WIN32)
+    list(FILTER shell_tests INCLUDE REGEX "/tests/win32/")
+else()
+    list(FILTER shell_tests EXCLUDE REGEX "/tests/win32/")
+endif()
 foreach(script IN LISTS shell_tests)
     get_filename_component(name ${script} NAME_WE)
     # A consumer built against a sanitized library would need the sanitizers too.

@@ -228,7 +228,7 @@ bool unescape_keys(const std::string& text, std::string& keys, std::string& erro
 // /dev/zero would otherwise be read until memory runs out.
 static bool read_file(const std::string& path, std::string& bytes, std::string& error, std::size_t limit)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = file_open_read(path);
     if (fd < 0) {
         error = "cannot read " + message_text(path) + ": " + std::strerror(errno);
         return false;

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/run/run.h"
@@ -25,30 +22,20 @@ namespace tesseline {
 // with no word said.
 static bool open_uncut(output_file& file)
 {
-    file.created = false;
-    file.fd = ::open(file.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file.fd < 0 && errno == ENOENT) {
-        file.fd = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        file.created = file.fd >= 0;
-    }
-    struct stat status {};
-    if (file.fd < 0 && errno == ENXIO && ::stat(file.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    bool no_reader = false;
+    file.fd = file_open_uncut(file.path, file.created, no_reader);
+    if (no_reader) {
         std::fprintf(stderr, "%s: nothing is reading the pipe %s: start its reader first\n",
                      host_program_name().c_str(), message_text(file.path).c_str());
         return false;
     }
-    // The records are written whole, so the writes wait as they always have.
-    if (file.fd < 0 || ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-        ::fstat(file.fd, &status) != 0) {
+    if (file.fd < 0 || !file_identity(file.fd, file.regular, file.device, file.inode)) {
         std::fprintf(stderr, "%s: cannot create %s: %s\n", host_program_name().c_str(), message_text(file.path).c_str(),
                      std::strerror(errno));
         if (file.fd >= 0)
             output_file_close(file);
         return false;
     }
-    file.regular = S_ISREG(status.st_mode);
-    file.device = status.st_dev;
-    file.inode = status.st_ino;
     file.whole = 0;
     return true;
 }
@@ -57,7 +44,7 @@ void output_files_discard(output_file* const files[], int n)
 {
     for (int i = 0; i < n; ++i) {
         if (files[i]->fd >= 0 && files[i]->created)
-            ::unlink(files[i]->path.c_str());
+            file_remove(files[i]->path);
         output_file_close(*files[i]);
     }
 }
@@ -90,21 +77,7 @@ int output_files_open(output_file* const files[], int n)
 // a full disk), and their blocks taken now, the file's size kept, so that
 // writing them over its old start needs no more of the disk.  A file system
 // that cannot set blocks aside is taken at its word.
-static bool room_for_start(const output_file& file)
-{
-    const std::size_t bytes = file.start.size();
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && bytes > limit.rlim_cur) {
-        errno = EFBIG;
-        return false;
-    }
-#if defined(__linux__)
-    return ::fallocate(file.fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0 || errno == EOPNOTSUPP ||
-           errno == ENOSYS;
-#else
-    return true;
-#endif
-}
+static bool room_for_start(const output_file& file) { return file_room_for(file.fd, file.start.size()); }
 
 bool output_files_begin(output_file* const files[], int n)
 {
@@ -137,7 +110,7 @@ bool output_files_begin(output_file* const files[], int n)
                 continue;
             if (!output_file_write(file, file.start))
                 return give_up();
-            if (::ftruncate(file.fd, static_cast<off_t>(file.whole)) != 0) {
+            if (!file_cut(file.fd, file.whole)) {
                 host_report(host_program_name() + ": cannot create " + message_text(file.path) + ": " +
                             std::strerror(errno));
                 return give_up();
@@ -160,7 +133,7 @@ bool output_file_write(output_file& file, const std::string& bytes)
     // Every write is one whole record or line: a regular file is cut back to
     // the end of the last one, so no fragment is left in it.
     if (file.regular) {
-        const int ignored = ::ftruncate(file.fd, static_cast<off_t>(file.whole));
+        const bool ignored = file_cut(file.fd, file.whole);
         (void)ignored;
     }
     host_report(host_program_name() + ": cannot write " + message_text(file.path) + ": " + std::strerror(error));

@@ -5,11 +5,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -137,48 +132,8 @@ std::string tmux_outer_terminal()
 {
     // No shell: tmux itself, its output through a pipe, for at most half a
     // second; an answer that does not come in time is no answer.
-    int out[2];
-    if (::pipe(out) != 0)
-        return "";
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(out[0]);
-        ::close(out[1]);
-        return "";
-    }
-    if (child == 0) {
-        const int none = ::open("/dev/null", O_RDWR);
-        ::dup2(none, 0);
-        ::dup2(out[1], 1);
-        ::dup2(none, 2);
-        ::execlp("tmux", "tmux", "display-message", "-p", "#{client_termname}", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    std::string text;
-    for (int waited = 0; waited < 500;) {
-        pollfd p{out[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, 50);
-        if (ready < 0)
-            break;
-        if (ready == 0) {
-            waited += 50;
-            continue;
-        }
-        char buffer[256];
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        if (text.size() > 1024)
-            break;
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
+    const char* const command[] = {"tmux", "display-message", "-p", "#{client_termname}", nullptr};
+    std::string text = command_output(command, 500);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;

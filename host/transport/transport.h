@@ -157,6 +157,36 @@ bool write_all(int fd, const char* bytes, std::size_t n);
 // the write alone.  Not for signal handlers.
 bool write_all_unsignalled(int fd, const char* bytes, std::size_t n);
 
+// ---- Files and commands ----------------------------------------------------------------
+// (host/transport/files_posix.cpp; host/transport/files_windows.cpp)
+// The calls on files that differ between POSIX and Windows, for the run's
+// records, key files and start pages.  The descriptors are the C library's
+// (read, write and close take them alike); on Windows every file is opened
+// in binary mode, so that a record's bytes go out and come in as they stand.
+
+// path for reading: a descriptor, or -1 with errno.
+int file_open_read(const std::string& path);
+// path for writing, not cut: the file as it stands, or made (mode 0644) where
+// it is missing (created true then).  A FIFO is not waited for: with no
+// reader the open fails at once and no_reader is true.  -1 with errno on
+// failure; the descriptor is left in blocking mode.
+int file_open_uncut(const std::string& path, bool& created, bool& no_reader);
+// Whether fd is a regular file, and which file it is: two names of one file
+// give the same device and inode.  False with errno.
+bool file_identity(int fd, bool& regular, std::uint64_t& device, std::uint64_t& inode);
+// Cut fd's file to size bytes; false with errno.
+bool file_cut(int fd, std::int64_t size);
+// Whether a regular file can take bytes at its start without a write stopping
+// part-way: no file size limit below them, and their blocks set aside now
+// (the size kept) where the file system can.  False with errno (EFBIG).
+bool file_room_for(int fd, std::size_t bytes);
+// Remove path (a file made for a run that did not begin).
+void file_remove(const std::string& path);
+// What a short command (argv[0] found on the PATH, no shell) prints on its
+// standard output within limit_ms, its standard input and error /dev/null;
+// "" where it cannot be run.  One that takes longer is killed.
+std::string command_output(const char* const argv[], int limit_ms);
+
 // ---- Messages -------------------------------------------------------------------------
 // (host/transport/messages.cpp)
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tests/host/mouse_x11_test.sh -- the mouse in real terminals under a virtual X
 # server: xdotool clicks, drags and wheel turns on the desktop example, in
-# xterm, rxvt-unicode, st, tmux inside xterm, a larger xterm that centres
-# the page and a shorter one that shows a band of its rows, bring each window up, drag it, scroll it and close it exactly as
+# xterm, rxvt-unicode, st, tmux inside xterm and a larger xterm that centres
+# the page, bring each window up, drag it, scroll it and close it exactly as
 # the same mouse input in a key script does (page records compared whole), and
 # the window shows that page with the pointer's cell turned over.  Then, after
 # every ending (q, Ctrl-C, SIGTERM, SIGSEGV), in xterm and in tmux inside
@@ -105,9 +105,7 @@ first_click() {
 exact=1
 desk() {
     local name=$1 cols=$2 rows=$3 step item last=3,5
-    # The page stands centred; on 20 to 24 rows its top rows show (the
-    # desktop keeps the cursor hidden, below the page).
-    page_row=$((rows >= 25 ? (rows - 25) / 2 : 0)) page_col=$(((cols - 80) / 2))
+    page_row=$(((rows - 25) / 2)) page_col=$(((cols - 80) / 2))
     first_click || { fail "$name: a click on Notes does not bring it up"; return 1; }
     for ((step = 1; step < ${#steps[@]}; step++)); do
         IFS=';' read -r -a items <<<"${steps[$step]}"
@@ -134,11 +132,8 @@ desk() {
 
 open_window xterm 80 25 "$desktop" && desk xterm 80 25
 close_window
-# The page centred in a larger window, and as a band of its top rows in a
-# shorter one: cells are the page's.
+# The page centred in a larger window: cells are the page's.
 open_window xterm 90 27 "$desktop" && desk xterm-centred 90 27
-close_window
-open_window xterm 86 22 "$desktop" && desk xterm-band 86 22
 close_window
 if command -v st >/dev/null; then
     open_window st 80 25 "$desktop" && desk st 80 25

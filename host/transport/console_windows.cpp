@@ -1,0 +1,498 @@
+// host/transport/console_windows.cpp -- the Windows console as the host's terminal:
+// a screen buffer of the program's own made active while it runs, the pictures drawn
+// into it, key, mouse and size events read from the console's input, every ending
+// giving the console back as it was found.
+// SPDX-License-Identifier: MIT
+//
+// Two ways of drawing.  Where the console takes virtual-terminal sequences
+// (Windows 10 and later, Windows Terminal, Wine), the presenter's bytes are
+// written as they stand, as UTF-16.  Where it does not (an older console, or
+// TESSELINE_CONSOLE=cells), the presenter's bytes are not sent at all: each
+// picture is the page written cell by cell (WriteConsoleOutputW), the
+// console's attribute being the page's own byte (blue 1, green 2, red 4,
+// intensity 8, the background four bits up).  Bit 7 there is the console's
+// background intensity: blinking cells show with a bright background, as
+// --blink bright shows them, and never blink.
+//
+// Escape sequences this file sends (virtual-terminal drawing only):
+//   ESC [ ? 7 l        auto-wrap off, so a character in the last cell scrolls nothing
+//   ESC [ 3 SP q       the cursor a blinking underline, as the PC's is
+//   ESC [ 0 m, ESC [ H, ESC [ 2 J   attributes normal, cursor home, screen cleared
+//   ESC [ ? 25 l       cursor hidden (the too-small notice)
+//   ESC [ r ; c H      cursor to row r, column c (1-based): the lines of the notice
+// Nothing is sent to put them back: the buffer they went to is closed, and
+// the one found is shown again as it was.
+//
+// Endings: terminal_close, exit() (atexit), and the console's control
+// handler: Ctrl-C (130, unless the program takes it as a key, when the
+// console gives it as a key event), Ctrl-Break (130), closing the console
+// window, logging off and shutting down (129).  What is given back: the
+// buffer found made active again, the input's mode, the output kept.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <windows.h>
+
+#include "host/transport/console.h"
+#include "host/transport/transport.h"
+
+namespace tesseline {
+
+// ---- State --------------------------------------------------------------------------
+
+static HANDLE input = INVALID_HANDLE_VALUE; // CONIN$
+static HANDLE found = INVALID_HANDLE_VALUE; // CONOUT$: the screen buffer active when the program started
+static HANDLE buffer = INVALID_HANDLE_VALUE; // the program's own
+static DWORD found_input_mode = 0;
+static bool cells = false; // drawn cell by cell, not with sequences
+static volatile LONG repaint_pending = 0;
+static int columns = screen_cols;
+static int rows = screen_rows;
+static const terminal_answers no_answers;
+static present_style style_seen; // where the page stands, for the cell drawing
+static std::string notice_sent;  // the notice's bytes, known again in terminal_write
+static bool exit_hook_set = false;
+
+static input_queue queue; // key codes and mouse reports not yet read
+static bool mouse_on = false;
+static bool mouse_all_moves = false;
+static unsigned mouse_held = 0;
+static mouse_report last_report;
+
+// The control handler runs in a thread of its own: the first ending to
+// come does the giving back, and only once.
+static volatile LONG given_back = 0;
+
+// ---- Small helpers ------------------------------------------------------------------
+
+static std::wstring wide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+    if (n > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+static bool write_console(const std::string& utf8)
+{
+    const std::wstring text = wide(utf8);
+    const wchar_t* at = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        DWORD done = 0;
+        if (!::WriteConsoleW(buffer, at, static_cast<DWORD>(std::min<std::size_t>(left, 16384)), &done, nullptr) ||
+            done == 0)
+            return false;
+        at += done;
+        left -= done;
+    }
+    return true;
+}
+
+// The window's size, and the buffer made just as large, so that it has no
+// rows scrolled out of sight for a picture to land in.
+static void read_size()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (buffer == INVALID_HANDLE_VALUE || !::GetConsoleScreenBufferInfo(buffer, &info)) {
+        columns = screen_cols;
+        rows = screen_rows;
+        return;
+    }
+    columns = info.srWindow.Right - info.srWindow.Left + 1;
+    rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+    if (info.dwSize.X != columns || info.dwSize.Y != rows) {
+        SMALL_RECT window = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+        ::SetConsoleWindowInfo(buffer, TRUE, &window);
+        ::SetConsoleScreenBufferSize(buffer, COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
+    }
+}
+
+// ---- Giving the console back --------------------------------------------------------
+
+// The buffer found shown again, the input's mode as found, the program's
+// own buffer closed.  From any thread, once.
+static void give_console_back()
+{
+    if (::InterlockedExchange(&given_back, 1) != 0)
+        return;
+    if (found != INVALID_HANDLE_VALUE)
+        ::SetConsoleActiveScreenBuffer(found);
+    if (input != INVALID_HANDLE_VALUE) {
+        // Keys typed and never read are dropped, so they do not reach the shell.
+        ::FlushConsoleInputBuffer(input);
+        ::SetConsoleMode(input, found_input_mode);
+    }
+}
+
+static BOOL WINAPI on_control(DWORD event)
+{
+    int status;
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT: status = 130; break;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: status = 129; break;
+    default: return FALSE;
+    }
+    give_console_back();
+    output_give_back_from_signal();
+    reports_give_back();
+    ::ExitProcess(static_cast<UINT>(status));
+    return TRUE;
+}
+
+// ---- Opening and closing ------------------------------------------------------------
+
+static void release_handles()
+{
+    for (HANDLE* handle : {&buffer, &found, &input})
+        if (*handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(*handle);
+            *handle = INVALID_HANDLE_VALUE;
+        }
+}
+
+static DWORD input_mode(const key_stream* keys)
+{
+    // Key, size and (when asked) mouse events, no line editing or echo; the
+    // console turns Ctrl-C into the control handler's event unless the
+    // program takes it as a key.  Quick edit would take the mouse for
+    // selecting text.
+    DWORD mode = ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS;
+    if (!(keys && keys->ctrl_c_as_key))
+        mode |= ENABLE_PROCESSED_INPUT;
+    if (mouse_on)
+        mode |= ENABLE_MOUSE_INPUT;
+    return mode;
+}
+
+static const key_stream* stream_taken = nullptr;
+
+int terminal_open(const key_stream* keys)
+{
+    if (buffer != INVALID_HANDLE_VALUE)
+        return 0;
+    open_standard_descriptors();
+    input = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    found = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
+    if (input == INVALID_HANDLE_VALUE || found == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &found_input_mode)) {
+        std::fprintf(stderr, "%s: no console to show the page in (CONIN$, CONOUT$)\n", host_program_name().c_str());
+        release_handles();
+        return 2;
+    }
+    buffer = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (buffer == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "%s: cannot make a console screen buffer (error %lu)\n", host_program_name().c_str(),
+                     static_cast<unsigned long>(::GetLastError()));
+        release_handles();
+        return 2;
+    }
+    // The new buffer takes the window's size from the one found.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(found, &info)) {
+        const COORD size = {static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1),
+                            static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
+        ::SetConsoleScreenBufferSize(buffer, size);
+    }
+    const char* asked = std::getenv("TESSELINE_CONSOLE");
+    cells = (asked && std::strcmp(asked, "cells") == 0) ||
+            !::SetConsoleMode(buffer, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                          DISABLE_NEWLINE_AUTO_RETURN);
+    if (cells)
+        ::SetConsoleMode(buffer, ENABLE_PROCESSED_OUTPUT);
+
+    given_back = 0;
+    stream_taken = keys;
+    queue = input_queue{};
+    mouse_held = 0;
+    ::SetConsoleCtrlHandler(on_control, TRUE);
+    if (!exit_hook_set) {
+        std::atexit(terminal_close);
+        exit_hook_set = true;
+    }
+    output_keep();
+    ::SetConsoleMode(input, input_mode(keys));
+    ::SetConsoleActiveScreenBuffer(buffer);
+    read_size();
+    if (!cells)
+        write_console("\x1b[?7l\x1b[3 q\x1b[0m\x1b[H\x1b[2J");
+    repaint_pending = 1;
+    return 0;
+}
+
+void terminal_close()
+{
+    if (buffer == INVALID_HANDLE_VALUE)
+        return;
+    give_console_back();
+    ::SetConsoleCtrlHandler(on_control, FALSE);
+    output_give_back();
+    reports_give_back();
+    release_handles();
+    repaint_pending = 0;
+    queue = input_queue{};
+    mouse_on = mouse_all_moves = false;
+    stream_taken = nullptr;
+}
+
+bool terminal_is_open() { return buffer != INVALID_HANDLE_VALUE; }
+
+// ---- Drawing cell by cell -----------------------------------------------------------
+
+// The glyph of a code page 437 code as the one UTF-16 unit it is (every
+// glyph of the page is in the Basic Multilingual Plane).
+static wchar_t glyph(std::uint8_t code)
+{
+    if (style_seen.ascii)
+        return static_cast<wchar_t>(cp437_ascii(code));
+    const std::wstring text = wide(cp437_utf8(code));
+    return text.empty() ? L' ' : text[0];
+}
+
+static void draw_cells(const std::string& bytes)
+{
+    std::vector<CHAR_INFO> grid(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    for (CHAR_INFO& cell : grid) {
+        cell.Char.UnicodeChar = L' ';
+        cell.Attributes = 0x07;
+    }
+    int cursor_row = 0, cursor_col = 0;
+    read_cursor(cursor_row, cursor_col);
+    bool cursor_shown = false;
+    COORD cursor = {0, 0};
+    if (bytes == notice_sent) {
+        // The notice: its words, line by line, on the cleared window.
+        std::size_t at = 0;
+        for (int row = 0; row < rows && at < bytes.size(); ++row) {
+            const std::size_t line_end = std::min(bytes.size(), at + static_cast<std::size_t>(columns));
+            for (std::size_t i = at; i < line_end; ++i)
+                grid[static_cast<std::size_t>(row * columns) + (i - at)].Char.UnicodeChar = bytes[i];
+            at = line_end;
+        }
+    } else {
+        const page_view view = view_of_page(columns, rows, style_seen.top_left, cursor_row);
+        const std::uint8_t* page = video_page();
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < columns; ++col) {
+                int page_row, page_col;
+                if (!page_cell_at(view, row, col, page_row, page_col))
+                    continue;
+                const std::uint8_t* cell = page + (page_row * screen_cols + page_col) * 2;
+                CHAR_INFO& out = grid[static_cast<std::size_t>(row * columns + col)];
+                out.Char.UnicodeChar = glyph(cell[0]);
+                out.Attributes = style_seen.ascii ? cell[1] & 0x7F : cell[1];
+            }
+        // The cursor at its linear address: column 80 is the next row's first.
+        const int linear = cursor_row * screen_cols + cursor_col;
+        if (cursor_row >= 0 && cursor_col >= 0 && linear < screen_rows * screen_cols) {
+            const int row = terminal_row_of(view, linear / screen_cols);
+            if (row >= 0) {
+                cursor = {static_cast<SHORT>(view.left + linear % screen_cols), static_cast<SHORT>(row)};
+                cursor_shown = true;
+            }
+        }
+    }
+    SMALL_RECT area = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    ::WriteConsoleOutputW(buffer, grid.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
+                          COORD{0, 0}, &area);
+    // The PC's cursor: an underline, two scan lines of sixteen.
+    CONSOLE_CURSOR_INFO shape = {12, cursor_shown ? TRUE : FALSE};
+    ::SetConsoleCursorInfo(buffer, &shape);
+    if (cursor_shown)
+        ::SetConsoleCursorPosition(buffer, cursor);
+}
+
+bool terminal_write(const std::string& bytes)
+{
+    if (buffer == INVALID_HANDLE_VALUE)
+        return false;
+    if (cells) {
+        draw_cells(bytes);
+        return true;
+    }
+    return write_console(bytes);
+}
+
+// ---- Size and the notice ------------------------------------------------------------
+
+bool terminal_needs_repaint()
+{
+    if (::InterlockedExchange(&repaint_pending, 0) == 0)
+        return false;
+    read_size();
+    return true;
+}
+
+int terminal_columns() { return columns; }
+int terminal_rows() { return rows; }
+bool terminal_fits() { return view_of_page(columns, rows, false, 0).rows > 0; }
+
+std::string terminal_notice()
+{
+    return "terminal is " + std::to_string(columns) + " x " + std::to_string(rows) + "; TESSELINE needs " +
+           std::to_string(screen_cols) + " x " + std::to_string(least_rows) + " and shows all at " +
+           std::to_string(screen_cols) + " x " + std::to_string(screen_rows) + ": enlarge the window";
+}
+
+std::string terminal_notice_bytes()
+{
+    // Drawn cell by cell, the notice is its words as they stand (known again
+    // by terminal_write); with sequences, its lines wrapped at spaces.
+    if (cells)
+        return notice_sent = terminal_notice();
+    std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    std::string text = terminal_notice();
+    int row = 1;
+    while (!text.empty() && row <= rows) {
+        std::size_t cut = text.size();
+        if (static_cast<int>(cut) > columns) {
+            cut = text.rfind(' ', static_cast<std::size_t>(columns));
+            if (cut == std::string::npos || cut == 0)
+                cut = static_cast<std::size_t>(columns);
+        }
+        out += "\x1b[" + std::to_string(row++) + ";1H" + text.substr(0, cut);
+        text.erase(0, std::min(text.size(), cut + (cut < text.size() && text[cut] == ' ' ? 1 : 0)));
+    }
+    return out;
+}
+
+// The console is asked nothing: its answers would come as typed keys where
+// it gives them at all.
+const terminal_answers& terminal_answered() { return no_answers; }
+bool terminal_sync_confirmed() { return false; }
+const char* terminal_files_refused() { return nullptr; }
+
+// The console (conhost, Windows Terminal, Wine's) takes the cursor moves,
+// SGR colours and erases; it is not known to repeat glyphs, copy rectangles,
+// insert characters or synchronize output, so none of that is sent.
+void terminal_adjust_style(present_style& style)
+{
+    style.repeat = repeat_glyphs::none;
+    style.copy = false;
+    style.shift = false;
+    style.sync = false;
+    style_seen = style;
+}
+
+void terminal_sleep(std::int64_t ns)
+{
+    if (ns > 0)
+        ::Sleep(static_cast<DWORD>((ns + 999'999) / 1'000'000));
+}
+
+// ---- The mouse ---------------------------------------------------------------------
+
+void terminal_mouse(bool on, bool moves)
+{
+    if (on == mouse_on && moves == mouse_all_moves)
+        return;
+    mouse_on = on;
+    mouse_all_moves = moves;
+    mouse_held = 0;
+    if (input != INVALID_HANDLE_VALUE)
+        ::SetConsoleMode(input, input_mode(stream_taken));
+}
+
+const mouse_report& terminal_mouse_report() { return last_report; }
+
+// ---- The key read -------------------------------------------------------------------
+
+static int modifiers_of(DWORD state)
+{
+    int bits = 0;
+    if (state & SHIFT_PRESSED)
+        bits |= mouse_shift;
+    if (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED))
+        bits |= mouse_ctrl;
+    if (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED))
+        bits |= mouse_alt;
+    return bits;
+}
+
+static void take_record(const INPUT_RECORD& record)
+{
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
+        const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+        const int held = modifiers_of(event.dwControlKeyState);
+        console_key key;
+        key.scan = event.wVirtualScanCode;
+        key.character = event.uChar.UnicodeChar;
+        key.enhanced = (event.dwControlKeyState & ENHANCED_KEY) != 0;
+        key.shift = (held & mouse_shift) != 0;
+        key.ctrl = (held & mouse_ctrl) != 0;
+        key.alt = (held & mouse_alt) != 0;
+        const std::string codes = console_key_codes(key);
+        for (WORD i = 0; i < std::max<WORD>(event.wRepeatCount, 1); ++i)
+            queue.codes += codes;
+    } else if (record.EventType == MOUSE_EVENT && mouse_on) {
+        const MOUSE_EVENT_RECORD& event = record.Event.MouseEvent;
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        ::GetConsoleScreenBufferInfo(buffer, &info);
+        console_mouse mouse;
+        mouse.buttons = event.dwButtonState & 7u;
+        mouse.moved = (event.dwEventFlags & MOUSE_MOVED) != 0;
+        if (event.dwEventFlags & MOUSE_WHEELED)
+            mouse.wheel = static_cast<SHORT>(HIWORD(event.dwButtonState));
+        mouse.column = event.dwMousePosition.X - info.srWindow.Left + 1;
+        mouse.row = event.dwMousePosition.Y - info.srWindow.Top + 1;
+        mouse.modifiers = modifiers_of(event.dwControlKeyState);
+        // Moves with no button held are reported only where they were asked for.
+        if (mouse.moved && mouse.buttons == 0 && mouse_held == 0 && mouse.wheel == 0 && !mouse_all_moves)
+            return;
+        std::vector<mouse_report> made;
+        console_mouse_reports(mouse_held, mouse, made);
+        for (mouse_report& report : made) {
+            report.at = queue.codes.size();
+            queue.reports.push_back(report);
+        }
+    } else if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        repaint_pending = 1;
+    }
+}
+
+int terminal_read_key(int timeout_ms, long)
+{
+    if (input == INVALID_HANDLE_VALUE)
+        return key_end_of_input;
+    const ULONGLONG deadline = timeout_ms >= 0 ? ::GetTickCount64() + static_cast<ULONGLONG>(timeout_ms) : 0;
+    for (;;) {
+        if (repaint_pending)
+            return key_repaint;
+        int code;
+        switch (take_queued_input(queue, code, last_report)) {
+        case 1: return code;
+        case 2: return key_mouse;
+        default: break;
+        }
+        DWORD wait = INFINITE;
+        if (timeout_ms >= 0) {
+            const ULONGLONG now = ::GetTickCount64();
+            wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        }
+        const DWORD ready = ::WaitForSingleObject(input, wait);
+        if (ready == WAIT_TIMEOUT)
+            return key_timed_out;
+        if (ready != WAIT_OBJECT_0)
+            return key_end_of_input;
+        INPUT_RECORD records[64];
+        DWORD n = 0;
+        if (!::ReadConsoleInputW(input, records, 64, &n))
+            return key_end_of_input;
+        for (DWORD i = 0; i < n; ++i)
+            take_record(records[i]);
+    }
+}
+
+} // namespace tesseline
