@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # tests/host/mouse_x11_test.sh -- the mouse in real terminals under a virtual X
 # server: xdotool clicks, drags and wheel turns on the desktop example, in
-# xterm, rxvt-unicode, st, tmux inside xterm and a larger xterm that centres
-# the page, bring each window up, drag it, scroll it and close it exactly as
-# the same mouse input in a key script does (page records compared whole), and
-# the window shows that page with the pointer's cell turned over.  Then, after
-# every ending (q, Ctrl-C, SIGTERM, SIGSEGV), in xterm and in tmux inside
-# xterm, mouse reporting is off: a click in the shell afterwards types nothing.
+# xterm, rxvt-unicode, st, tmux inside xterm, a larger xterm that centres the
+# page and a shorter one that shows a band of its rows, bring its windows up,
+# scroll, drag and close them exactly as the same mouse input in a key script
+# does (page records compared whole); the window then shows that page with
+# the pointer's cell turned over where the mouse last moved.  And after every
+# ending (q, Ctrl-C, SIGTERM, SIGSEGV), in xterm and in tmux inside xterm,
+# mouse reporting is off: a click in the shell afterwards types nothing.
 # Argument: the build folder.
 # SPDX-License-Identifier: MIT
 set -u
@@ -100,27 +101,27 @@ first_click() {
 
 # desk NAME COLUMNS ROWS: the steps taken in the window just opened (the
 # desktop waiting in it), each waited for until the page is what it should
-# be; then the window must show the last page with the pointer over it (where
-# it shows the adapter's exact colours: $exact), and q ends the desktop.
-exact=1
+# be; then the pointer, moved with no button held, must follow (the host asks
+# for every move while it shows the pointer): the window shows the last page
+# with the pointer's cell turned over there.  q ends the desktop.
 desk() {
-    local name=$1 cols=$2 rows=$3 step item last=3,5
-    page_row=$(((rows - 25) / 2)) page_col=$(((cols - 80) / 2))
+    local name=$1 cols=$2 rows=$3 step item
+    # The page stands centred; on 20 to 24 rows its top rows show (the
+    # desktop keeps the cursor hidden, below the page).
+    page_row=$((rows >= 25 ? (rows - 25) / 2 : 0)) page_col=$(((cols - 80) / 2))
     first_click || { fail "$name: a click on Notes does not bring it up"; return 1; }
     for ((step = 1; step < ${#steps[@]}; step++)); do
         IFS=';' read -r -a items <<<"${steps[$step]}"
-        for item in "${items[@]}"; do
-            mouse ${item% *} "${item#* }"
-            last=${item#* }
-        done
+        for item in "${items[@]}"; do mouse ${item% *} "${item#* }"; done
         if ! wait_until 100 last_record_is "$work/want-$step"; then
             fail "$name: after ${steps[$step]} the page is not what the same input in a key script gives"
             return 1
         fi
     done
-    with_pointer "$work/want-$((${#steps[@]} - 1))" "$last" "$work/picture"
-    if [ "$exact" = 1 ] && ! wait_until 50 shows "$work/picture" "$cols" "$rows"; then
-        fail "$name: the window does not show the last page with the pointer at $last"
+    point_at 20,60
+    with_pointer "$work/want-$((${#steps[@]} - 1))" 20,60 "$work/picture"
+    if ! wait_until 50 shows "$work/picture" "$cols" "$rows"; then
+        fail "$name: the window does not show the last page with the pointer moved to 20,60"
         head -3 "$work/check"
     fi
     [ -n "${keep_work:-}" ] && shot "$work/$name.xwd"
@@ -132,8 +133,11 @@ desk() {
 
 open_window xterm 80 25 "$desktop" && desk xterm 80 25
 close_window
-# The page centred in a larger window: cells are the page's.
+# The page centred in a larger window, and as a band of its top rows in a
+# shorter one: cells are the page's.
 open_window xterm 90 27 "$desktop" && desk xterm-centred 90 27
+close_window
+open_window xterm 86 22 "$desktop" && desk xterm-band 86 22
 close_window
 if command -v st >/dev/null; then
     open_window st 80 25 "$desktop" && desk st 80 25
