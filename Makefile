@@ -99,11 +99,15 @@ install: build
 
 # The tour and the examples as web pages (Debian's emscripten), in build-web/web.
 # Built for size (a page is loaded over the network); emscripten finds its own
-# tools only with Debian's node modules on the path.
+# tools only with Debian's node modules on the path.  The browser tests' own
+# packages (puppeteer-core, from the lockfile) go beside xterm.js in
+# build-web/npm, so that make test-web needs nothing more.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web:
 	$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
+	@[ -d build-web/npm/node_modules/puppeteer-core ] || \
+		npm ci --no-audit --no-fund --loglevel=error --prefix build-web/npm
 
 # Serve them on this machine alone: http://127.0.0.1:8037/
 web-serve: web
