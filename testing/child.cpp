@@ -15,7 +15,9 @@
 #include "testing/testing.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -138,6 +140,17 @@ static int run_body(const std::function<int(int, char**)>& body, int argc, char*
                                    std::vector<std::string> args)
 {
     child_socket = socket;
+    // A session of its own, without the test's controlling terminal: a
+    // program that asks for a terminal all the same is told there is none,
+    // and never takes over the one the tests were started from.
+    ::setsid();
+    // The signals as a program finds them at its start: a test framework's
+    // crash handlers (doctest's, say) are the test's, not the program's.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD})
+        std::signal(sig, SIG_DFL);
     // The machine as at a program's start, whatever the test did before.
     fail_allocation(0);
     reset_windows();

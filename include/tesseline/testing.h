@@ -17,7 +17,10 @@
 //     the child alone, and the pilot tells its status and what it wrote on
 //     standard error; a plain exit() cannot be caught inside one process,
 //     which is why the kit does not try;
-//   - a program that hangs is killed after a time limit, not the test.
+//   - a program that hangs is killed after a time limit, not the test;
+//   - the child has a session of its own, with no controlling terminal: a
+//     program that asks for a terminal is refused one, and the terminal the
+//     tests run in is never touched.
 // The test should not itself draw with the library before a run: the child
 // would start from that screen (the kit clears the page, the window table
 // and the colour in the child, but cannot know every global of a program).

@@ -177,6 +177,27 @@ TEST(Pilot, GivesTheProgramItsArgumentsAndOutput)
     EXPECT_EQ(run.ending().message, "");
 }
 
+// A program that animates while it watches the keyboard: the pilot's wait
+// is its look that finds no key once the key delay has passed.
+TEST(Pilot, DrivesAProgramThatPollsTheKeyboard)
+{
+    pilot run = pilot::run([] {
+        long looks = 0;
+        for (int keys = 0; keys < 2; ++keys) {
+            while (!tesseline::key_waiting())
+                ++looks;
+            print_at(keys + 1, 1, std::string(1, static_cast<char>(tesseline::read_key())));
+        }
+        return looks > 0 ? 0 : 1;
+    });
+    ASSERT_TRUE(run.waiting()) << run.ending().message;
+    run.press('a');
+    EXPECT_EQ(run.screen().text(1, 1, 1), "a");
+    run.press('b');
+    EXPECT_EQ(run.screen().text(2, 1, 1), "b");
+    EXPECT_EQ(run.ending().status, 0);
+}
+
 // A global of the program: each run has its own, from the start.
 int runs_seen = 0;
 
@@ -204,6 +225,11 @@ TEST(Pilot, TellsWhyAProgramCouldNotStart)
     ASSERT_FALSE(run.waiting());
     EXPECT_EQ(run.ending().status, 2);
     EXPECT_NE(run.ending().message.find("nonesuch"), std::string::npos) << run.ending().message;
+    // A program that asks for a terminal of its own is refused one, even
+    // where the tests run in one.
+    pilot asking([](int, char**) { return tesseline::host_start_terminal(); });
+    EXPECT_EQ(asking.ending().status, 2);
+    EXPECT_NE(asking.ending().message.find("terminal"), std::string::npos) << asking.ending().message;
 }
 
 // Each input read, key or mouse, on a row of its own: kind, cell, button,
