@@ -160,12 +160,17 @@ fi
 
 # tmux inside xterm: tmux asks xterm for the reports the pane asks of it, and
 # passes them on in the form the pane asked for.  It is told that xterm shows
-# direct colours, so the picture comes through in the adapter's own.
+# direct colours, so the picture comes through in the adapter's own.  Here
+# tmux's own mouse is on, as many keep it (its bindings pass a report on to
+# a pane that asks for the mouse); for the endings below it is off, as it
+# starts, so that a click there is the shell's alone.
 if command -v tmux >/dev/null; then
     printf 'set -g status off\nset -as terminal-features ",xterm*:RGB"\n' >"$work/tmux.conf"
-    printf 'exec tmux -L "%s" -f "%s" new-session "$@"\n' "$tmux_socket" "$work/tmux.conf" >"$work/in_tmux.sh"
+    { cat "$work/tmux.conf"; echo 'set -g mouse on'; } >"$work/tmux-mouse.conf"
+    printf 'exec tmux -L "%s" -f "%s" new-session "$@"\n' "$tmux_socket" "$work/tmux-mouse.conf" >"$work/in_tmux.sh"
     open_window xterm 80 25 bash "$work/in_tmux.sh" "$desktop" --colors truecolor && desk tmux-in-xterm 80 25
     close_window
+    tmux -L "$tmux_socket" kill-server 2>/dev/null
 else
     echo "not tried: tmux inside xterm"
 fi
