@@ -127,14 +127,17 @@ int main(int argc, char** argv)
     // the program's screen.
     if (auto end = tesseline::host_parse_options(argc, argv, options))
         return *end;
-    if (argc != 2) {
+    // A "--" before the file is the host's end of options (a web page's
+    // URL gives the program's own arguments after one).
+    const int file_at = argc > 1 && std::strcmp(argv[1], "--") == 0 ? 2 : 1;
+    if (argc != file_at + 1) {
         std::fputs("example-viewer: name one file to view (see --help)\n", stderr);
         return 2;
     }
     std::vector<std::string> lines;
     std::string error;
-    if (!read_lines(argv[1], lines, error)) {
-        std::fprintf(stderr, "example-viewer: cannot read %s: %s\n", argv[1], error.c_str());
+    if (!read_lines(argv[file_at], lines, error)) {
+        std::fprintf(stderr, "example-viewer: cannot read %s: %s\n", argv[file_at], error.c_str());
         return 2;
     }
     if (const int status = tesseline::host_start(options))
@@ -142,7 +145,7 @@ int main(int argc, char** argv)
     tesseline::host_guard guard;
     use_mouse(); // for the wheel
 
-    const std::string path = argv[1];
+    const std::string path = argv[file_at];
     const std::string name = path.substr(path.find_last_of('/') + 1); // npos + 1 is 0
     const int count = static_cast<int>(lines.size());
     const int last_first = std::max(0, count - page_rows); // the first line of the last page

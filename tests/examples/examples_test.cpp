@@ -132,6 +132,7 @@ TEST(Examples, TheirOwnCommandLines)
          "",
          "example-viewer: cannot read /nonexistent/notes.txt: No such file"},
         {"viewer", {"/"}, 2, "", "example-viewer: cannot read /: Is a directory"},
+        {"viewer", {"--", "/"}, 2, "", "example-viewer: cannot read /: Is a directory"}, // "--" ends the host's
         {"viewer", {}, 2, "", "example-viewer: name one file to view"},
         {"windows", {"--seed", "x"}, 2, "", "example-windows: 'x' is not --seed N"},
         {"windows", {"--seed=x"}, 2, "", "example-windows: '--seed=x' is not --seed N"},
