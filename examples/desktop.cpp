@@ -86,9 +86,11 @@ bool on_close_mark(const pane& p, int row, int col)
     return row == f.top && col >= f.right - 4 && col <= f.right - 2;
 }
 
-// The pane of window id, or desk.end().
+// The pane of window id, or desk.end() (for -1 too: an empty handle's id).
 pile::iterator pane_of(pile& desk, int id)
 {
+    if (id < 0)
+        return desk.end();
     return std::find_if(desk.begin(), desk.end(), [id](const pane& p) { return p.window.id() == id; });
 }
 
