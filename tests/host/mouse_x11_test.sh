@@ -7,7 +7,8 @@
 # does (page records compared whole); the window then shows that page with
 # the pointer's cell turned over where the mouse last moved.  And after every
 # ending (q, Ctrl-C, SIGTERM, SIGSEGV), in xterm and in tmux inside xterm,
-# mouse reporting is off: a click in the shell afterwards types nothing.
+# and while it is suspended, mouse reporting is off: a click in the shell
+# afterwards types nothing.
 # Argument: the build folder.
 # SPDX-License-Identifier: MIT
 set -u
@@ -261,6 +262,56 @@ if command -v tmux >/dev/null; then
     open_window xterm 80 25 "$desktop" && endings tmux-in-xterm
     close_window
 fi
+
+# A suspend gives the terminal back too: Ctrl-Z in an interactive shell
+# stops the desktop, and a click at the shell's prompt types nothing; fg
+# brings it back with reporting on again (a click comes through), and q ends.
+stopped() { grep -q '^State:[[:space:]]*T' "/proc/$(cat "$work/pid")/status" 2>/dev/null; }
+records_past() { [ "$(records)" -gt "$1" ]; }
+# A click on Notes (raising it again changes nothing), given again until
+# the program has taken one: its records grow.
+taken_click() {
+    local before try
+    before=$(records)
+    for ((try = 0; try < 20; try++)); do
+        mouse click 3,5
+        wait_until 5 records_past "$before" && return 0
+    done
+    return 1
+}
+suspend_and_resume() {
+    rm -f "$work/pages" "$work/pid" "$work/line"
+    printf "PS1='$ '\n" >"$work/bashrc"
+    xterm -geometry 80x25+0+0 -b 0 -bw 0 -fa "$font" -e bash --rcfile "$work/bashrc" -i 2>/dev/null &
+    terminal_pid=$!
+    wait_until 50 find_window || { fail "suspend: no window"; return 1; }
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool type "bash -c 'echo \$\$ >$work/pid; exec $desktop --dump-pages $work/pages'"
+    xdotool key Return
+    wait_until 100 has_records 1 || { fail "suspend: the desktop did not start"; return 1; }
+    taken_click || { fail "suspend: a click does not come through"; return 1; }
+    xdotool key ctrl+z
+    wait_until 100 stopped || { fail "suspend: Ctrl-Z does not stop the desktop"; return 1; }
+    xdotool type "IFS= read -r line; printf '%s\\n' \"\$line\" | od -An -c >$work/line"
+    xdotool key Return
+    mouse click 3,5
+    mouse wheel-down 8,20
+    point_at 20,60
+    xdotool type done
+    xdotool key Return
+    wait_until 100 file_has "$work/line" || { fail "suspend: the shell read no line"; return 1; }
+    if [ "$(cat "$work/line")" != "$(printf 'done\n' | od -An -c)" ]; then
+        fail "suspend: the mouse still reports to the shell, which read:"
+        cat "$work/line"
+    fi
+    xdotool type fg
+    xdotool key Return
+    wait_until 100 eval '! stopped' || { fail "suspend: fg does not bring the desktop back"; return 1; }
+    taken_click || fail "suspend: after fg a click does not come through"
+    xdotool key q
+}
+suspend_and_resume
+close_window
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"
