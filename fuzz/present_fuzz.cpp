@@ -99,6 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // deletes and inserts along the rows.
     style.copy = mode & 2;
     style.shift = mode & 4;
+    // Rows a short terminal keeps in view beside its band: a status line, a
+    // title, one in the middle, a run of four, as the mode's other bits say.
+    style.keep_rows = (mode & 8 ? 1u << 24 : 0) | (mode & 16 ? 1u : 0) | (mode & 32 ? 1u << 12 : 0) |
+                      (mode & 64 ? 0xFu << 18 : 0);
     testing::terminal_model term(shape.columns, shape.rows);
     std::vector<std::uint8_t> page(page_bytes);
     for (std::size_t i = 0; i < page.size(); i += 2)
@@ -121,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             style.top_left = old.top_left;
             style.copy = old.copy;
             style.shift = old.shift;
+            style.keep_rows = old.keep_rows;
         }
         if (what % 16 == 1)
             presenter_forget(state); // a resume: the next picture clears and goes whole
@@ -134,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // (off the page: as a row below it).
         const int address = row * screen_cols + col;
         const int shown_row = address < screen_rows * screen_cols ? address / screen_cols : screen_rows;
-        const page_view view = view_of_page(shape.columns, shape.rows, style.top_left, shown_row);
+        const page_view view = view_of_page(shape.columns, shape.rows, style.top_left, shown_row, style.keep_rows);
         const std::string wrong =
             testing::picture_mismatch(term, page.data(), row, col, monochrome, style, view, blink_off, black_around);
         if (!wrong.empty())

@@ -74,10 +74,11 @@ struct page_view {
     int first_row = 0;      // the first page row of the band, 0-based
     int rows = screen_rows; // how many terminal rows the page takes; 0: the page cannot be shown
     int top = 0, left = 0;  // the terminal row and column (0-based) of the first row shown, column 0
-    // The rows kept in view beside the band (bit r for row r; the band is
-    // the rows - popcount(kept) rows from first_row on that are not kept).
-    // 0 but for a band with rows to keep: the band is then rows whole rows
-    // from first_row, and the terminal row of page row r is r - first_row + top.
+    // The rows kept in view beside the band (bit r for row r): the band is
+    // then the rows - popcount(kept) rows from first_row on that are not
+    // kept.  0 for the whole page and for a band without rows to keep, which
+    // is rows whole rows from first_row: page row r stands on terminal row
+    // r - first_row + top.
     std::uint32_t kept = 0;
 };
 
