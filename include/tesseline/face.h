@@ -375,7 +375,8 @@ struct input {
 // Wait for the next input: a key, or mouse input once use_mouse has been
 // called.
 TESSELINE_API input next_input();
-// Wait at most milliseconds for it: kind none when nothing came.
+// Wait at most milliseconds for it (0 or less: only look): kind none when
+// nothing came.
 TESSELINE_API input next_input_within(int milliseconds);
 
 // What part of a window a cell shows.
