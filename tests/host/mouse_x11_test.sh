@@ -186,6 +186,7 @@ fi
 cat >"$work/endings.sh" <<'EOF'
 work=$1
 shift
+ulimit -c 0 # the SIGSEGV leaves no core in the folder the test runs in
 for ending in 1 2 3 4; do
     bash -c 'echo $$ >"$0"; exec "$@"' "$work/pid" "$@" --dump-pages "$work/pages"
     status=$?
