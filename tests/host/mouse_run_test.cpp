@@ -558,6 +558,7 @@ TEST(MouseFromReport, TheTerminalsCellAsThePagesOrDropped)
     const page_view centred = view_of_page(100, 30, false, 0); // 10 columns left, 2 rows above (the odd one below)
     const page_view top_band = view_of_page(80, 22, false, 0);
     const page_view low_band = view_of_page(80, 22, false, 24);
+    const page_view kept_last = view_of_page(80, 22, false, 0, 1u << 24); // rows 1-21, then row 25
     const case_ cases[] = {
         {"whole page", page_view{}, 1, 1, true, 1, 1},
         {"whole page, last cell", page_view{}, 25, 80, true, 25, 80},
@@ -573,6 +574,8 @@ TEST(MouseFromReport, TheTerminalsCellAsThePagesOrDropped)
         {"top band: a row it leaves out", top_band, 23, 5, false, 0, 0},
         {"low band", low_band, 1, 5, true, 4, 5},
         {"low band: its last row", low_band, 22, 5, true, 25, 5},
+        {"a kept row under the band", kept_last, 22, 5, true, 25, 5},
+        {"the band's last row above it", kept_last, 21, 5, true, 21, 5},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.what);
