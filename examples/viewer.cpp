@@ -115,9 +115,6 @@ int main(int argc, char** argv)
     // The status line stays in view on a terminal of 20 to 24 rows, under
     // the band of the others (--keep-rows none shows the band alone).
     options.keep_rows = 1u << 24;
-    // The status line stays in view on a terminal of 20 to 24 rows, under
-    // the band of the others (--keep-rows none shows the band alone).
-    options.keep_rows = 1u << 24;
     options.usage = "usage: example-viewer [options] FILE\n"
                     "  pages through FILE: Up and Down a line, the wheel three, PgUp and PgDn a page,\n"
                     "  Home, End; q ends\n"
