@@ -2,7 +2,8 @@
 // puppeteer's clicks, drags and wheel turns on the centred picture reach the
 // program as the page's cells, and bring up, scroll, drag and close its
 // windows exactly as the same mouse input in a native key script does; the
-// picture shows that page with the pointer's cell turned over.
+// picture shows that page with the pointer's cell turned over.  Whether the
+// program ends by q or by Ctrl-C, the page's mouse is its own again after.
 // SPDX-License-Identifier: MIT
 
 import assert from 'node:assert/strict';
@@ -115,6 +116,20 @@ test('clicks, drags and the wheel on the page do what the same mouse script does
     assert.deepEqual(await until_shown(page, with_pointer(after_tab, [14, 75])), [], 'after the margin and a Tab');
     await page.keyboard.type('q');
     assert.equal((await until_ended(page)).status, 0);
+    // The page's own mouse is back: a press there selects text again.
+    assert.equal(await page.evaluate(() => tesseline.terminal.modes.mouseTrackingMode), 'none');
     assert.deepEqual(page.errors, []);
+    await page.close();
+});
+
+test('Ctrl-C gives the page its own mouse back', { skip, timeout: 60000 }, async () => {
+    const page = await session.open('example-desktop.html');
+    await at_key_wait(page, 1);
+    assert.equal(await page.evaluate(() => tesseline.terminal.modes.mouseTrackingMode), 'any');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    assert.equal((await until_ended(page)).status, 130);
+    assert.equal(await page.evaluate(() => tesseline.terminal.modes.mouseTrackingMode), 'none');
     await page.close();
 });
