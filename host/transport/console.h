@@ -1,6 +1,6 @@
-// host/transport/console.h -- what the console's input records mean, apart from
-// the console itself: a key event to DOS key codes, a mouse event to the reports
-// of its presses, releases, moves and wheel turns.  For host/transport/ and its tests.
+// host/transport/console.h -- the Windows console's records and sequences, apart
+// from the console itself: a key event to DOS key codes, a mouse event to reports,
+// the presenter's bytes in the forms every console reads.  For host/transport/ and its tests.
 // SPDX-License-Identifier: MIT
 #pragma once
 
@@ -46,5 +46,13 @@ struct console_mouse {
 // each button whose bit changed since held (the buttons held before; updated),
 // a move (naming the lowest button held, or -1), or one wheel step.
 void console_mouse_reports(unsigned& held, const console_mouse& event, std::vector<mouse_report>& out);
+
+// The presenter's bytes as a console takes them: every SGR sequence with
+// more than one attribute sent as one sequence per attribute (an extended
+// colour, 38;5;n or 48;2;r;g;b, is one), and each line feed (a move down,
+// never a glyph: the glyphs are UTF-8) as a cursor down.  Wine's console
+// reads a compound SGR wrongly, shows the rest of it as text, and takes a
+// line feed as a new line; every console takes these forms alike.
+std::string console_sequences(const std::string& bytes);
 
 } // namespace tesseline

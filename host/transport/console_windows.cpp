@@ -5,9 +5,11 @@
 // SPDX-License-Identifier: MIT
 //
 // Two ways of drawing.  Where the console takes virtual-terminal sequences
-// (Windows 10 and later, Windows Terminal, Wine), the presenter's bytes are
-// written as they stand, as UTF-16.  Where it does not (an older console, or
-// TESSELINE_CONSOLE=cells), the presenter's bytes are not sent at all: each
+// (Windows 10 and later, Windows Terminal), the presenter's bytes are
+// written as UTF-16, in the forms every console reads (console_sequences).
+// Where it does not (an older console), under Wine (see
+// draws_with_sequences), or with TESSELINE_CONSOLE=cells, the presenter's
+// bytes are not sent at all: each
 // picture is the page written cell by cell (WriteConsoleOutputW), the
 // console's attribute being the page's own byte (blue 1, green 2, red 4,
 // intensity 8, the background four bits up).  Bit 7 there is the console's
@@ -80,15 +82,17 @@ static std::wstring wide(const std::string& utf8)
     return out;
 }
 
+// One call for the whole picture, in the forms every console reads
+// (console_sequences): Wine's reads each call's sequences on their own,
+// and one cut across two calls would show as text.
 static bool write_console(const std::string& utf8)
 {
-    const std::wstring text = wide(utf8);
+    const std::wstring text = wide(console_sequences(utf8));
     const wchar_t* at = text.data();
     std::size_t left = text.size();
     while (left > 0) {
         DWORD done = 0;
-        if (!::WriteConsoleW(buffer, at, static_cast<DWORD>(std::min<std::size_t>(left, 16384)), &done, nullptr) ||
-            done == 0)
+        if (!::WriteConsoleW(buffer, at, static_cast<DWORD>(left), &done, nullptr) || done == 0)
             return false;
         at += done;
         left -= done;
@@ -177,6 +181,18 @@ static DWORD input_mode(const key_stream* keys)
 
 static const key_stream* stream_taken = nullptr;
 
+// Whether to try the sequences: TESSELINE_CONSOLE=cells or =sequences
+// says; else yes, but not under Wine, whose console misreads the
+// presenter's sequences on a page of many pens (parts of them come out as
+// text) while it shows the cells written by hand exactly.
+static bool draws_with_sequences()
+{
+    if (const char* asked = std::getenv("TESSELINE_CONSOLE"); asked && *asked)
+        return std::strcmp(asked, "cells") != 0;
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return !(ntdll && ::GetProcAddress(ntdll, "wine_get_version"));
+}
+
 int terminal_open(const key_stream* keys)
 {
     if (buffer != INVALID_HANDLE_VALUE)
@@ -206,8 +222,7 @@ int terminal_open(const key_stream* keys)
                             static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1)};
         ::SetConsoleScreenBufferSize(buffer, size);
     }
-    const char* asked = std::getenv("TESSELINE_CONSOLE");
-    cells = (asked && std::strcmp(asked, "cells") == 0) ||
+    cells = !draws_with_sequences() ||
             !::SetConsoleMode(buffer, ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
                                           DISABLE_NEWLINE_AUTO_RETURN);
     if (cells)

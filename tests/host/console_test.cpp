@@ -1,6 +1,7 @@
-// tests/host/console_keys_test.cpp -- the Windows console's key and mouse events as
-// DOS key codes and mouse reports: the fields of the records, as the console fills
-// them in, against what the key read and the mouse calls must give.
+// tests/host/console_test.cpp -- the Windows console's key and mouse events as DOS
+// key codes and mouse reports (the records' fields as the console fills them in,
+// against what the key read and the mouse calls must give), and the presenter's
+// bytes in the forms the console reads.
 // SPDX-License-Identifier: MIT
 
 #include <cstdio>
@@ -122,6 +123,26 @@ TEST(ConsoleMouse, MovesAndTheWheel)
               "up -1 12,40 m0; down -1 12,40 m1; ");
     // The right button held through a move names it.
     EXPECT_EQ(reports_of({{2, false, 0, 5, 5, 0}, {2, true, 0, 6, 5, 0}}), "press 1 5,5 m0; move 1 5,6 m0; ");
+}
+
+TEST(ConsoleSequences, CompoundPensAndLineFeedsAreSentInTheFormsEveryConsoleReads)
+{
+    const struct {
+        const char* what;
+        std::string in, out;
+    } cases[] = {
+        {"a 256-colour pen", "\x1b[38;5;227;48;5;19mA", "\x1b[38;5;227m\x1b[48;5;19mA"},
+        {"blink before a colour", "\x1b[5;38;5;83mB", "\x1b[5m\x1b[38;5;83mB"},
+        {"direct colours", "\x1b[0;38;2;170;0;170;48;2;0;0;0m", "\x1b[0m\x1b[38;2;170;0;170m\x1b[48;2;0;0;0m"},
+        {"the 16 colours, an empty parameter", "\x1b[;1;34m", "\x1b[0m\x1b[1m\x1b[34m"},
+        {"one attribute stays as it is", "\x1b[0m\x1b[38;5;1m", "\x1b[0m\x1b[38;5;1m"},
+        {"line feeds are moves down", "a\n\nb", "a\x1b[B\x1b[Bb"},
+        {"other sequences pass", "\x1b[3;10H\x1b[?25l\x1bM\x1b[2J", "\x1b[3;10H\x1b[?25l\x1bM\x1b[2J"},
+        {"glyphs pass", "\xe2\x95\x94\xe2\x95\x90", "\xe2\x95\x94\xe2\x95\x90"},
+        {"a sequence cut at the end", "x\x1b[38;5", "x\x1b[38;5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(console_sequences(c.in)), shown(c.out)) << c.what;
 }
 
 } // namespace
