@@ -34,8 +34,7 @@ static std::string name_of(const host_options& options, int argc, char** argv)
         return options.program_name;
     if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0')
         return "tesseline";
-    const char* slash = std::strrchr(argv[0], '/');
-    return slash && slash[1] != '\0' ? slash + 1 : argv[0];
+    return program_file_name(argv[0]);
 }
 
 // A program's own text as its line or lines: a text that does not end its

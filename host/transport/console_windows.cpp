@@ -297,7 +297,7 @@ static void draw_cells(const std::string& bytes)
             at = line_end;
         }
     } else {
-        const page_view view = view_of_page(columns, rows, style_seen.top_left, cursor_row);
+        const page_view view = view_of_page(columns, rows, style_seen.top_left, cursor_row, style_seen.keep_rows);
         const std::uint8_t* page = video_page();
         for (int row = 0; row < rows; ++row)
             for (int col = 0; col < columns; ++col) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -77,6 +78,12 @@ bool file_room_for(int fd, std::size_t bytes)
 }
 
 void file_remove(const std::string& path) { ::unlink(path.c_str()); }
+
+std::string program_file_name(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash && slash[1] != '\0' ? slash + 1 : path;
+}
 
 std::string command_output(const char* const argv[], int limit_ms)
 {

@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -62,6 +63,19 @@ bool file_cut(int fd, std::int64_t size)
 bool file_room_for(int, std::size_t) { return true; }
 
 void file_remove(const std::string& path) { ::_unlink(path.c_str()); }
+
+// Z:\work\tesseline-demo.exe is tesseline-demo, as the same program's
+// messages give it on Linux.
+std::string program_file_name(const char* path)
+{
+    std::string name = path;
+    const std::size_t folder = name.find_last_of("/\\:");
+    if (folder != std::string::npos && folder + 1 < name.size())
+        name.erase(0, folder + 1);
+    if (name.size() > 4 && ::_stricmp(name.c_str() + name.size() - 4, ".exe") == 0)
+        name.erase(name.size() - 4);
+    return name;
+}
 
 // The one command asked (tmux, which terminal it runs in) has no Windows
 // counterpart: a console program is told nothing of what shows its console.

@@ -186,6 +186,9 @@ void file_remove(const std::string& path);
 // standard output within limit_ms, its standard input and error /dev/null;
 // "" where it cannot be run.  One that takes longer is killed.
 std::string command_output(const char* const argv[], int limit_ms);
+// A program's name as its path gives it: without its folders (and, on
+// Windows, its drive and its .exe).  The path itself where nothing is left.
+std::string program_file_name(const char* path);
 
 // ---- Messages -------------------------------------------------------------------------
 // (host/transport/messages.cpp)

@@ -2,7 +2,8 @@
 # tests/win32/tour_pages_test.sh -- the tour built for Windows, run headless under
 # Wine, writes byte for byte the page and frame records the Linux build writes:
 # the whole tour answered y and n, one run ended by a Ctrl-C in the script, and
-# a run from a start page.  Argument: the Windows build folder.
+# a run from a start page; a key script run out is told in the same words.
+# Argument: the Windows build folder.
 # SPDX-License-Identifier: MIT
 set -u
 
@@ -43,6 +44,12 @@ compare no 0 --keys "n$spaces"
     fail "the whole tour under Wine wrote $(stat -c %s "$work/yes.windows.pages") bytes of pages, not 40 records"
 # Ctrl-C in a key script ends the tour (130), its records kept.
 compare interrupted 130 --keys 'y   \x03'
+# A key script run out: the same message, the program named as on Linux
+# (not Z:\...\tesseline-demo.exe); the console's line ends are its own.
+"$linux/tesseline-demo" --keys y 2>"$work/linux.err"
+"$wine" "$build/tesseline-demo.exe" --keys y 2>&1 >/dev/null </dev/null | tr -d '\r' >"$work/windows.err"
+cmp -s "$work/linux.err" "$work/windows.err" ||
+    fail "the message differs: '$(cat "$work/windows.err")', not '$(cat "$work/linux.err")'"
 # A start page whose bytes hold line feeds and carriage returns, and a key
 # file of them: nothing is turned into another line ending on the way.
 head -c 4002 /dev/urandom | tr '\000-\377' '\n\r\n\r\032ab' >"$work/start"
