@@ -276,6 +276,25 @@ static wchar_t glyph(std::uint8_t code)
     return text.empty() ? L' ' : text[0];
 }
 
+// The console's attribute for a page attribute: the byte as it stands on
+// the colour adapter (bit 7, blink, is the console's bright background);
+// on the monochrome adapter the monochrome way: invisible (00h, 08h, 80h,
+// 88h), reverse (70h), else grey or, with bit 3, white, underlined for
+// foreground 1.
+static WORD console_attribute(std::uint8_t attribute, bool monochrome)
+{
+    if (!monochrome)
+        return attribute;
+    if ((attribute & 0x77) == 0)
+        return 0;
+    if ((attribute & 0x77) == 0x70)
+        return 0x70;
+    WORD shown = (attribute & 0x08) ? 0x0F : 0x07;
+    if ((attribute & 0x07) == 1)
+        shown |= COMMON_LVB_UNDERSCORE;
+    return shown;
+}
+
 static void draw_cells(const std::string& bytes)
 {
     std::vector<CHAR_INFO> grid(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
@@ -299,6 +318,7 @@ static void draw_cells(const std::string& bytes)
     } else {
         const page_view view = view_of_page(columns, rows, style_seen.top_left, cursor_row, style_seen.keep_rows);
         const std::uint8_t* page = video_page();
+        const bool monochrome = video_mode() == 7;
         for (int row = 0; row < rows; ++row)
             for (int col = 0; col < columns; ++col) {
                 int page_row, page_col;
@@ -307,7 +327,7 @@ static void draw_cells(const std::string& bytes)
                 const std::uint8_t* cell = page + (page_row * screen_cols + page_col) * 2;
                 CHAR_INFO& out = grid[static_cast<std::size_t>(row * columns + col)];
                 out.Char.UnicodeChar = glyph(cell[0]);
-                out.Attributes = style_seen.ascii ? cell[1] & 0x7F : cell[1];
+                out.Attributes = console_attribute(cell[1], monochrome);
             }
         // The cursor at its linear address: column 80 is the next row's first.
         const int linear = cursor_row * screen_cols + cursor_col;
