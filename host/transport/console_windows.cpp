@@ -147,9 +147,10 @@ static BOOL WINAPI on_control(DWORD event)
     case CTRL_SHUTDOWN_EVENT: status = 129; break;
     default: return FALSE;
     }
+    // No stdio here, as in a POSIX signal handler: the program's thread may
+    // hold its lock.
     give_console_back();
     output_give_back_from_signal();
-    reports_give_back();
     ::ExitProcess(static_cast<UINT>(status));
     return TRUE;
 }

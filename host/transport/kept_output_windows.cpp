@@ -139,8 +139,10 @@ static void give_back(bool flush)
 }
 
 void output_give_back() { give_back(true); }
-// The control handler's thread may flush stdio as any other.
-void output_give_back_from_signal() { give_back(true); }
+// For the console's control handler, whose thread may come while the
+// program's holds stdio's lock: without stdio, as on POSIX, and what stdio
+// holds is lost.
+void output_give_back_from_signal() { give_back(false); }
 // There is no suspending a Windows program: nothing to show meanwhile.
 void output_show_from_signal() {}
 
