@@ -40,6 +40,15 @@ target_link_libraries(tesseline_test_support PUBLIC tesseline_internal GTest::gt
 tesseline_warnings(tesseline_test_support)
 target_compile_definitions(tesseline_test_support PRIVATE TESSELINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
+# A program's source built once more with its main renamed, linked into a
+# test program with the test kit, whose pilot runs it as docs/testing.md shows.
+function(tesseline_main_for_tests tests source main_name)
+    add_library(${main_name}_for_tests OBJECT ${source})
+    target_compile_definitions(${main_name}_for_tests PRIVATE main=${main_name})
+    target_link_libraries(${main_name}_for_tests PRIVATE tesseline_internal)
+    target_link_libraries(${tests} PRIVATE tesseline_testing ${main_name}_for_tests)
+endfunction()
+
 file(GLOB test_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_dirs)
     get_filename_component(name ${dir} NAME)
@@ -56,6 +65,22 @@ foreach(dir IN LISTS test_dirs)
     endif()
     # The test kit's tests, where the kit is built (not on Windows).
     if(name STREQUAL "testing" AND NOT TESSELINE_TESTING)
+        continue()
+    endif()
+    # Tests that drive a program with the test kit's pilot (they include
+    # <tesseline/testing.h>) are built where the kit is, and left out elsewhere.
+    set(kit_sources)
+    foreach(source IN LISTS sources)
+        file(READ ${source} text)
+        if(text MATCHES "#include <tesseline/testing\\.h>")
+            list(APPEND kit_sources ${source})
+        endif()
+    endforeach()
+    if(kit_sources AND NOT TESSELINE_TESTING)
+        list(REMOVE_ITEM sources ${kit_sources})
+        set(kit_sources)
+    endif()
+    if(NOT sources)
         continue()
     endif()
     add_executable(${name}_tests ${sources})
@@ -83,6 +108,15 @@ foreach(dir IN LISTS test_dirs)
         foreach(step hello windows stack move bounce mouse)
             add_dependencies(${name}_tests tutorial-${step})
         endforeach()
+        # The mouse step's main as tutorial_mouse_main, for its pilot
+        # (tests/docs/tutorial_test.cpp).
+        if(kit_sources)
+            tesseline_main_for_tests(${name}_tests ${PROJECT_SOURCE_DIR}/docs/tutorial/mouse.cpp tutorial_mouse_main)
+        endif()
+    endif()
+    if(name STREQUAL "examples" AND kit_sources)
+        # The desktop's main as desktop_main, for its pilot (tests/examples/desktop_test.cpp).
+        tesseline_main_for_tests(${name}_tests ${PROJECT_SOURCE_DIR}/examples/desktop.cpp desktop_main)
     endif()
     if(name STREQUAL "examples")
         # The examples are run as programs (examples/CMakeLists.txt makes them).

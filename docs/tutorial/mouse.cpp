@@ -55,4 +55,5 @@ int main(int argc, char** argv)
     tesseline::close_window(third);
     tesseline::close_window(second);
     tesseline::close_window(first);
+    return 0; // written out: the tests build this main under another name, which has no implicit return
 }

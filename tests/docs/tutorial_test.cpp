@@ -1,6 +1,6 @@
 // tests/docs/tutorial_test.cpp -- every program of the tutorial, run headless
 // from a key script: it ends well, and the screen at its key reads shows what
-// the tutorial says it shows.
+// the tutorial says it shows; the mouse step driven by the test kit's pilot.
 // SPDX-License-Identifier: MIT
 
 #include <cstdio>
@@ -14,6 +14,10 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <tesseline/testing.h>
+
+int tutorial_mouse_main(int argc, char** argv); // docs/tutorial/mouse.cpp, its main renamed for the tests
 
 namespace {
 
@@ -60,16 +64,6 @@ TEST(Tutorial, EveryStepRunsHeadlessAndShowsWhatItSays)
           {-1, 3, 6, "   "}}},
         {"move", "\\0M\\0M\\0M\\0P\\0P\\e", 12, {{1, 8, 30, frame_top}, {-2, 10, 33, frame_top}, {-2, 8, 30, "ng wi"}}},
         {"bounce", "x", 2, {{1, 2, 3, "   "}, {1, 0, 0, frame_top}, {1, 25, 30, "Any key ends."}}},
-        // A click raises the first window; the second, taken by its top edge,
-        // follows the pointer 2 rows down and 8 columns right.
-        {"mouse",
-         "\\m{click 5,10}\\m{press 7,50}\\m{drag 8,54}\\m{drag 9,58}\\m{release 9,58}\\e",
-         8,
-         {{1, 12, 44, frame_top},
-          {2, 3, 6, frame_top},
-          {-2, 9, 32, frame_top},
-          {-2, 10, 33, "Press on the top edge"},
-          {-2, 7, 24, "   "}}},
     };
     const std::string pages = "/tmp/tesseline-tutorial-test-" + std::to_string(getpid());
     for (const tutorial_case& c : cases) {
@@ -100,6 +94,36 @@ TEST(Tutorial, EveryStepRunsHeadlessAndShowsWhatItSays)
         }
     }
     std::remove(pages.c_str());
+}
+
+// Step 6: a click brings a window up, a press on a top edge drags the window
+// cell for cell with the pointer, and a press inside one drags nothing; the
+// window table (id and frame, the top window first) after each.
+TEST(Tutorial, TheMouseStepRaisesAndDragsWindowsByTheirTopEdge)
+{
+    using namespace tesseline::testing;
+    pilot run(tutorial_mouse_main);
+    const auto pile = [&run] {
+        std::string line;
+        for (const window_info& w : run.screen().windows)
+            line += (line.empty() ? "" : " | ") + std::to_string(w.id) + ": " + std::to_string(w.top) + "," +
+                    std::to_string(w.left) + "-" + std::to_string(w.bottom) + "," + std::to_string(w.right);
+        return line;
+    };
+    EXPECT_EQ(pile(), "2: 12,44-21,76 | 1: 7,24-17,60 | 0: 3,6-12,40");
+    run.click(5, 10);
+    EXPECT_EQ(pile(), "0: 3,6-12,40 | 2: 12,44-21,76 | 1: 7,24-17,60");
+    EXPECT_EQ(run.screen().text(3, 6, 3), "╔══");
+    run.drag(7, 50, 9, 58);
+    EXPECT_EQ(pile(), "1: 9,32-19,68 | 0: 3,6-12,40 | 2: 12,44-21,76");
+    EXPECT_EQ(run.screen().text(10, 33, 21), "Press on the top edge");
+    EXPECT_EQ(run.screen().text(7, 24, 3), "   ") << "what the window covered comes back";
+    run.drag(18, 70, 22, 75); // inside the third window, below its top edge
+    EXPECT_EQ(pile(), "2: 12,44-21,76 | 1: 9,32-19,68 | 0: 3,6-12,40");
+    run.press("Esc");
+    ASSERT_FALSE(run.waiting());
+    EXPECT_EQ(run.ending().status, 0) << run.ending().message;
+    EXPECT_TRUE(run.screen().windows.empty());
 }
 
 } // namespace
