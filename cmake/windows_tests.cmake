@@ -44,3 +44,10 @@ endfunction()
 # no [...].  Their files run here all the same.
 set(tesseline_tests_skipped ":RunTimeDeath.KeyReadWithNoKeyboardEndsTheProgram")
 string(APPEND tesseline_tests_skipped ":mouse_run_test.ScriptRunningOutAtReadInputAsksTheRefillThenEnds")
+
+# The Wine tests' own program (tests/win32/kept_output.cpp), beside the tests.
+add_executable(test-win32-kept-output ${PROJECT_SOURCE_DIR}/tests/win32/kept_output.cpp)
+target_link_libraries(test-win32-kept-output PRIVATE tesseline)
+tesseline_warnings(test-win32-kept-output)
+set_target_properties(test-win32-kept-output PROPERTIES OUTPUT_NAME kept_output
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)

@@ -3,8 +3,8 @@
 # in an 80 x 25 tmux pane beside the Linux build in another.  The tour, answered y and
 # then spaces, shows at each of its key waits the same cells and cursor in both panes;
 # keys typed into the pane reach the keys example as the DOS codes; a Ctrl-C ends
-# either with 130; after every ending the pane's shell answers and shows nothing of
-# the picture.  Argument: the Windows build folder.
+# either with 130; what a program prints meanwhile comes after its end; after every
+# ending the pane's shell answers and shows nothing of the picture.  Argument: the Windows build folder.
 # SPDX-License-Identifier: MIT
 set -u
 
@@ -14,7 +14,7 @@ if ! command -v tmux >/dev/null; then
     echo "skipped: tmux is not installed"
     exit 0
 fi
-need "$build/tesseline-demo.exe" "$build/examples/example-keys.exe" "$linux/tesseline-demo" \
+need "$build/tesseline-demo.exe" "$build/examples/example-keys.exe" "$build/tests/kept_output.exe" "$linux/tesseline-demo" \
     "$linux/examples/example-keys"
 build=$(cd "$build" && pwd)
 linux=$(cd "$linux" && pwd)
@@ -128,5 +128,19 @@ wait_until 300 at_least w 1 && tm send-keys -t w q
 wait_until 100 ended w || fail "q did not end the keys example under Wine"
 [ "$(status w)" = 0 ] || fail "q ended the keys example under Wine with $(status w), not 0"
 shell_fine w "the keys example ended by q"
+
+# ---- Output kept while the console is the host's -----------------------------------
+# Written while the page shows, it is not in the picture; after the end it
+# is in the pane, in the order it came, and the picture is not.
+run w "$wine $build/tests/kept_output.exe --dump-pages $work/w.pages"
+wait_until 300 at_least w 1 && wait_until 50 pane_has w 'the page, meanwhile' ||
+    fail "the kept output program under Wine did not show its page"
+pane_has w 'kept [123] of 3' && fail "the program's output came into the picture"
+tm send-keys -t w x
+wait_until 100 ended w || fail "a key did not end the kept output program"
+[ "$(pane_text w | grep -o 'kept [123] of 3' | tr '\n' ' ')" = "kept 1 of 3 kept 2 of 3 kept 3 of 3 " ] ||
+    fail "the kept output after the end is not the three lines in order:" "$(pane_text w)"
+pane_has w 'the page, meanwhile' && fail "the kept output program's page is still in the pane after it ended"
+shell_fine w "the kept output program"
 
 report
