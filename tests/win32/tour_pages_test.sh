@@ -2,7 +2,8 @@
 # tests/win32/tour_pages_test.sh -- the tour built for Windows, run headless under
 # Wine, writes byte for byte the page and frame records the Linux build writes:
 # the whole tour answered y and n, one run ended by a Ctrl-C in the script, and
-# a run from a start page; a key script run out is told in the same words.
+# a run from a start page; a key script run out is told in the same words, and a
+# run with neither a console nor a key script is refused.
 # Argument: the Windows build folder.
 # SPDX-License-Identifier: MIT
 set -u
@@ -50,6 +51,11 @@ compare interrupted 130 --keys 'y   \x03'
 "$wine" "$build/tesseline-demo.exe" --keys y 2>&1 >/dev/null </dev/null | tr -d '\r' >"$work/windows.err"
 cmp -s "$work/linux.err" "$work/windows.err" ||
     fail "the message differs: '$(cat "$work/windows.err")', not '$(cat "$work/linux.err")'"
+# No console and no key script: refused with 2, as with no terminal on Linux.
+setsid "$wine" "$build/tesseline-demo.exe" </dev/null >"$work/none.out" 2>&1
+got=$?
+[ "$got" = 2 ] || fail "with no console the tour ended with $got, not 2"
+grep -q 'no console' "$work/none.out" || fail "with no console the tour said: $(cat "$work/none.out")"
 # A start page whose bytes hold line feeds and carriage returns, and a key
 # file of them: nothing is turned into another line ending on the way.
 head -c 4002 /dev/urandom | tr '\000-\377' '\n\r\n\r\032ab' >"$work/start"
