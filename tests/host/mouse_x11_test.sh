@@ -50,6 +50,8 @@ for ((step = 0; step < ${#steps[@]}; step++)); do
     [ "$(stat -c %s "$work/want-$step")" = 4002 ] || { echo "FAIL: the desktop did not run headless"; exit 1; }
 done
 cmp -s "$work/want-0" "$work/want-1" && { echo "FAIL: the steps' pages are not all different"; exit 1; }
+"$desktop" --keys '' --dump-pages "$work/headless" 2>/dev/null
+tail -c 4002 "$work/headless" >"$work/want-start"
 
 # The window's geometry: the page's top left cell in the terminal's cells
 # (the page stands centred), and the pixels of a cell.
@@ -100,16 +102,36 @@ first_click() {
     return 1
 }
 
-# desk NAME COLUMNS ROWS: the steps taken in the window just opened (the
-# desktop waiting in it), each waited for until the page is what it should
-# be; then the pointer, moved with no button held, must follow (the host asks
-# for every move while it shows the pointer): the window shows the last page
+# Before any button: the pointer, moved with no button held, follows (the
+# host asks for every move while it shows the pointer), to 20,60 or 20,61,
+# moved between them until the window shows it there (at most 10 s: the
+# terminal may take the first moves before the request for reports).
+first_hover() {
+    local try cell
+    for ((try = 0; try < 20; try++)); do
+        cell=20,$((60 + try % 2))
+        point_at "$cell"
+        with_pointer "$work/want-start" "$cell" "$work/picture"
+        wait_until 5 shows "$work/picture" "$cols" "$rows" && return 0
+    done
+    return 1
+}
+
+# desk NAME COLUMNS ROWS: in the window just opened (the desktop waiting in
+# it), the pointer follows a move, unless $hover_first is 0; then the steps
+# are taken, each waited for until the page is what it should be, and the
+# pointer moved with no button held again: the window shows the last page
 # with the pointer's cell turned over there.  q ends the desktop.
+hover_first=1
 desk() {
     local name=$1 cols=$2 rows=$3 step item
     # The page stands centred; on 20 to 24 rows its top rows show (the
     # desktop keeps the cursor hidden, below the page).
     page_row=$((rows >= 25 ? (rows - 25) / 2 : 0)) page_col=$(((cols - 80) / 2))
+    if [ "$hover_first" = 1 ] && ! first_hover; then
+        fail "$name: the pointer does not follow a move before any button"
+        head -3 "$work/check"
+    fi
     first_click || { fail "$name: a click on Notes does not bring it up"; return 1; }
     for ((step = 1; step < ${#steps[@]}; step++)); do
         IFS=';' read -r -a items <<<"${steps[$step]}"
@@ -148,12 +170,17 @@ else
 fi
 # rxvt-unicode shows no direct colours: the 16 ANSI colours, given the
 # adapter's palette, so that its picture can be held to the page's colours.
+# Its moves with no button name none before a button has been pressed (Cb
+# 31, which is no move), and after it the last button pressed, as if held:
+# the pointer follows only once a button has been pressed.
 if command -v urxvt >/dev/null; then
     palette=(000000 AA0000 00AA00 AA5500 0000AA AA00AA 00AAAA AAAAAA 555555 FF5555 55FF55 FFFF55 5555FF FF55FF 55FFFF FFFFFF)
     for ((i = 0; i < 16; i++)); do echo "URxvt.color$i: #${palette[$i]}"; done >"$work/urxvt.resources"
     export XENVIRONMENT=$work/urxvt.resources
+    hover_first=0
     open_window urxvt 80 25 "$desktop" --colors 16 && desk urxvt 80 25
     close_window
+    hover_first=1
     unset XENVIRONMENT
 else
     echo "not tried: urxvt is not installed"
