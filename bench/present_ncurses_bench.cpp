@@ -36,6 +36,7 @@
 
 #include "host/host.h"
 #include "screen/screen.h"
+#include "win/win.h"
 
 // After the library's headers, and without its macros (clear, erase, box,
 // scroll), which would take over names of ours.
@@ -161,6 +162,58 @@ void repaints()
     }
     display_off();
     display_on();
+}
+
+// The mouse pointer as the host draws it over the page (a cell's colours
+// turned over), at (row, col): the picture the presenter and ncurses get.
+picture with_pointer_at(int row, int col)
+{
+    mouse_begin();
+    mouse_show_step(true);
+    mouse_apply(mouse_input{input_move, -1, 0, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)});
+    picture p{std::string(reinterpret_cast<const char*>(video_page()), page_bytes), screen_rows, 0};
+    pointer_over(reinterpret_cast<std::uint8_t*>(p.page.data()));
+    mouse_forget();
+    return p;
+}
+
+// The pointer moved along row 12 over the backdrop and back, a cell a
+// picture: every picture changes two cells (the old one back, the new one
+// turned over).
+std::vector<picture> pointer_moves()
+{
+    reset_windows();
+    reset_screen();
+    current_color = 7;
+    backdrop();
+    std::vector<picture> pictures;
+    for (int round = 0; round < 2; ++round) {
+        for (int col = 20; col <= 59; ++col)
+            pictures.push_back(with_pointer_at(12, col));
+        for (int col = 58; col >= 21; --col)
+            pictures.push_back(with_pointer_at(12, col));
+    }
+    return pictures;
+}
+
+// A 30 x 10 window dragged by its top edge a column at a time, the pointer
+// shown on the edge and moving with it.
+std::vector<picture> pointer_drag()
+{
+    reset_windows();
+    reset_screen();
+    current_color = 7;
+    backdrop();
+    color(14, 5);
+    const std::int16_t id = open_window(6, 20, 15, 49);
+    print_window(id, "A window of 30 x 10 cells\ndragged by its top edge.");
+    std::vector<picture> pictures;
+    for (int step = 0; step <= 60; ++step) {
+        const int right = step <= 30 ? step : 60 - step;
+        pictures.push_back(with_pointer_at(6, 30 + right));
+        move_window(id, step < 30 ? 2 : 4);
+    }
+    return pictures;
 }
 
 std::vector<picture> tour()
@@ -678,6 +731,8 @@ int main(int argc, char** argv)
     sequences.push_back({"5 x 10 window slides over windows", record(slide_setup, slides)});
     sequences.push_back({"window openings (exploding box) and closings", record(backdrop, openings)});
     sequences.push_back({"full repaints, a new colour and text everywhere", record(nothing, repaints)});
+    sequences.push_back({"the mouse pointer moved a cell, page unchanged", pointer_moves()});
+    sequences.push_back({"a 30 x 10 window dragged a column, pointer shown", pointer_drag()});
     std::vector<picture> whole_tour = tour();
     sequences.push_back({"the tour's window slides", tour_part(whole_tour, kind::slide)});
     sequences.push_back({"the tour's pictures that change half the screen", tour_part(whole_tour, kind::big)});
