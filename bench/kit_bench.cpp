@@ -78,6 +78,21 @@ run_times pilot_run()
     std::exit(1);
 }
 
+// The kit's own part of a run: a function that waits for a key at once,
+// run to that wait, given q and ended (the screen is the blank page).
+double bare_run()
+{
+    const auto t0 = clock_type::now();
+    pilot run = pilot::run([] { return tesseline::read_key() == 'q' ? 0 : 1; });
+    run.press('q');
+    const double took = us_since(t0);
+    if (run.waiting() || run.ending().status != 0) {
+        std::fprintf(stderr, "the bare run did not end as it should: %s\n", run.ending().message.c_str());
+        std::exit(1);
+    }
+    return took;
+}
+
 // ---- A test binary -----------------------------------------------------------------------
 
 double run_binary_ms(const std::string& command)
@@ -118,6 +133,10 @@ int main(int argc, char** argv)
     print("  one key (Down) and the screen at the next wait", of(key));
     print("  the screen read: row 25 and the whole page as text", of(read));
     print("  q: the picker ends, its status read", of(end));
+    std::vector<double> bare;
+    for (int i = 0; i < runs; ++i)
+        bare.push_back(bare_run());
+    print("a function that waits for a key at once, q, its end", of(bare));
 
     // The snapshot checks: a screen against a file that matches it, and
     // against one that does not, whose report (and pictures, where the kit
