@@ -194,7 +194,9 @@ void pilot::wait_for_program()
         return;
     if (kind == 't') {
         ::kill(child_, SIGKILL);
-        finish("the program went on for more than " + std::to_string(time_limit_) +
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", time_limit_);
+        finish("the program went on for more than " + std::string(seconds) +
                " s without waiting for input, and was stopped\n");
         return;
     }
