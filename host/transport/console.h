@@ -49,10 +49,9 @@ void console_mouse_reports(unsigned& held, const console_mouse& event, std::vect
 
 // The presenter's bytes as a console takes them: every SGR sequence with
 // more than one attribute sent as one sequence per attribute (an extended
-// colour, 38;5;n or 48;2;r;g;b, is one), and each line feed (a move down,
-// never a glyph: the glyphs are UTF-8) as a cursor down.  Wine's console
-// reads a compound SGR wrongly, shows the rest of it as text, and takes a
-// line feed as a new line; every console takes these forms alike.
+// colour, 38;5;n or 48;2;r;g;b, is one).  Wine's console reads some compound
+// ones wrongly (5;38;5;n) and shows the rest of them as text; every console
+// takes the single ones alike.
 std::string console_sequences(const std::string& bytes);
 
 } // namespace tesseline

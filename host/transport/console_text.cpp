@@ -51,10 +51,6 @@ std::string console_sequences(const std::string& bytes)
     out.reserve(bytes.size() + bytes.size() / 4);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '\n') {
-            out += "\x1b[B";
-            continue;
-        }
         if (c != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
             out += c;
             continue;

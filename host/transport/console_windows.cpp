@@ -8,13 +8,9 @@
 // (Windows 10 and later, Windows Terminal), the presenter's bytes are
 // written as UTF-16, in the forms every console reads (console_sequences).
 // Where it does not (an older console), under Wine (see
-// draws_with_sequences), or with TESSELINE_CONSOLE=cells, the presenter's
-// bytes are not sent at all: each
-// picture is the page written cell by cell (WriteConsoleOutputW), the
-// console's attribute being the page's own byte (blue 1, green 2, red 4,
-// intensity 8, the background four bits up).  Bit 7 there is the console's
-// background intensity: blinking cells show with a bright background, as
-// --blink bright shows them, and never blink.
+// draws_with_sequences), or with TESSELINE_CONSOLE=cells, they are not sent
+// at all: each picture is the page written cell by cell
+// (host/transport/console_cells_windows.cpp, which says what becomes of blink).
 //
 // Escape sequences this file sends (virtual-terminal drawing only):
 //   ESC [ ? 7 l        auto-wrap off, so a character in the last cell scrolls nothing
@@ -39,7 +35,10 @@
 
 #include <windows.h>
 
+#include <tesseline/screen.h>
+
 #include "host/transport/console.h"
+#include "host/transport/console_windows.h"
 #include "host/transport/transport.h"
 
 namespace tesseline {
@@ -71,23 +70,12 @@ static volatile LONG given_back = 0;
 
 // ---- Small helpers ------------------------------------------------------------------
 
-static std::wstring wide(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
-    if (n > 0)
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-// One call for the whole picture, in the forms every console reads
-// (console_sequences): Wine's reads each call's sequences on their own,
-// and one cut across two calls would show as text.
+// One call for the whole picture, its pens in the forms every console
+// reads (console_sequences): a sequence cut across two calls could show as
+// text.
 static bool write_console(const std::string& utf8)
 {
-    const std::wstring text = wide(console_sequences(utf8));
+    const std::wstring text = console_wide(console_sequences(utf8));
     const wchar_t* at = text.data();
     std::size_t left = text.size();
     while (left > 0) {
@@ -265,97 +253,13 @@ void terminal_close()
 
 bool terminal_is_open() { return buffer != INVALID_HANDLE_VALUE; }
 
-// ---- Drawing cell by cell -----------------------------------------------------------
-
-// The glyph of a code page 437 code as the one UTF-16 unit it is (every
-// glyph of the page is in the Basic Multilingual Plane).
-static wchar_t glyph(std::uint8_t code)
-{
-    if (style_seen.ascii)
-        return static_cast<wchar_t>(cp437_ascii(code));
-    const std::wstring text = wide(cp437_utf8(code));
-    return text.empty() ? L' ' : text[0];
-}
-
-// The console's attribute for a page attribute: the byte as it stands on
-// the colour adapter (bit 7, blink, is the console's bright background);
-// on the monochrome adapter the monochrome way: invisible (00h, 08h, 80h,
-// 88h), reverse (70h), else grey or, with bit 3, white, underlined for
-// foreground 1.
-static WORD console_attribute(std::uint8_t attribute, bool monochrome)
-{
-    if (!monochrome)
-        return attribute;
-    if ((attribute & 0x77) == 0)
-        return 0;
-    if ((attribute & 0x77) == 0x70)
-        return 0x70;
-    WORD shown = (attribute & 0x08) ? 0x0F : 0x07;
-    if ((attribute & 0x07) == 1)
-        shown |= COMMON_LVB_UNDERSCORE;
-    return shown;
-}
-
-static void draw_cells(const std::string& bytes)
-{
-    std::vector<CHAR_INFO> grid(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-    for (CHAR_INFO& cell : grid) {
-        cell.Char.UnicodeChar = L' ';
-        cell.Attributes = 0x07;
-    }
-    int cursor_row = 0, cursor_col = 0;
-    read_cursor(cursor_row, cursor_col);
-    bool cursor_shown = false;
-    COORD cursor = {0, 0};
-    if (bytes == notice_sent) {
-        // The notice: its words, line by line, on the cleared window.
-        std::size_t at = 0;
-        for (int row = 0; row < rows && at < bytes.size(); ++row) {
-            const std::size_t line_end = std::min(bytes.size(), at + static_cast<std::size_t>(columns));
-            for (std::size_t i = at; i < line_end; ++i)
-                grid[static_cast<std::size_t>(row * columns) + (i - at)].Char.UnicodeChar = bytes[i];
-            at = line_end;
-        }
-    } else {
-        const page_view view = view_of_page(columns, rows, style_seen.top_left, cursor_row, style_seen.keep_rows);
-        const std::uint8_t* page = video_page();
-        const bool monochrome = video_mode() == 7;
-        for (int row = 0; row < rows; ++row)
-            for (int col = 0; col < columns; ++col) {
-                int page_row, page_col;
-                if (!page_cell_at(view, row, col, page_row, page_col))
-                    continue;
-                const std::uint8_t* cell = page + (page_row * screen_cols + page_col) * 2;
-                CHAR_INFO& out = grid[static_cast<std::size_t>(row * columns + col)];
-                out.Char.UnicodeChar = glyph(cell[0]);
-                out.Attributes = console_attribute(cell[1], monochrome);
-            }
-        // The cursor at its linear address: column 80 is the next row's first.
-        const int linear = cursor_row * screen_cols + cursor_col;
-        if (cursor_row >= 0 && cursor_col >= 0 && linear < screen_rows * screen_cols) {
-            const int row = terminal_row_of(view, linear / screen_cols);
-            if (row >= 0) {
-                cursor = {static_cast<SHORT>(view.left + linear % screen_cols), static_cast<SHORT>(row)};
-                cursor_shown = true;
-            }
-        }
-    }
-    SMALL_RECT area = {0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-    ::WriteConsoleOutputW(buffer, grid.data(), COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)},
-                          COORD{0, 0}, &area);
-    // The PC's cursor: an underline, two scan lines of sixteen.
-    CONSOLE_CURSOR_INFO shape = {12, cursor_shown ? TRUE : FALSE};
-    ::SetConsoleCursorInfo(buffer, &shape);
-    if (cursor_shown)
-        ::SetConsoleCursorPosition(buffer, cursor);
-}
-
 bool terminal_write(const std::string& bytes)
 {
     if (buffer == INVALID_HANDLE_VALUE)
         return false;
     if (cells) {
-        draw_cells(bytes);
+        // The notice is its words; anything else, the page as it is now.
+        draw_console_cells(buffer, columns, rows, style_seen, bytes == notice_sent ? &bytes : nullptr);
         return true;
     }
     return write_console(bytes);

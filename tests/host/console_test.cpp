@@ -125,7 +125,7 @@ TEST(ConsoleMouse, MovesAndTheWheel)
     EXPECT_EQ(reports_of({{2, false, 0, 5, 5, 0}, {2, true, 0, 6, 5, 0}}), "press 1 5,5 m0; move 1 5,6 m0; ");
 }
 
-TEST(ConsoleSequences, CompoundPensAndLineFeedsAreSentInTheFormsEveryConsoleReads)
+TEST(ConsoleSequences, CompoundPensAreSentOneAttributeASequence)
 {
     const struct {
         const char* what;
@@ -136,7 +136,7 @@ TEST(ConsoleSequences, CompoundPensAndLineFeedsAreSentInTheFormsEveryConsoleRead
         {"direct colours", "\x1b[0;38;2;170;0;170;48;2;0;0;0m", "\x1b[0m\x1b[38;2;170;0;170m\x1b[48;2;0;0;0m"},
         {"the 16 colours, an empty parameter", "\x1b[;1;34m", "\x1b[0m\x1b[1m\x1b[34m"},
         {"one attribute stays as it is", "\x1b[0m\x1b[38;5;1m", "\x1b[0m\x1b[38;5;1m"},
-        {"line feeds are moves down", "a\n\nb", "a\x1b[B\x1b[Bb"},
+        {"line feeds stay: the console is told not to return with them", "a\n\nb", "a\n\nb"},
         {"other sequences pass", "\x1b[3;10H\x1b[?25l\x1bM\x1b[2J", "\x1b[3;10H\x1b[?25l\x1bM\x1b[2J"},
         {"glyphs pass", "\xe2\x95\x94\xe2\x95\x90", "\xe2\x95\x94\xe2\x95\x90"},
         {"a sequence cut at the end", "x\x1b[38;5", "x\x1b[38;5"},
