@@ -199,21 +199,45 @@ struct move_seq {
 // each picture prices many moves, in each order it tries (from the lengths
 // alone), and sends some.  Like the style's tables, they are made from the
 // view alone, so every presenter may share them.
+//
+// Only the absolute moves and the returns to the first column depend on the
+// view, and only through the terminal's row and column of the page's first
+// shown cell.  So the absolute moves are made for every terminal row a page
+// row can stand on relative to the band's first (24 above to 24 below, for
+// any band), once for the page's place in the terminal; a band that moves
+// only takes another stretch of them.  On a short terminal the band moves
+// with the cursor, often, and making its tables again each time would cost
+// as much as the picture.  The pricing, the presenter's inner loop, reads
+// the lengths of the band's stretch copied to fixed places; the sending
+// finds a move's bytes by its distance from the band's first row.
+constexpr int move_row_span = 2 * screen_rows - 1; // page row less the band's first row, -24 to 24
 struct move_tables {
-    page_view view{-1, -1, -1, -1}; // the view they were made for
+    page_view view{-1, -1, -1, -1}; // the view of the last picture
+    int top = -1, left = -1;        // the place the moves by row and the returns were made for
+    int first_row = -1;             // the band's first row the lengths in absolute were taken for
     std::uint8_t absolute[screen_rows][screen_cols];
     std::uint8_t from_left[screen_cols];    // a carriage return and a step right to the column
     std::uint8_t step[2 * screen_cols + 1]; // along the row, by (to - from) + screen_cols
     std::uint8_t vertical[2 * screen_rows + 1];
-    move_seq absolute_seq[screen_rows][screen_cols];
     move_seq from_left_seq[screen_cols];
     move_seq step_seq[2 * screen_cols + 1];
     move_seq vertical_seq[2 * screen_rows + 1];
+    // The absolute moves by page row r's distance from the band's first row,
+    // plus screen_rows - 1.
+    std::uint8_t absolute_by_row[move_row_span][screen_cols];
+    move_seq absolute_seq_by_row[move_row_span][screen_cols];
 };
 extern move_tables move_costs;
-// The tables for view (the picture's, which move_costs.view then is), rebuilt
-// only when it changed.
+// The tables for view (the picture's, which move_costs.view then is): made
+// again only when the page's place in the terminal changed, and the band's
+// stretch of the absolute moves' lengths taken when its first row did.
 void build_move_costs(const page_view& view);
+
+// The absolute move to page row r, column c, in the view of the tables.
+inline const move_seq& absolute_move(int r, int c)
+{
+    return move_costs.absolute_seq_by_row[r - move_costs.first_row + screen_rows - 1][c];
+}
 
 // The length of the cheapest way from the cursor (row, col; -1 where not
 // known) to (r, c), in page rows and columns: an absolute move, or a
@@ -249,16 +273,17 @@ inline int move_length_from_row(int row, int col, int r, int c)
 // for an absolute move); the cursor is not at (r, c).
 inline void move_way(int row, int col, int r, int c, const move_seq*& first, const move_seq*& second)
 {
-    first = &move_costs.absolute_seq[r][c];
     second = nullptr;
-    if (row < 0)
-        return;
-    const bool step = col >= 0 && move_costs.step[c - col + screen_cols] <= move_costs.from_left[c];
-    const int along = step ? move_costs.step[c - col + screen_cols] : move_costs.from_left[c];
-    if (move_costs.vertical[r - row + screen_rows] + along >= move_costs.absolute[r][c])
-        return;
-    first = &move_costs.vertical_seq[r - row + screen_rows];
-    second = step ? &move_costs.step_seq[c - col + screen_cols] : &move_costs.from_left_seq[c];
+    if (row >= 0) {
+        const bool step = col >= 0 && move_costs.step[c - col + screen_cols] <= move_costs.from_left[c];
+        const int along = step ? move_costs.step[c - col + screen_cols] : move_costs.from_left[c];
+        if (move_costs.vertical[r - row + screen_rows] + along < move_costs.absolute[r][c]) {
+            first = &move_costs.vertical_seq[r - row + screen_rows];
+            second = step ? &move_costs.step_seq[c - col + screen_cols] : &move_costs.from_left_seq[c];
+            return;
+        }
+    }
+    first = &absolute_move(r, c);
 }
 
 // ---- The terminal while a picture is made -------------------------------------------

@@ -310,45 +310,81 @@ static void step_move(seq& s, int right)
         s.csi_count(-right, 'D');
 }
 
+// An absolute move is CSI, the row, a semicolon and the column, and H: the
+// column left out when it is the first, both when the place is the
+// terminal's top left.  Its two halves are made once per row and once per
+// column, and each move is the two put together (copied eight bytes at a
+// time: neither half is longer than seven).
+static void make_absolute_moves(int top, int left)
+{
+    move_seq row_part[move_row_span], col_part[screen_cols];
+    for (int k = 0; k < move_row_span; ++k) {
+        seq s;
+        s.add("\x1b[", 2);
+        s.number(top + k - (screen_rows - 1) + 1);
+        std::memcpy(row_part[k].bytes, s.bytes, 8);
+        row_part[k].length = static_cast<std::uint8_t>(s.length);
+    }
+    for (int c = 0; c < screen_cols; ++c) {
+        const int tc = c + left;
+        seq s;
+        if (tc > 0) {
+            s.add(';');
+            s.number(tc + 1);
+        }
+        s.add('H');
+        std::memcpy(col_part[c].bytes, s.bytes, 8);
+        col_part[c].length = static_cast<std::uint8_t>(s.length);
+    }
+    for (int k = 0; k < move_row_span; ++k) {
+        const bool terminal_top = top + k - (screen_rows - 1) == 0;
+        for (int c = 0; c < screen_cols; ++c) {
+            move_seq& m = move_costs.absolute_seq_by_row[k][c];
+            if (terminal_top && c + left == 0) {
+                std::memcpy(m.bytes, "\x1b[H", 3);
+                m.length = 3;
+            } else {
+                std::memcpy(m.bytes, row_part[k].bytes, 8);
+                std::memcpy(m.bytes + row_part[k].length, col_part[c].bytes, 8);
+                m.length = static_cast<std::uint8_t>(row_part[k].length + col_part[c].length);
+            }
+            move_costs.absolute_by_row[k][c] = m.length;
+        }
+    }
+}
+
 void build_move_costs(const page_view& v)
 {
-    if (v.first_row == move_costs.view.first_row && v.rows == move_costs.view.rows && v.top == move_costs.view.top &&
-        v.left == move_costs.view.left)
-        return;
     move_costs.view = v;
-    for (int r = 0; r < screen_rows; ++r)
+    if (v.top != move_costs.top || v.left != move_costs.left) {
+        move_costs.top = v.top;
+        move_costs.left = v.left;
+        move_costs.first_row = -1;
+        make_absolute_moves(v.top, v.left);
         for (int c = 0; c < screen_cols; ++c) {
-            // CSI r ; c H, the column left out when it is the first, both
-            // when the place is the terminal's top left.
-            const int tr = terminal_row(v, r), tc = terminal_col(v, c);
             seq s;
-            s.add("\x1b[", 2);
-            if (tr != 0 || tc != 0) {
-                s.number(tr + 1);
-                if (tc > 0) {
-                    s.add(';');
-                    s.number(tc + 1);
-                }
-            }
-            s.add('H');
-            keep(move_costs.absolute_seq[r][c], move_costs.absolute[r][c], s);
+            s.add('\r');
+            step_move(s, terminal_col(v, c));
+            keep(move_costs.from_left_seq[c], move_costs.from_left[c], s);
         }
-    for (int c = 0; c < screen_cols; ++c) {
-        seq s;
-        s.add('\r');
-        step_move(s, terminal_col(v, c));
-        keep(move_costs.from_left_seq[c], move_costs.from_left[c], s);
+        for (int d = -screen_cols; d <= screen_cols; ++d) {
+            seq s;
+            step_move(s, d);
+            keep(move_costs.step_seq[d + screen_cols], move_costs.step[d + screen_cols], s);
+        }
+        for (int d = -screen_rows; d <= screen_rows; ++d) {
+            seq s;
+            vertical_move(s, d);
+            keep(move_costs.vertical_seq[d + screen_rows], move_costs.vertical[d + screen_rows], s);
+        }
     }
-    for (int d = -screen_cols; d <= screen_cols; ++d) {
-        seq s;
-        step_move(s, d);
-        keep(move_costs.step_seq[d + screen_cols], move_costs.step[d + screen_cols], s);
-    }
-    for (int d = -screen_rows; d <= screen_rows; ++d) {
-        seq s;
-        vertical_move(s, d);
-        keep(move_costs.vertical_seq[d + screen_rows], move_costs.vertical[d + screen_rows], s);
-    }
+    if (v.first_row == move_costs.first_row)
+        return;
+    // Page row r stands on terminal row r - first_row + top: its moves are
+    // those of the distance r - first_row.
+    move_costs.first_row = v.first_row;
+    std::memcpy(move_costs.absolute, move_costs.absolute_by_row[screen_rows - 1 - v.first_row],
+                sizeof move_costs.absolute);
 }
 
 } // namespace tesseline
