@@ -126,12 +126,16 @@ static step parse_csi(key_decoder& decoder, std::string_view s, std::size_t star
     if (final < 0x40 || final > 0x7E)
         return i; // broken off by a byte that cannot be in it: dropped up to that byte
     const std::string_view intermediates = s.substr(intermediates_start, i - intermediates_start);
-    mouse_report report;
-    if (const int found = csi_mouse_report(marker, params, intermediates, static_cast<char>(final), report);
-        found >= 0) {
-        if (found > 0)
-            sink.add(report, codes);
-        return i + 1;
+    // Only a sequence of a mouse report's form (no intermediates, final M or
+    // m) is offered as one: the keys, far more of them, go on at once.
+    if ((final == 'M' || final == 'm') && intermediates.empty()) {
+        mouse_report report;
+        if (const int found = csi_mouse_report(marker, params, intermediates, static_cast<char>(final), report);
+            found >= 0) {
+            if (found > 0)
+                sink.add(report, codes);
+            return i + 1;
+        }
     }
     interpret_csi(decoder, marker, params, intermediates, static_cast<char>(final), codes, mods);
     return i + 1;
