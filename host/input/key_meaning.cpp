@@ -3,8 +3,6 @@
 // with their modifiers, and whole CSI and SS3 sequences.
 // SPDX-License-Identifier: MIT
 
-#include <vector>
-
 #include "host/input/key_meaning.h"
 
 namespace tesseline {
@@ -142,25 +140,41 @@ void emit_unicode(std::string& codes, std::uint32_t code_point, int mods)
 static int to_mods(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
 
 // The numbers of a parameter string "1;5" (":" sub-parameters ignored); empty
-// fields count as 0.
-static std::vector<int> numbers(std::string_view text)
+// fields count as 0.  No key reads past its third, so only the first few are
+// kept, in place (a key is decoded without allocating); count is every field.
+struct csi_numbers {
+    static constexpr std::size_t kept = 4;
+    int value[kept];
+    std::size_t count;
+};
+
+static csi_numbers numbers(std::string_view text)
 {
-    std::vector<int> result(1, 0);
+    csi_numbers result;
+    result.value[0] = 0;
+    result.count = 1;
     bool in_sub = false;
     for (char c : text) {
         if (c == ';') {
-            result.push_back(0);
+            if (result.count < csi_numbers::kept)
+                result.value[result.count] = 0;
+            ++result.count;
             in_sub = false;
         } else if (c == ':') {
             in_sub = true;
-        } else if (c >= '0' && c <= '9' && !in_sub && result.back() < 100000) {
-            result.back() = result.back() * 10 + (c - '0');
+        } else if (c >= '0' && c <= '9' && !in_sub && result.count <= csi_numbers::kept) {
+            int& n = result.value[result.count - 1];
+            if (n < 100000)
+                n = n * 10 + (c - '0');
         }
     }
     return result;
 }
 
-static int parameter(const std::vector<int>& p, std::size_t i) { return i < p.size() ? p[i] : 0; }
+static int parameter(const csi_numbers& p, std::size_t i)
+{
+    return i < p.count && i < csi_numbers::kept ? p.value[i] : 0;
+}
 
 // The key of a "CSI n ~" sequence (the VT220 keypad and function keys; rxvt's
 // and the Linux console's Shift-F3 to Shift-F10 at 25-34); false when unknown.
@@ -233,7 +247,7 @@ void interpret_csi(key_decoder& decoder, std::string_view marker, std::string_vi
 {
     if (!marker.empty() || !intermediates.empty())
         return; // replies and reports (DECRQM, device attributes): not keys
-    const std::vector<int> p = numbers(params);
+    const csi_numbers p = numbers(params);
     named_key key = nullptr;
     switch (final) {
     case '~': {
@@ -282,7 +296,7 @@ void interpret_csi(key_decoder& decoder, std::string_view marker, std::string_vi
         // F3 with a modifier is CSI 1 ; m R, which a cursor position report
         // from the first row looks like; the host asks for the position only
         // with the cursor below it, so a report is told from the key by its row.
-        if (p.size() >= 2 && parameter(p, 0) != 1)
+        if (p.count >= 2 && parameter(p, 0) != 1)
             return;
         emit_named(codes, row_f1 + 2, mods | to_mods(parameter(p, 1)));
         return;
@@ -301,8 +315,8 @@ void interpret_linux_function_key(char letter, std::string& codes, int mods)
 
 bool interpret_ss3(std::string_view params, char final, std::string& codes, int mods)
 {
-    const std::vector<int> p = numbers(params);
-    mods |= to_mods(p.size() > 1 ? p[1] : p[0]);
+    const csi_numbers p = numbers(params);
+    mods |= to_mods(parameter(p, p.count > 1 ? 1 : 0));
     named_key key = nullptr;
     if (letter_key(final, key)) {
         emit_named(codes, key, mods);

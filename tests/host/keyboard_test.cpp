@@ -138,6 +138,10 @@ const std::vector<sequence_case> sequences = {
     {"CSI u", "\x1b[97;5u\x1b[97;3u\x1b[9;2u\x1b[13;5u", k({1, 0, 30, 0, 15, 10})},
     {"modifyOtherKeys", "\x1b[27;5;97~\x1b[27;3;120~", k({1, 0, 45})},
     {"Shift with a letter, named or sent shifted", "\x1b[97;2u\x1b[27;2;65~\x1b[65;2u", "AAA"},
+    // fields past those a key reads change nothing, however many and long
+    {"more fields than a key reads",
+     "\x1b[1;5;7;9;11;13A\x1b[27;5;97;1;2;3~\x1b[5;3;;;;;;999999999~\x1b[1;5;3;4;5R\x1b[5;1;1;1;1R\x1bO1;5;2;3P",
+     k({0, 141, 1, 0, 153, 0, 96, 0, 94})},
     // unknown and broken sequences are swallowed whole, never stray letters
     {"unknown CSI",
      "\x1b[99~\x1b[1;5X\x1b[?1;2c\x1b[I"
