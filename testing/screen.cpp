@@ -11,40 +11,18 @@
 
 #include <tesseline/key_names.h>
 
+#include "sys/sys.h"
+
 namespace tesseline::testing {
 
 // ---- Glyphs --------------------------------------------------------------------
-
-// Code page 437 as the host shows it: 0 a blank, the control codes their
-// graphic glyphs, FFh a no-break space.
-static const char32_t cp437[257] =
-    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
-    U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂"
-    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌"
-    U"█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-
-static std::string utf8_of(char32_t c)
-{
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 const std::string& glyph_utf8(int code)
 {
     static const std::array<std::string, 256> glyphs = [] {
         std::array<std::string, 256> made;
         for (int i = 0; i < 256; ++i)
-            made[static_cast<std::size_t>(i)] = utf8_of(cp437[i]);
+            made[static_cast<std::size_t>(i)] = cp437_utf8(static_cast<std::uint8_t>(i));
         return made;
     }();
     return glyphs[static_cast<std::size_t>(code & 0xFF)];
@@ -52,12 +30,6 @@ const std::string& glyph_utf8(int code)
 
 int code_of_utf8(std::string_view text, std::size_t& at)
 {
-    static const std::map<char32_t, int> codes = [] {
-        std::map<char32_t, int> made;
-        for (int i = 255; i >= 1; --i) // 20h, not 0, for the blank
-            made[cp437[i]] = i;
-        return made;
-    }();
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char first = byte(at);
     const std::size_t length = first < 0x80 ? 1 : (first >> 5) == 6 ? 2 : (first >> 4) == 14 ? 3 : (first >> 3) == 30 ? 4 : 0;
@@ -74,8 +46,11 @@ int code_of_utf8(std::string_view text, std::size_t& at)
         c = (c << 6) | (byte(at + i) & 0x3F);
     }
     at += length;
-    const auto found = codes.find(c);
-    return found == codes.end() ? -1 : found->second;
+    // The control characters are no glyph of the page (its codes below 20h
+    // and 7Fh show as pictures); a blank is 20h, not 00h.
+    if (c < 0x20 || c == 0x7F)
+        return -1;
+    return cp437_from_code_point(static_cast<std::uint32_t>(c));
 }
 
 // ---- The screen ------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sys/sys.h"
 #include "tests/support/spawn.h"
 
 namespace tesseline::testing {
@@ -80,27 +81,6 @@ headless_result run_headless(const std::string& program, const std::string& keys
 
 // ---- Screens as text -----------------------------------------------------------------
 
-// Code page 437 as Unicode; 00h shows as a blank and FFh as a no-break space.
-static const char32_t cp437[257] =
-    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
-    U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂"
-    U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌"
-    U"█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-
-static void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string render_screen(const screen_record& r, const std::string& heading)
 {
     static const char hex[] = "0123456789abcdef";
@@ -109,7 +89,7 @@ std::string render_screen(const screen_record& r, const std::string& heading)
     for (int row = 1; row <= 25; ++row) {
         std::string line = "|";
         for (int col = 1; col <= 80; ++col)
-            append_utf8(line, cp437[r.ch(row, col)]);
+            line += cp437_utf8(r.ch(row, col));
         out << line << "|\n";
     }
     for (int row = 1; row <= 25; ++row) {
