@@ -34,12 +34,14 @@ namespace tesseline::testing {
 
 // ---- Bytes on the socket --------------------------------------------------------------
 
-bool write_all(int fd, const std::string& bytes)
+// Calls io(done) until size bytes have gone through it, again after a
+// signal; false at the end of the stream or an error.
+template <class io_call>
+static bool all_bytes(std::size_t size, io_call io)
 {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        // MSG_NOSIGNAL: a pilot gone is an error here, not a SIGPIPE.
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    while (done < size) {
+        const ssize_t n = io(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -49,20 +51,19 @@ bool write_all(int fd, const std::string& bytes)
     return true;
 }
 
+bool write_all(int fd, const std::string& bytes)
+{
+    // MSG_NOSIGNAL: a pilot gone is an error here, not a SIGPIPE.
+    return all_bytes(bytes.size(), [&](std::size_t done) {
+        return ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    });
+}
+
 // Reads exactly size bytes; false at the end of the stream or an error.
 bool read_all(int fd, std::string& bytes, std::size_t size)
 {
     bytes.resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, bytes.data() + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return all_bytes(size, [&](std::size_t done) { return ::read(fd, bytes.data() + done, size - done); });
 }
 
 void put_number(std::string& out, std::uint32_t value, int bytes)
