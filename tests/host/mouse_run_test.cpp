@@ -5,7 +5,6 @@
 // SPDX-License-Identifier: MIT
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -19,24 +18,20 @@
 #include "screen/screen.h"
 #include "tests/host/pty_child.h"
 #include "tests/support/fixture.h"
+#include "tests/support/headless.h"
 #include "tests/support/terminal_model.h"
 
 namespace tesseline {
 namespace {
 
 using testing::machine_test;
+using testing::read_file;
 
 constexpr std::size_t record_bytes = 4002;
 
 std::string temp_path(const std::string& name)
 {
     return "/tmp/tesseline-mouse-run-test-" + std::to_string(getpid()) + "-" + name;
-}
-
-std::string file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A --keys text as the script it stands for.
@@ -316,7 +311,7 @@ TEST_F(mouse_run_test, ReadInputGivesKeysAndMouseInScriptOrder)
     }
     // One page record at each call that returned an event, and the final one.
     host_stop();
-    EXPECT_EQ(file_bytes(pages).size(), (std::size(events) + 1) * record_bytes);
+    EXPECT_EQ(read_file(pages).size(), (std::size(events) + 1) * record_bytes);
 }
 
 TEST_F(mouse_run_test, MovesWithoutAButtonOnlyWhileAskedFor)
@@ -381,7 +376,7 @@ TEST_F(mouse_run_test, ATimedReadInputGivesNothingBeforeTheItemIsDue)
     EXPECT_EQ(read_input(&event, 500), 1);
     EXPECT_EQ(event.kind, input_release);
     host_stop();
-    EXPECT_EQ(file_bytes(pages).size(), 3 * record_bytes); // two that returned, and the end
+    EXPECT_EQ(read_file(pages).size(), 3 * record_bytes); // two that returned, and the end
 }
 
 TEST_F(mouse_run_test, ScriptRunningOutAtReadInputAsksTheRefillThenEnds)
@@ -510,20 +505,20 @@ TEST_F(mouse_run_test, ThePointerIsInTheRecordingButNotInThePageOrFrameRecords)
         read_key();
         read_key();
         host_stop();
-        page_records = file_bytes(pages);
-        frame_records = file_bytes(frames);
+        page_records = read_file(pages);
+        frame_records = read_file(frames);
     };
     std::string plain_pages, plain_frames, pointer_pages, pointer_frames;
     run(false, plain_pages, plain_frames);
-    const std::string plain_cast = file_bytes(cast);
+    const std::string plain_cast = read_file(cast);
     run(true, pointer_pages, pointer_frames);
     EXPECT_EQ(pointer_pages, plain_pages);
     EXPECT_EQ(pointer_frames, plain_frames);
     EXPECT_EQ(pointer_frames.size(), record_bytes); // one picture: the pointer's moves make none
-    EXPECT_NE(file_bytes(cast), plain_cast);
+    EXPECT_NE(read_file(cast), plain_cast);
 
     testing::terminal_model shown(screen_cols, screen_rows), plain(screen_cols, screen_rows);
-    play_recording(file_bytes(cast), shown);
+    play_recording(read_file(cast), shown);
     play_recording(plain_cast, plain);
     EXPECT_EQ(shown.errors, "");
     // The pointer ended at 8,9: that cell's grey on black (07h) shown as
