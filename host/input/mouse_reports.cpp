@@ -59,9 +59,17 @@ static bool read_button_byte(int cb, int column, int row, bool sgr, bool sgr_rel
         return true;
     }
     if (sgr) {
-        // SGR names the button of a release; a press of none is noise.
-        if (low == 3 && !sgr_release)
-            return false;
+        // SGR names the button of a release; a press of none is noise,
+        // but for rxvt-unicode's 31: its move before any button has been
+        // pressed (32 plus the last button's number less one).
+        if (low == 3 && !sgr_release) {
+            if (cb != 31)
+                return false;
+            report.kind = mouse_report::move;
+            report.button = -1;
+            report.modifiers = 0;
+            return true;
+        }
         report.kind = sgr_release ? mouse_report::release : mouse_report::press;
         return true;
     }

@@ -439,6 +439,7 @@ const std::vector<report_case> report_cases = {
      " | press 0 --- 10,5 @0 | release 0 --- 10,5 @0 | press 2 --- 2,3 @0 | release 1 --- 4,6 @0"},
     {"SGR moves: a button held, none held", "\x1b[<32;11;5M\x1b[<34;12;5M\x1b[<35;1;1M", false,
      " | move 0 --- 11,5 @0 | move 1 --- 12,5 @0 | move -1 --- 1,1 @0"},
+    {"SGR move before any button, as rxvt-unicode gives it (31)", "\x1b[<31;20;7M", false, " | move -1 --- 20,7 @0"},
     {"SGR wheel up and down", "\x1b[<64;3;4M\x1b[<65;80;25M", false,
      " | wheel-up -1 --- 3,4 @0 | wheel-down -1 --- 80,25 @0"},
     {"SGR modifiers", "\x1b[<4;1;1M\x1b[<8;1;1M\x1b[<16;1;1m\x1b[<28;1;1M\x1b[<52;2;2M\x1b[<81;3;3M", false,
