@@ -167,6 +167,9 @@ int main(int argc, char** argv)
             if (in.key == key_tab && !desk.empty())
                 raise(desk, desk.begin());
         } else if (in.kind == input_kind::press && in.button == mouse_button::left) {
+            // A new press ends any drag: the release of the last one may
+            // have come outside the page, where it is dropped.
+            dragged = -1;
             auto it = pane_at(desk, in.row, in.col);
             if (it == desk.end())
                 continue;

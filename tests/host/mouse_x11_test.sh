@@ -118,17 +118,16 @@ first_hover() {
 }
 
 # desk NAME COLUMNS ROWS: in the window just opened (the desktop waiting in
-# it), the pointer follows a move, unless $hover_first is 0; then the steps
+# it), the pointer follows a move; then the steps
 # are taken, each waited for until the page is what it should be, and the
 # pointer moved with no button held again: the window shows the last page
 # with the pointer's cell turned over there.  q ends the desktop.
-hover_first=1
 desk() {
     local name=$1 cols=$2 rows=$3 step item
     # The page stands centred; on 20 to 24 rows its top rows show (the
     # desktop keeps the cursor hidden, below the page).
     page_row=$((rows >= 25 ? (rows - 25) / 2 : 0)) page_col=$(((cols - 80) / 2))
-    if [ "$hover_first" = 1 ] && ! first_hover; then
+    if ! first_hover; then
         fail "$name: the pointer does not follow a move before any button"
         head -3 "$work/check"
     fi
@@ -160,6 +159,36 @@ close_window
 # shorter one: cells are the page's.
 open_window xterm 90 27 "$desktop" && desk xterm-centred 90 27
 close_window
+
+# A release in the margin is dropped with the rest of what the mouse does
+# there, so a drag taken out of the page never hears of its end: the next
+# press must start afresh.  Colours is dragged by its top edge down and out
+# below the page and let go there; a press and drag inside Notes then raises
+# Notes and drags nothing, as when the release had come on the page.  (The
+# wheel turned last tells when all before it has been taken.)
+"$desktop" --keys '\m{click 3,5}\m{press 6,45}\m{drag 20,45}\m{release 20,45}\m{press 3,5}\m{drag 5,10}\m{release 5,10}\m{wheel-down 3,5}' \
+    --dump-pages "$work/headless" 2>/dev/null
+tail -c 4002 "$work/headless" >"$work/want-lost"
+if open_window xterm 90 27 "$desktop"; then
+    page_row=1 page_col=5
+    if ! first_click; then
+        fail "release in the margin: a click on Notes does not bring it up"
+    else
+        mouse press 6,45
+        mouse drag 20,45
+        point_at 26,45 # the margin's row below the page
+        xdotool mouseup 1
+        point_at 10,10
+        mouse press 3,5
+        mouse drag 5,10
+        mouse release 5,10
+        mouse wheel-down 3,5
+        wait_until 100 last_record_is "$work/want-lost" ||
+            fail "release in the margin: a press and drag inside Notes do more than raise it"
+    fi
+    xdotool key q
+fi
+close_window
 open_window xterm 86 22 "$desktop" && desk xterm-band 86 22
 close_window
 if command -v st >/dev/null; then
@@ -170,17 +199,15 @@ else
 fi
 # rxvt-unicode shows no direct colours: the 16 ANSI colours, given the
 # adapter's palette, so that its picture can be held to the page's colours.
-# Its moves with no button name none before a button has been pressed (Cb
-# 31, which is no move), and after it the last button pressed, as if held:
-# the pointer follows only once a button has been pressed.
+# Its move with no button before any button has been pressed is Cb 31, which
+# the decoder takes as such (after one, its moves name the last button
+# pressed, as if it were held).
 if command -v urxvt >/dev/null; then
     palette=(000000 AA0000 00AA00 AA5500 0000AA AA00AA 00AAAA AAAAAA 555555 FF5555 55FF55 FFFF55 5555FF FF55FF 55FFFF FFFFFF)
     for ((i = 0; i < 16; i++)); do echo "URxvt.color$i: #${palette[$i]}"; done >"$work/urxvt.resources"
     export XENVIRONMENT=$work/urxvt.resources
-    hover_first=0
     open_window urxvt 80 25 "$desktop" --colors 16 && desk urxvt 80 25
     close_window
-    hover_first=1
     unset XENVIRONMENT
 else
     echo "not tried: urxvt is not installed"
