@@ -141,12 +141,13 @@ void mouse_apply(const mouse_input& input)
         event.button = input.button;
         break;
     case input_move:
-        // The move says what is held: a press or release that was never
-        // seen (it came outside the page) is put right here.
+        // A move that names no button says none is held: a release that was
+        // never seen (it came outside the page) is put right here.  A move
+        // never holds a button of its own: only a press does, since
+        // rxvt-unicode names the last button pressed in every move after it,
+        // held or not, and a press outside the page is dropped with its drag.
         if (input.button < 0)
             mouse.held = 0;
-        else
-            mouse.held |= bit_of(input.button);
         wanted = mouse.held != 0 || mouse.moves_asked;
         break;
     default: // the wheel

@@ -438,24 +438,29 @@ TEST_F(mouse_run_test, ABrokenReportFormIsKeys)
 
 TEST_F(mouse_run_test, AReleaseOrMoveThatNamesNoButtonLetsGoOfThoseHeld)
 {
-    // The older report forms name no button in a release; a move says what
-    // is held, so a release that came outside the page is put right.
+    // The older report forms name no button in a release; a move with no
+    // button says none is held, so a release that came outside the page is
+    // put right; a move that names a button holds none that was not pressed.
     ASSERT_EQ(host_start(headless("")), 0);
     mouse_reset();
     mouse_apply(mouse_input{input_press, mouse_left, 0, 2, 2});
     mouse_apply(mouse_input{input_press, mouse_middle, 0, 2, 3});
     mouse_apply(mouse_input{input_release, -1, 0, 4, 4});
     std::vector<std::pair<std::int16_t, std::int16_t>> events; // kind, button
-    for (input_event e; mouse_next_event(e);)
+    input_event e;
+    while (mouse_next_event(e))
         events.emplace_back(e.kind, e.button);
     EXPECT_EQ(events, (std::vector<std::pair<std::int16_t, std::int16_t>>{{input_press, mouse_left},
                                                                            {input_press, mouse_middle},
                                                                            {input_release, mouse_left},
                                                                            {input_release, mouse_middle}}));
     EXPECT_EQ(mouse_releases(mouse_middle, nullptr, nullptr), 1);
-    mouse_apply(mouse_input{input_move, mouse_right, 0, 5, 5}); // a press of the right never seen
-    EXPECT_EQ(mouse_state(nullptr, nullptr), mouse_right_bit);
-    mouse_apply(mouse_input{input_move, -1, 0, 6, 6}); // nor its release
+    // rxvt-unicode's moves after a click name the button let go.
+    mouse_apply(mouse_input{input_move, mouse_middle, 0, 5, 5});
+    EXPECT_EQ(mouse_state(nullptr, nullptr), 0);
+    EXPECT_FALSE(mouse_next_event(e)) << "a move with nothing held, not asked for";
+    mouse_apply(mouse_input{input_press, mouse_right, 0, 5, 6});
+    mouse_apply(mouse_input{input_move, -1, 0, 6, 6}); // its release never seen
     EXPECT_EQ(mouse_state(nullptr, nullptr), 0);
 }
 
