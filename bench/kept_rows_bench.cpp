@@ -14,47 +14,18 @@
 #include <unistd.h>
 #include <vector>
 
-// Instructions are counted by callgrind, which the benchmark runs on itself
-// (--count): each case's calls of the presenter are collected and dumped
-// under the case's number.  Without valgrind's header nothing is counted.
-#if __has_include(<valgrind/callgrind.h>)
-#    include <valgrind/callgrind.h>
-#    define BENCH_CAN_COUNT 1
-#else
-#    define CALLGRIND_TOGGLE_COLLECT
-#    define CALLGRIND_DUMP_STATS_AT(name)
-#    define BENCH_CAN_COUNT 0
-#endif
-
 #include <tesseline/host.h>
 #include <tesseline/screen.h>
 
+#include "bench/bench_support.h"
 #include "host/host.h"
 
 namespace {
 
 using namespace tesseline;
+using namespace tesseline::bench;
 
 // ---- Recorded pictures ---------------------------------------------------------------
-
-struct picture {
-    std::string page; // 4000 bytes
-    int row, col;     // the hardware cursor
-};
-
-std::vector<picture> read_frames(const std::string& path)
-{
-    std::vector<picture> pictures;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return pictures;
-    char record[page_bytes + 2];
-    while (std::fread(record, 1, sizeof record, f) == sizeof record)
-        pictures.push_back({std::string(record, page_bytes), static_cast<unsigned char>(record[page_bytes]),
-                            static_cast<unsigned char>(record[page_bytes + 1])});
-    std::fclose(f);
-    return pictures;
-}
 
 // Every picture a program presents in pc pacing, from a key script: the
 // frame records of a headless run.
@@ -72,17 +43,8 @@ std::vector<picture> run_frames(const std::string& program, const std::string& k
 
 // ---- The cases ------------------------------------------------------------------------
 
-struct terminal_kind {
-    const char* name;
-    present_style style;
-};
-// As in present_ncurses_bench: xterm (rectangle copy, repeats, erases), tmux
-// (ASCII repeats, inserts and deletes), a TERM the host does not know.
-const terminal_kind kinds[] = {
-    {"xterm", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, true}},
-    {"tmux", {color_depth::ansi256, false, false, false, false, repeat_glyphs::ascii, false, true}},
-    {"oddTERM", {color_depth::ansi256, false, false, false, false, repeat_glyphs::none, false, false}},
-};
+// As in present_ncurses_bench: xterm, tmux, a TERM the host does not know.
+const terminal_kind kinds[] = {{"xterm", xterm_style}, {"tmux", tmux_style}, {"oddTERM", odd_term_style}};
 
 struct terminal_size {
     const char* name;
@@ -179,55 +141,19 @@ int count_all()
     return 0;
 }
 
-// Instructions of each case, from the dumps of one run under callgrind;
-// empty when they could not be counted.
-std::vector<double> instructions(const std::string& self, std::size_t n)
-{
-    std::vector<double> total;
-    if (!BENCH_CAN_COUNT || std::system("command -v valgrind >/dev/null 2>&1") != 0)
-        return total;
-    const std::string out_file = "/tmp/tesseline-kept-rows-bench-" + std::to_string(getpid()) + ".callgrind";
-    const std::string command = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + out_file +
-                                " " + self + " --count >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return total;
-    total.assign(n, -1);
-    for (std::size_t dump = 1; dump <= n + 1; ++dump) {
-        const std::string path = out_file + "." + std::to_string(dump);
-        FILE* f = std::fopen(path.c_str(), "r");
-        if (!f)
-            continue;
-        char line[512];
-        long which = -1;
-        double sum = -1;
-        while (std::fgets(line, sizeof line, f)) {
-            if (const char* at = std::strstr(line, "Client Request: case "))
-                which = std::atol(at + std::strlen("Client Request: case "));
-            if (std::strncmp(line, "totals:", 7) == 0)
-                sum = std::strtod(line + 7, nullptr);
-        }
-        std::fclose(f);
-        std::remove(path.c_str());
-        if (which >= 0 && static_cast<std::size_t>(which) < n)
-            total[static_cast<std::size_t>(which)] = sum;
-    }
-    std::remove(out_file.c_str());
-    return total;
-}
-
 } // namespace
 
-// --count: the run under callgrind (see instructions above).
+// --count: the run under callgrind (see count_all above).
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--count") == 0)
         return count_all();
     const std::vector<sequence> all = sequences();
     constexpr std::size_t per_sequence = std::size(sizes) * std::size(kinds);
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    const std::string self = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv[0]);
-    const std::vector<double> counted = instructions(self, all.size() * per_sequence);
+    const std::string self = self_path(argv[0]);
+    // Instructions of each case, from the dumps of one run under callgrind.
+    const std::vector<double> counted =
+        case_instructions(self, all.size() * per_sequence, "tesseline-kept-rows-bench");
 
     constexpr int rounds = 20;
     std::printf("Per picture, the presenter alone (in 256 colours), each picture a change from the one before.\n");

@@ -14,22 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
-// The instructions are counted by callgrind, which the benchmark runs on
-// itself (--count): the requests turn counting on around each case's calls
-// and dump its count after it.  Without valgrind's header nothing is counted.
-#if __has_include(<valgrind/callgrind.h>)
-#    include <valgrind/callgrind.h>
-#    define BENCH_CAN_COUNT 1
-#else
-#    define CALLGRIND_TOGGLE_COLLECT
-#    define CALLGRIND_DUMP_STATS_AT(name)
-#    define BENCH_CAN_COUNT 0
-#endif
-
 #include <tesseline/host.h>
 #include <tesseline/screen.h>
 #include <tesseline/tesseline.h>
 
+#include "bench/bench_support.h"
 #include "host/host.h"
 #include "screen/screen.h"
 #include "win/win.h"
@@ -37,6 +26,7 @@
 namespace {
 
 using namespace tesseline;
+using namespace tesseline::bench;
 
 // ---- The cases ----------------------------------------------------------------------
 // Each case is one piece of work done over and over (step), with units
@@ -118,26 +108,7 @@ void backdrop()
     reset_windows();
     reset_screen();
     current_color = 7;
-    color(7, 1);
-    cls();
-    const std::int16_t places[][4] = {{2, 3, 9, 30}, {4, 40, 12, 76}, {13, 10, 22, 50}, {15, 55, 23, 78}};
-    for (int i = 0; i < 4; ++i) {
-        color(static_cast<std::int16_t>(10 + i), static_cast<std::int16_t>(i % 2 ? 0 : 4));
-        const std::int16_t id = open_window(places[i][0], places[i][1], places[i][2], places[i][3]);
-        color_window(id, 15, static_cast<std::int16_t>(i % 2 ? 0 : 4));
-        print_window(id, "Windows of text lie\nunder the one that\nis dragged across them.\n");
-    }
-}
-
-// The page as the presenter gets it with the pointer at (row, col).
-std::string with_pointer_at(int row, int col)
-{
-    mouse_begin();
-    mouse_show_step(true);
-    mouse_apply(mouse_input{input_move, -1, 0, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)});
-    std::string page(reinterpret_cast<const char*>(video_page()), page_bytes);
-    pointer_over(reinterpret_cast<std::uint8_t*>(page.data()));
-    return page;
+    tour_backdrop("Windows of text lie\nunder the one that\nis dragged across them.\n");
 }
 
 // The pictures presented in turn, each a change from the one before: the
@@ -149,17 +120,8 @@ present_style style;
 std::string out;
 long sent = 0;
 
-struct terminal_kind {
-    const char* name;
-    present_style style;
-};
-// As in present_ncurses_bench: xterm (rectangle copy, repeats, erases), tmux
-// (ASCII repeats, inserts and deletes), a TERM the host does not know.
-const terminal_kind kinds[] = {
-    {"xterm", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, true}},
-    {"tmux", {color_depth::ansi256, false, false, false, false, repeat_glyphs::ascii, false, true}},
-    {"oddTERM", {color_depth::ansi256, false, false, false, false, repeat_glyphs::none, false, false}},
-};
+// As in present_ncurses_bench: xterm, tmux, a TERM the host does not know.
+const terminal_kind kinds[] = {{"xterm", xterm_style}, {"tmux", tmux_style}, {"oddTERM", odd_term_style}};
 int kind_now = 0;
 
 void present_step()
@@ -188,9 +150,9 @@ void pointer_pictures()
     backdrop();
     pictures.clear();
     for (int col = 20; col <= 59; ++col)
-        pictures.push_back(with_pointer_at(12, col));
+        pictures.push_back(page_with_pointer_at(12, col));
     for (int col = 58; col >= 21; --col)
-        pictures.push_back(with_pointer_at(12, col));
+        pictures.push_back(page_with_pointer_at(12, col));
     presenter_begin();
 }
 
@@ -203,9 +165,9 @@ void drag_pictures()
     const std::int16_t id = open_window(6, 20, 15, 49);
     print_window(id, "A window of 30 x 10 cells\ndragged by its top edge.");
     pictures.clear();
-    pictures.push_back(with_pointer_at(6, 30));
+    pictures.push_back(page_with_pointer_at(6, 30));
     move_window(id, 2);
-    pictures.push_back(with_pointer_at(6, 31));
+    pictures.push_back(page_with_pointer_at(6, 31));
     move_window(id, 4);
     presenter_begin();
 }
@@ -214,7 +176,7 @@ void drag_pictures()
 void still_pictures()
 {
     backdrop();
-    pictures.assign(1, with_pointer_at(12, 20));
+    pictures.assign(1, page_with_pointer_at(12, 20));
     presenter_begin();
 }
 
@@ -330,37 +292,10 @@ int count_all()
 // program under callgrind; empty when it could not be counted.
 std::vector<double> instructions(const std::string& self, std::size_t n)
 {
-    std::vector<double> per_step;
-    if (!BENCH_CAN_COUNT || std::system("command -v valgrind >/dev/null 2>&1") != 0)
-        return per_step;
-    const std::string out = "/tmp/tesseline-mouse-bench-" + std::to_string(getpid()) + ".callgrind";
-    const std::string command = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + out + " " +
-                                self + " --count >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return per_step;
-    per_step.assign(n, -1);
-    // Each dump is a file of its own: out.1, out.2 ... (out itself holds the
-    // program's end, nothing collected).
-    for (std::size_t dump = 1; dump <= n + 1; ++dump) {
-        const std::string path = out + "." + std::to_string(dump);
-        FILE* f = std::fopen(path.c_str(), "r");
-        if (!f)
-            continue;
-        char line[512];
-        long which = -1;
-        double total = -1;
-        while (std::fgets(line, sizeof line, f)) {
-            if (const char* at = std::strstr(line, "Client Request: case "))
-                which = std::atol(at + std::strlen("Client Request: case "));
-            if (std::strncmp(line, "totals:", 7) == 0)
-                total = std::strtod(line + 7, nullptr);
-        }
-        std::fclose(f);
-        std::remove(path.c_str());
-        if (which >= 0 && static_cast<std::size_t>(which) < n && total >= 0)
-            per_step[static_cast<std::size_t>(which)] = total / counted_steps;
-    }
-    std::remove(out.c_str());
+    std::vector<double> per_step = case_instructions(self, n, "tesseline-mouse-bench");
+    for (double& count : per_step)
+        if (count >= 0)
+            count /= counted_steps;
     return per_step;
 }
 
@@ -372,9 +307,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--count") == 0)
         return count_all();
     const std::vector<bench_case> cases = all_cases();
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    const std::string self = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv[0]);
+    const std::string self = self_path(argv[0]);
     const std::vector<double> counted = instructions(self, cases.size());
 
     std::printf("CPU: the quickest of %d rounds of each step repeated for about 0.2 ms; instructions: callgrind,\n",

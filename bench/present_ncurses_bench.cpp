@@ -19,21 +19,11 @@
 #include <unistd.h>
 #include <vector>
 
-// The instructions are counted by callgrind, which the benchmark runs on
-// itself: these requests turn its counting on and off around the calls
-// counted.  Without valgrind's header they do nothing, and nothing is counted.
-#if __has_include(<valgrind/callgrind.h>)
-#    include <valgrind/callgrind.h>
-#    define BENCH_CAN_COUNT 1
-#else
-#    define CALLGRIND_TOGGLE_COLLECT
-#    define BENCH_CAN_COUNT 0
-#endif
-
 #include <tesseline/host.h>
 #include <tesseline/screen.h>
 #include <tesseline/tesseline.h>
 
+#include "bench/bench_support.h"
 #include "host/host.h"
 #include "screen/screen.h"
 #include "win/win.h"
@@ -47,28 +37,9 @@
 namespace {
 
 using namespace tesseline;
+using namespace tesseline::bench;
 
 // ---- Recorded pictures ---------------------------------------------------------------
-
-struct picture {
-    std::string page; // 4000 bytes
-    int row, col;
-    bool counted = true; // false: only brings the terminal to the picture before the next
-};
-
-std::vector<picture> read_frames(const std::string& path)
-{
-    std::vector<picture> pictures;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return pictures;
-    char record[page_bytes + 2];
-    while (std::fread(record, 1, sizeof record, f) == sizeof record)
-        pictures.push_back({std::string(record, page_bytes), static_cast<unsigned char>(record[page_bytes]),
-                            static_cast<unsigned char>(record[page_bytes + 1])});
-    std::fclose(f);
-    return pictures;
-}
 
 std::string frames_path() { return "/tmp/tesseline-present-bench-" + std::to_string(getpid()) + ".frames"; }
 
@@ -99,18 +70,7 @@ std::vector<picture> record(void (*setup)(), void (*scene)())
 
 // The tour's own background: a blue screen with a few windows of text.
 std::int16_t slider = -1;
-void backdrop()
-{
-    color(7, 1);
-    cls();
-    const std::int16_t places[][4] = {{2, 3, 9, 30}, {4, 40, 12, 76}, {13, 10, 22, 50}, {15, 55, 23, 78}};
-    for (int i = 0; i < 4; ++i) {
-        color(static_cast<std::int16_t>(10 + i), static_cast<std::int16_t>(i % 2 ? 0 : 4));
-        const std::int16_t id = open_window(places[i][0], places[i][1], places[i][2], places[i][3]);
-        color_window(id, 15, static_cast<std::int16_t>(i % 2 ? 0 : 4));
-        print_window(id, "Windows of text lie\nunder the one that\nslides across them.\n");
-    }
-}
+void backdrop() { tour_backdrop("Windows of text lie\nunder the one that\nslides across them.\n"); }
 
 void slide_setup()
 {
@@ -168,11 +128,7 @@ void repaints()
 // turned over), at (row, col): the picture the presenter and ncurses get.
 picture with_pointer_at(int row, int col)
 {
-    mouse_begin();
-    mouse_show_step(true);
-    mouse_apply(mouse_input{input_move, -1, 0, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)});
-    picture p{std::string(reinterpret_cast<const char*>(video_page()), page_bytes), screen_rows, 0};
-    pointer_over(reinterpret_cast<std::uint8_t*>(p.page.data()));
+    picture p{page_with_pointer_at(row, col), screen_rows, 0};
     mouse_forget();
     return p;
 }
@@ -339,16 +295,12 @@ constexpr int repeats = 30;
 // TERM=xterm-256color on a terminal that answers none of the start-up
 // questions (it erases in colour and inserts and deletes, by its name, and
 // is not taken to repeat); and a TERM the host does not recognise.
-struct terminal_kind {
-    const char* name;
-    present_style style;
-};
 terminal_kind terminal_kinds[] = {
-    {"copy", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, true, true}},
+    {"copy", xterm_style},
     {"REP", {color_depth::ansi256, false, false, false, true, repeat_glyphs::all, false, true}},
-    {"tmux", {color_depth::ansi256, false, false, false, false, repeat_glyphs::ascii, false, true}},
+    {"tmux", tmux_style},
     {"quiet", {color_depth::ansi256, false, false, false, true, repeat_glyphs::none, false, true}},
-    {"oddTERM", {color_depth::ansi256, false, false, false, false, repeat_glyphs::none, false, false}},
+    {"oddTERM", odd_term_style},
 };
 constexpr int kinds = sizeof terminal_kinds / sizeof terminal_kinds[0];
 
@@ -670,8 +622,6 @@ int count_side(const char* side, color_depth depth, const std::vector<picture>& 
     return 2;
 }
 
-bool can_count() { return BENCH_CAN_COUNT && std::system("command -v valgrind >/dev/null 2>&1") == 0; }
-
 const char* depth_name(color_depth depth) { return depth == color_depth::ansi16 ? "16" : "256"; }
 
 // The command that counts side's instructions on the pictures in frames.
@@ -691,13 +641,9 @@ double instructions(const std::string& self, const char* side, color_depth depth
     const std::string command = count_command(self, side, depth, frames, out) + " >/dev/null 2>&1";
     double per_picture = -1;
     if (std::system(command.c_str()) == 0) {
-        FILE* f = std::fopen(out.c_str(), "r");
-        char line[256];
-        while (f && std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "totals:", 7) == 0)
-                per_picture = std::strtod(line + 7, nullptr) / static_cast<double>(pictures - 1);
-        if (f)
-            std::fclose(f);
+        const double total = callgrind_totals(out);
+        if (total >= 0)
+            per_picture = total / static_cast<double>(pictures - 1);
     }
     std::remove(out.c_str());
     return per_picture;
@@ -816,9 +762,7 @@ int main(int argc, char** argv)
     double counted[2][kinds + 1] = {}; // each style's, then ncurses's; per picture
     std::string self;
     if (count) {
-        char path[4096];
-        const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-        self = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv[0]);
+        self = self_path(argv[0]);
         const std::string frames = frames_path();
         write_frames(tour_sequence.pictures, frames);
         for (int d = 0; d < 2; ++d) {

@@ -2,6 +2,12 @@
 # also link ncurses, the peer they are measured against (a benchmark-only dependency).
 # SPDX-License-Identifier: MIT
 find_package(benchmark REQUIRED)
+# What the presenter's benchmarks share (frame records, the styles measured,
+# callgrind's counts), built once for them all.
+add_library(tesseline_bench_support OBJECT ${PROJECT_SOURCE_DIR}/bench/bench_support.cpp)
+target_include_directories(tesseline_bench_support PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(tesseline_bench_support PRIVATE tesseline_internal)
+tesseline_warnings(tesseline_bench_support)
 file(GLOB bench_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
 foreach(source IN LISTS bench_sources)
     get_filename_component(name ${source} NAME_WE)
@@ -11,7 +17,7 @@ foreach(source IN LISTS bench_sources)
     endif()
     add_executable(${name} ${source})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
-    target_link_libraries(${name} PRIVATE tesseline_internal benchmark::benchmark)
+    target_link_libraries(${name} PRIVATE tesseline_internal benchmark::benchmark tesseline_bench_support)
     if(name MATCHES "^tour_")
         # The tour runs in this process, and as a program of its own.
         target_link_libraries(${name} PRIVATE tesseline_tour)
