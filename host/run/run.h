@@ -250,7 +250,7 @@ std::span<const option_entry> option_table();
 const option_entry* find_option(std::string_view name);
 
 // ---- Key scripts ---------------------------------------------------------------------
-// (host/run/options.cpp: its messages show the bytes as the host's messages do)
+// (host/run/key_script.cpp: its messages show the bytes as the host's messages do)
 
 // A --keys string with its escapes turned into bytes: \n \r \t \e \\ \0 and
 // \xHH, and \m{[shift-][ctrl-][alt-]EVENT ROW,COL} into a mouse item's byte
