@@ -197,8 +197,9 @@ TEST_F(Mouse, ReportingIsOffAfterEveryEnding)
             child.type("\x03");
         const int status = child.finish();
         ASSERT_NE(status, -1) << "the child did not end";
-        if (c.signalled)
+        if (c.signalled) {
             EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        }
         const std::string after = child.output.substr(child.output.find("<on>"));
         EXPECT_EQ(last_mouse_modes(after), all_modes('l', c.moves)) << last_mouse_modes(after);
     }
