@@ -2,7 +2,8 @@
 // keys (characters, CSI and SS3 sequences, pastes) and mouse reports, held
 // across reads until whole and settled by a timeout, the terminal's control
 // strings dropped whole; what each key means is key_meaning.cpp's, what each
-// report means mouse_reports.cpp's.
+// report means mouse_reports.cpp's.  One job at about the usual size: the
+// cutting of bytes into keys and reports, with the state it holds across reads.
 // SPDX-License-Identifier: MIT
 
 #include <string_view>

@@ -1,5 +1,7 @@
 // host/present/present.cpp -- the presenter: each picture of the page sent to the
-// terminal as the fewest bytes that change what it shows into it.
+// terminal as the fewest bytes that change what it shows into it.  One job at
+// about the usual size: the picture's steps in order, each step's work in the
+// room's other files.
 // SPDX-License-Identifier: MIT
 //
 // A picture is made in steps: what to redraw; the start (the terminal

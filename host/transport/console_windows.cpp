@@ -1,7 +1,9 @@
 // host/transport/console_windows.cpp -- the Windows console as the host's terminal:
 // a screen buffer of the program's own made active while it runs, the pictures drawn
 // into it, key, mouse and size events read from the console's input, every ending
-// giving the console back as it was found.
+// giving the console back as it was found.  A little past the usual size: one
+// job, the console's side of the run, whose handles and modes every part of it
+// shares (the cell drawing and the keys' meaning are files of their own).
 // SPDX-License-Identifier: MIT
 //
 // Two ways of drawing.  Where the console takes virtual-terminal sequences
