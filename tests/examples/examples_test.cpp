@@ -184,14 +184,9 @@ TEST_F(ExamplesOnATerminal, TellABadArgumentBeforeTakingTheTerminal)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.example) + (c.args.empty() ? "" : " " + c.args[0]));
         const std::string program = example(c.example);
-        std::vector<std::string> all = {program};
-        all.insert(all.end(), c.args.begin(), c.args.end());
+        command_line line(program, c.args);
         pty_child child([&] {
-            std::vector<char*> argv;
-            for (auto& a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
+            ::execv(program.c_str(), line.argv.data());
             return 127;
         });
         const int status = child.finish();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,6 +30,24 @@
 
 namespace tesseline {
 namespace {
+
+// A program's name and arguments as main and execv take them: argv ends in
+// a null, argc counts the rest.
+struct command_line {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    int argc;
+    command_line(const std::string& program, const std::vector<std::string>& args) : words{program}
+    {
+        words.insert(words.end(), args.begin(), args.end());
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        argc = static_cast<int>(words.size());
+    }
+    command_line(const command_line&) = delete;
+    command_line& operator=(const command_line&) = delete;
+};
 
 const std::string enter_screen = "\x1b[?1049h";
 const std::string leave_screen = "\x1b[?1049l";

@@ -185,17 +185,11 @@ TEST_F(Terminal, WithoutATerminalTheKeyOptionsAreNamedToACommandLine)
             [&c] {
                 if (c.how == start::terminal)
                     return host_start_terminal();
-                std::vector<std::string> all = {"prog"};
-                all.insert(all.end(), c.args.begin(), c.args.end());
-                std::vector<char*> argv;
-                for (auto& a : all)
-                    argv.push_back(a.data());
-                argv.push_back(nullptr);
-                int argc = static_cast<int>(all.size());
+                command_line line("prog", c.args);
                 if (c.how == start::one_call)
-                    return host_start(argc, argv.data()).value_or(0);
+                    return host_start(line.argc, line.argv.data()).value_or(0);
                 host_options options;
-                if (const auto end = host_parse_options(argc, argv.data(), options))
+                if (const auto end = host_parse_options(line.argc, line.argv.data(), options))
                     return 90 + *end;
                 return host_start(options);
             },
@@ -232,14 +226,8 @@ TEST_F(Terminal, ADumbTerminalIsRefusedUnlessTheRunIsHeadless)
         SCOPED_TRACE(c.what);
         pty_child child([&c] {
             ::setenv("TERM", "dumb", 1);
-            std::vector<std::string> all = {"prog"};
-            all.insert(all.end(), c.args.begin(), c.args.end());
-            std::vector<char*> argv;
-            for (auto& a : all)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            int argc = static_cast<int>(all.size());
-            if (const auto end = host_start(argc, argv.data()))
+            command_line line("prog", c.args);
+            if (const auto end = host_start(line.argc, line.argv.data()))
                 return *end;
             host_guard guard;
             return read_key() == 'x' ? 0 : 5;
