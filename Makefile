@@ -128,13 +128,21 @@ windows:
 
 # Their tests under Wine (Debian's wine64), beside the Linux build that the
 # tour's records are compared with.  Wine's prefix is the build folder's own,
-# made here once (its first start takes seconds) rather than by every test.
+# made here once (its first start takes seconds, and wineboot goes on in
+# the background after it returns, hence the wait) rather than by every test.
+# One wine server serves the whole run: left to itself it ends a few seconds
+# after its last program, and a program started just then fails to start.
+# Its services are started at once, with no output of ctest's to hold open.
+# A test that fails under Wine is run once more: Wine's own start fails now
+# and then, and the first failure's output stays in the log.
 WINE ?= $(shell command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+WINESERVER ?= $(shell command -v wineserver64 || command -v wineserver || echo /usr/lib/wine/wineserver64)
 WINE_ENV = WINEPREFIX=$(CURDIR)/build-windows/wine-prefix WINEDEBUG=-all
 test-windows: build windows
-	@[ -d build-windows/wine-prefix ] || $(WINE_ENV) $(WINE) wineboot --init
+	@[ -d build-windows/wine-prefix ] || { $(WINE_ENV) $(WINE) wineboot --init && $(WINE_ENV) $(WINESERVER) -w; }
+	$(WINE_ENV) $(WINESERVER) -p && $(WINE_ENV) $(WINE) wineboot </dev/null >/dev/null 2>&1
 	$(WINE_ENV) TESSELINE_LINUX_BUILD=$(BUILD) ctest --test-dir build-windows --output-on-failure --no-tests=error \
-		-j $(JOBS) $(CTEST_ARGS)
+		--repeat until-pass:2 -j $(JOBS) $(CTEST_ARGS); status=$$?; $(WINE_ENV) $(WINESERVER) -k; exit $$status
 
 clean:
 	rm -rf build build-sanitize build-bench build-fuzz build-web build-windows

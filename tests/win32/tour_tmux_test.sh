@@ -53,6 +53,13 @@ run() {
 }
 ended() { [ -s "$work/$1.status" ]; }
 status() { cat "$work/$1.status" 2>/dev/null; }
+# ended_with PANE STATUS WHAT: the run ended with STATUS; else a failure,
+# with what the pane shows (the program's message or Wine's).
+ended_with() {
+    [ "$(status "$1")" = "$2" ] && return 0
+    fail "$3 ended with $(status "$1"), not $2; the pane shows:"
+    pane_text "$1" | sed '/^ *$/d; s/^/    /'
+}
 records() { echo $(($(stat -c %s "$work/$1.pages" 2>/dev/null || echo 0) / 4002)); }
 at_least() { [ "$(records "$1")" -ge "$2" ]; }
 # What the pane shows, and where its cursor is: the cells compared.
@@ -92,7 +99,7 @@ for ((k = 1; k <= 39; k++)); do
 done
 wait_until 100 ended w || fail "the tour under Wine did not end"
 wait_until 50 ended l || fail "the Linux tour did not end"
-[ "$(status w)" = 0 ] || fail "the tour under Wine ended with $(status w), not 0"
+ended_with w 0 "the tour under Wine"
 [ "$(records w)" = 40 ] || fail "the tour under Wine wrote $(records w) records, not 40"
 cmp -s "$work/w.pages" "$work/l.pages" || fail "the records of the two tours differ"
 shell_fine w "the tour under Wine"
@@ -103,7 +110,7 @@ wait_until 300 at_least w 1 && tm send-keys -t w y && wait_until 100 at_least w 
     fail "the tour under Wine did not come to its second key wait"
 tm send-keys -t w C-c
 wait_until 100 ended w || fail "Ctrl-C did not end the tour under Wine"
-[ "$(status w)" = 130 ] || fail "Ctrl-C ended the tour under Wine with $(status w), not 130"
+ended_with w 130 "the tour under Wine, given Ctrl-C,"
 shell_fine w "the tour ended by Ctrl-C"
 
 # ---- Keys typed into the pane ----------------------------------------------------------
@@ -120,13 +127,14 @@ wait_until 50 eval '[ "$(keys_row w)" = "$codes" ]' ||
     fail "the keys example under Wine shows '$(keys_row w)', not '$codes'"
 tm send-keys -t w C-c
 wait_until 100 ended w || fail "Ctrl-C did not end the keys example under Wine"
-[ "$(status w)" = 130 ] || fail "Ctrl-C ended the keys example under Wine with $(status w), not 130"
+ended_with w 130 "the keys example under Wine, given Ctrl-C,"
 shell_fine w "the keys example ended by Ctrl-C"
 # q, its own ending.
 run w "$(wine_run examples/example-keys) --dump-pages $work/w.pages"
-wait_until 300 at_least w 1 && tm send-keys -t w q
+wait_until 300 at_least w 1 || fail "the keys example under Wine did not come to its key read"
+tm send-keys -t w q
 wait_until 100 ended w || fail "q did not end the keys example under Wine"
-[ "$(status w)" = 0 ] || fail "q ended the keys example under Wine with $(status w), not 0"
+ended_with w 0 "the keys example under Wine, given q,"
 shell_fine w "the keys example ended by q"
 
 # ---- Output kept while the console is the host's -----------------------------------
